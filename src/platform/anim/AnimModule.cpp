@@ -1,0 +1,5 @@
+#include "platform/anim/AnimModule.h"
+
+namespace platform {
+void InstallAnimation(Engine&) {}
+}  // namespace platform

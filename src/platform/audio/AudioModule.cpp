@@ -1,0 +1,5 @@
+#include "platform/audio/AudioModule.h"
+
+namespace platform {
+void InstallAudio(Engine&, AudioBackendKind) {}
+}  // namespace platform

@@ -1,0 +1,275 @@
+#include "platform/core/Fields.h"
+
+#include <cmath>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/TypeRegistry.h"
+
+namespace platform {
+
+std::string JsonTypeName(const Json& j) {
+    switch (j.type()) {
+        case Json::value_t::null: return "null";
+        case Json::value_t::boolean: return "a boolean";
+        case Json::value_t::number_integer:
+        case Json::value_t::number_unsigned: return "a whole number";
+        case Json::value_t::number_float: return "a number";
+        case Json::value_t::string: return "a text";
+        case Json::value_t::array: return "a list";
+        case Json::value_t::object: return "an object";
+        default: return "something else";
+    }
+}
+
+void LoadStructFields(const std::vector<FieldInfo>& fields, void* obj, const Json& j, LoadContext& ctx,
+                      const std::string& path, const char* typeName) {
+    if (!j.is_object()) {
+        ctx.Error(path, std::string("expected an object (") + DemangledName(typeName) + "), got " + JsonTypeName(j));
+        return;
+    }
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const FieldInfo* f = nullptr;
+        for (const FieldInfo& cand : fields)
+            if (cand.name == it.key()) f = &cand;
+        if (!f) {
+            ctx.Error(path + "/" + it.key(), "unknown field of " + DemangledName(typeName));
+            continue;
+        }
+        f->load(obj, it.value(), ctx, path + "/" + it.key());
+    }
+}
+
+void FieldCodec<bool>::Load(const Json& j, bool& v, LoadContext& ctx, const std::string& path) {
+    if (j.is_boolean()) v = j.get<bool>();
+    else ctx.Error(path, "expected true or false, got " + JsonTypeName(j));
+}
+
+void FieldCodec<int>::Load(const Json& j, int& v, LoadContext& ctx, const std::string& path) {
+    if (j.is_number_integer()) {
+        auto n = j.get<int64_t>();
+        if (n < INT32_MIN || n > INT32_MAX) ctx.Error(path, "whole number out of range");
+        else v = static_cast<int>(n);
+        return;
+    }
+    ctx.Error(path, "expected a whole number, got " + JsonTypeName(j));
+}
+
+void FieldCodec<float>::Load(const Json& j, float& v, LoadContext& ctx, const std::string& path) {
+    if (j.is_number()) v = j.get<float>();
+    else if (j.is_string() && j.get<std::string>() == "Infinity") v = INFINITY;
+    else if (j.is_string() && j.get<std::string>() == "-Infinity") v = -INFINITY;
+    else ctx.Error(path, "expected a number, got " + JsonTypeName(j));
+}
+
+void FieldCodec<std::string>::Load(const Json& j, std::string& v, LoadContext& ctx, const std::string& path) {
+    if (j.is_string()) v = j.get<std::string>();
+    else ctx.Error(path, "expected a text, got " + JsonTypeName(j));
+}
+
+namespace {
+
+template <int N>
+bool LoadFloats(const Json& j, float* out, LoadContext& ctx, const std::string& path, int minCount = N) {
+    if (!j.is_array() || static_cast<int>(j.size()) < minCount || static_cast<int>(j.size()) > N) {
+        ctx.Error(path, "expected a list of " + (minCount == N ? std::to_string(N) : std::to_string(minCount) +
+                                                  " to " + std::to_string(N)) + " numbers, got " + JsonTypeName(j));
+        return false;
+    }
+    for (size_t i = 0; i < j.size(); ++i) {
+        if (!j[i].is_number()) {
+            ctx.Error(path + "/" + std::to_string(i), "expected a number, got " + JsonTypeName(j[i]));
+            return false;
+        }
+        out[i] = j[i].get<float>();
+    }
+    return true;
+}
+
+int Hex(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+}  // namespace
+
+void FieldCodec<glm::vec2>::Load(const Json& j, glm::vec2& v, LoadContext& ctx, const std::string& path) {
+    float f[2];
+    if (LoadFloats<2>(j, f, ctx, path)) v = {f[0], f[1]};
+}
+
+void FieldCodec<glm::vec3>::Load(const Json& j, glm::vec3& v, LoadContext& ctx, const std::string& path) {
+    float f[3];
+    if (LoadFloats<3>(j, f, ctx, path)) v = {f[0], f[1], f[2]};
+}
+
+void FieldCodec<glm::vec4>::Load(const Json& j, glm::vec4& v, LoadContext& ctx, const std::string& path) {
+    float f[4];
+    if (LoadFloats<4>(j, f, ctx, path)) v = {f[0], f[1], f[2], f[3]};
+}
+
+void FieldCodec<glm::quat>::Load(const Json& j, glm::quat& v, LoadContext& ctx, const std::string& path) {
+    float f[3];
+    if (LoadFloats<3>(j, f, ctx, path)) v = EulerToQuat({f[0], f[1], f[2]});
+}
+
+void FieldCodec<Color>::Load(const Json& j, Color& v, LoadContext& ctx, const std::string& path) {
+    if (j.is_string()) {
+        std::string s = j.get<std::string>();
+        if ((s.size() == 7 || s.size() == 9) && s[0] == '#') {
+            float c[4] = {1, 1, 1, 1};
+            bool ok = true;
+            for (size_t i = 0; i * 2 + 1 < s.size(); ++i) {
+                int hi = Hex(s[1 + i * 2]), lo = Hex(s[2 + i * 2]);
+                if (hi < 0 || lo < 0) ok = false;
+                else c[i] = static_cast<float>(hi * 16 + lo) / 255.f;
+            }
+            if (ok) {
+                v = {c[0], c[1], c[2], c[3]};
+                return;
+            }
+        }
+        ctx.Error(path, "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", got \"" + s + "\"");
+        return;
+    }
+    float f[4] = {1, 1, 1, 1};
+    if (LoadFloats<4>(j, f, ctx, path, 3)) v = {f[0], f[1], f[2], f[3]};
+}
+
+// ---- Type registry -----------------------------------------------------------------------------
+
+const FieldInfo* TypeInfo::Field(const std::string& n) const {
+    for (const auto& f : fields)
+        if (f.name == n) return &f;
+    return nullptr;
+}
+
+const MethodInfo* TypeInfo::Method(const std::string& n) const {
+    for (const auto& m : methods)
+        if (m.name == n) return &m;
+    return nullptr;
+}
+
+TypeRegistry& TypeRegistry::Get() {
+    static TypeRegistry r;
+    return r;
+}
+
+TypeInfo& TypeRegistry::Add(TypeInfo info) {
+    auto owned = std::make_unique<TypeInfo>(std::move(info));
+    TypeInfo* raw = owned.get();
+    byName_[raw->name] = raw;
+    byType_[raw->type] = raw;
+    types_.push_back(std::move(owned));
+    return *raw;
+}
+
+TypeInfo* TypeRegistry::FindMutable(const std::string& name) {
+    auto it = byName_.find(name);
+    return it == byName_.end() ? nullptr : it->second;
+}
+
+const TypeInfo* TypeRegistry::Find(const std::string& name) const {
+    auto it = byName_.find(name);
+    return it == byName_.end() ? nullptr : it->second;
+}
+
+const TypeInfo* TypeRegistry::Of(std::type_index type) const {
+    auto it = byType_.find(type);
+    return it == byType_.end() ? nullptr : it->second;
+}
+
+std::vector<std::string> TypeRegistry::Names() const {
+    std::vector<std::string> out;
+    for (auto& t : types_) out.push_back(t->name);
+    return out;
+}
+
+void CopyFields(const Component& src, Component& dst, CloneContext& ctx) {
+    const TypeInfo* t = TypeRegistry::Get().Of(src);
+    if (!t) return;
+    const void* s = t->cast(const_cast<Component*>(&src));
+    void* d = t->cast(&dst);
+    for (const FieldInfo& f : t->fields) f.copy(s, d, ctx);
+}
+
+// ---- Bindings ------------------------------------------------------------------------------------
+
+namespace {
+
+bool ArgFits(const MethodInfo& m, const BindingArg& a) {
+    return static_cast<int>(a.index()) == m.argIndex;
+}
+
+}  // namespace
+
+bool Binding::Invoke() const {
+    Component* c = target.get();
+    if (!c) {
+        Log::Error("Binding '" + method + "' has no target (it was destroyed or never set)");
+        return false;
+    }
+    const TypeInfo* t = TypeRegistry::Get().Of(*c);
+    const MethodInfo* m = t ? t->Method(method) : nullptr;
+    if (!m || !ArgFits(*m, arg)) {
+        Log::Error("Binding '" + method + "': " + c->typeName() + " has no such method with that argument");
+        return false;
+    }
+    void* self = t->cast(c);
+    Engine::Guard(method.c_str(), [&] { m->call(self, arg); });
+    return true;
+}
+
+void FieldCodec<Binding>::Load(const Json& j, Binding& v, LoadContext& ctx, const std::string& path) {
+    if (!j.is_object() || !j.contains("target") || !j.contains("method") || !j["method"].is_string()) {
+        ctx.Error(path, "expected a binding {\"target\": path, \"method\": name, \"arg\": value}");
+        return;
+    }
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (it.key() != "target" && it.key() != "method" && it.key() != "arg" && it.key() != "component")
+            ctx.Error(path + "/" + it.key(), "unknown key of a binding");
+    v.method = j["method"].get<std::string>();
+    v.arg = {};
+    if (j.contains("arg")) {
+        const Json& a = j["arg"];
+        if (a.is_boolean()) v.arg = a.get<bool>();
+        else if (a.is_number_integer()) v.arg = a.get<int>();
+        else if (a.is_number_float()) v.arg = a.get<float>();
+        else if (a.is_string()) v.arg = a.get<std::string>();
+        else ctx.Error(path + "/arg", "expected a whole number, a number, true/false or a text");
+    }
+    std::string component = j.value("component", "");
+    std::string method = v.method;
+    BindingArg arg = v.arg;
+    if (!j["target"].is_string()) {
+        ctx.Error(path + "/target", "expected a path");
+        return;
+    }
+    Binding* slot = &v;
+    ctx.references.push_back(
+        {j["target"].get<std::string>(), path + "/target", RefKind::Component,
+         (component.empty() ? std::string("a component") : component) + " with method " + method,
+         ctx.currentObject,
+         [component, method, arg](Object* o) -> Object* {
+             auto* go = dynamic_cast<GameObject*>(o);
+             if (!go) return nullptr;
+             for (auto& c : go->components()) {
+                 const TypeInfo* t = TypeRegistry::Get().Of(*c);
+                 if (!t || (!component.empty() && t->name != component)) continue;
+                 if (const MethodInfo* m = t->Method(method); m && ArgFits(*m, arg)) return c.get();
+             }
+             return nullptr;
+         },
+         [slot](Object* o) { slot->target = Ref<Component>(dynamic_cast<Component*>(o)); }});
+}
+
+void FieldCodec<Binding>::Copy(const Binding& s, Binding& d, CloneContext& ctx) {
+    d.method = s.method;
+    d.arg = s.arg;
+    if (Object* m = ctx.Mapped(s.target.id())) d.target = Ref<Component>(dynamic_cast<Component*>(m));
+    else d.target = s.target;
+}
+
+}  // namespace platform

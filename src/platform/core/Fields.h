@@ -1,0 +1,281 @@
+#pragma once
+// Fields are registered once per type (name, member, type) and serve loading from content,
+// cloning and error reports alike.
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <type_traits>
+#include <typeinfo>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Asset.h"
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+
+namespace platform {
+
+class GameObject;
+class Component;
+using Json = nlohmann::json;
+
+/// What a reference field points at, so the loader knows how to resolve its text.
+enum class RefKind { GameObject, Component, Asset };
+
+/// A reference text waiting for the whole tree to exist.
+struct PendingReference {
+    std::string text;      ///< "/Root/Child", "Child/Grandchild", "#id", "prefab:name", or an asset name
+    std::string jsonPath;  ///< where it was written, for errors
+    RefKind kind;
+    std::string typeName;  ///< what it must be, for errors
+    GameObject* from;      ///< the object whose component holds the field (for relative paths)
+    /// Given the object the text names (or the asset), picks the target; null when it is not there.
+    std::function<Object*(Object*)> pick;
+    std::function<void(Object*)> assign;
+};
+
+/// Collects errors and references while content is read.
+class LoadContext {
+public:
+    virtual ~LoadContext() = default;
+    std::string file;
+    GameObject* currentObject = nullptr;
+    std::vector<std::string> errors;
+    std::vector<PendingReference> references;
+
+    void Error(const std::string& jsonPath, const std::string& message) {
+        errors.push_back(file + ": " + (jsonPath.empty() ? "/" : jsonPath) + ": " + message);
+    }
+};
+
+/// Maps originals to their copies while a tree is cloned.
+class CloneContext {
+public:
+    std::unordered_map<uint64_t, Object*> map;
+    static uint64_t Key(ObjectId id) { return (static_cast<uint64_t>(id.generation) << 32) | id.index; }
+    Object* Mapped(ObjectId id) const {
+        auto it = map.find(Key(id));
+        return it == map.end() ? nullptr : it->second;
+    }
+};
+
+/// Names of an enum's values for content. Specialise with a static `values()` returning pairs.
+template <class E>
+struct EnumNames {
+    static std::vector<std::pair<const char*, E>> values() { return {}; }
+};
+
+template <class T>
+struct FieldCodec;
+
+struct FieldInfo {
+    std::string name;
+    std::function<void(void* obj, const Json& j, LoadContext& ctx, const std::string& path)> load;
+    std::function<void(const void* src, void* dst, CloneContext& ctx)> copy;
+};
+
+/// The registered fields of `T`.
+template <class T>
+class Fields {
+public:
+    template <class M, class Owner>
+        requires std::is_base_of_v<Owner, T>
+    Fields& Add(std::string name, M Owner::*member) {
+        M T::*m = member;
+        list.push_back({std::move(name),
+                        [m](void* o, const Json& j, LoadContext& ctx, const std::string& path) {
+                            FieldCodec<M>::Load(j, static_cast<T*>(o)->*m, ctx, path);
+                        },
+                        [m](const void* s, void* d, CloneContext& ctx) {
+                            FieldCodec<M>::Copy(static_cast<const T*>(s)->*m, static_cast<T*>(d)->*m, ctx);
+                        }});
+        return *this;
+    }
+    /// A field read and written through accessors (a transform's pose).
+    template <class V>
+    Fields& Property(std::string name, std::function<V(const T&)> get, std::function<void(T&, const V&)> set) {
+        list.push_back({std::move(name),
+                        [set](void* o, const Json& j, LoadContext& ctx, const std::string& path) {
+                            V v{};
+                            FieldCodec<V>::Load(j, v, ctx, path);
+                            set(*static_cast<T*>(o), v);
+                        },
+                        [get, set](const void* s, void* d, CloneContext&) {
+                            set(*static_cast<T*>(d), get(*static_cast<const T*>(s)));
+                        }});
+        return *this;
+    }
+    /// Takes over the fields of a registered base type.
+    template <class Base>
+        requires std::is_base_of_v<Base, T>
+    Fields& Inherit(const std::vector<FieldInfo>& baseFields) {
+        for (const FieldInfo& f : baseFields) {
+            auto load = f.load;
+            auto copy = f.copy;
+            list.push_back({f.name,
+                            [load](void* o, const Json& j, LoadContext& ctx, const std::string& path) {
+                                load(static_cast<Base*>(static_cast<T*>(o)), j, ctx, path);
+                            },
+                            [copy](const void* s, void* d, CloneContext& ctx) {
+                                copy(static_cast<const Base*>(static_cast<const T*>(s)),
+                                     static_cast<Base*>(static_cast<T*>(d)), ctx);
+                            }});
+        }
+        return *this;
+    }
+    std::vector<FieldInfo> list;
+};
+
+/// A plain struct used inside components (catalogue entries, settings): `static void RegisterFields(Fields<S>&)`.
+template <class T>
+concept RegisteredStruct = requires(Fields<T>& f) { T::RegisterFields(f); } && !std::is_base_of_v<Object, T>;
+
+template <RegisteredStruct S>
+const std::vector<FieldInfo>& StructFields() {
+    static const std::vector<FieldInfo> fields = [] {
+        Fields<S> f;
+        S::RegisterFields(f);
+        return f.list;
+    }();
+    return fields;
+}
+
+std::string JsonTypeName(const Json& j);
+void LoadStructFields(const std::vector<FieldInfo>& fields, void* obj, const Json& j, LoadContext& ctx,
+                      const std::string& path, const char* typeName);
+
+// ---- Codecs ------------------------------------------------------------------------------------
+
+template <>
+struct FieldCodec<bool> {
+    static void Load(const Json& j, bool& v, LoadContext& ctx, const std::string& path);
+    static void Copy(const bool& s, bool& d, CloneContext&) { d = s; }
+};
+template <>
+struct FieldCodec<int> {
+    static void Load(const Json& j, int& v, LoadContext& ctx, const std::string& path);
+    static void Copy(const int& s, int& d, CloneContext&) { d = s; }
+};
+template <>
+struct FieldCodec<float> {
+    static void Load(const Json& j, float& v, LoadContext& ctx, const std::string& path);
+    static void Copy(const float& s, float& d, CloneContext&) { d = s; }
+};
+template <>
+struct FieldCodec<std::string> {
+    static void Load(const Json& j, std::string& v, LoadContext& ctx, const std::string& path);
+    static void Copy(const std::string& s, std::string& d, CloneContext&) { d = s; }
+};
+template <>
+struct FieldCodec<glm::vec2> {
+    static void Load(const Json& j, glm::vec2& v, LoadContext& ctx, const std::string& path);
+    static void Copy(const glm::vec2& s, glm::vec2& d, CloneContext&) { d = s; }
+};
+template <>
+struct FieldCodec<glm::vec3> {
+    static void Load(const Json& j, glm::vec3& v, LoadContext& ctx, const std::string& path);
+    static void Copy(const glm::vec3& s, glm::vec3& d, CloneContext&) { d = s; }
+};
+template <>
+struct FieldCodec<glm::vec4> {
+    static void Load(const Json& j, glm::vec4& v, LoadContext& ctx, const std::string& path);
+    static void Copy(const glm::vec4& s, glm::vec4& d, CloneContext&) { d = s; }
+};
+/// Rotations are written as Euler angles in degrees, [x, y, z].
+template <>
+struct FieldCodec<glm::quat> {
+    static void Load(const Json& j, glm::quat& v, LoadContext& ctx, const std::string& path);
+    static void Copy(const glm::quat& s, glm::quat& d, CloneContext&) { d = s; }
+};
+/// Colours: [r, g, b] or [r, g, b, a] in 0..1, or "#RRGGBB" / "#RRGGBBAA".
+template <>
+struct FieldCodec<Color> {
+    static void Load(const Json& j, Color& v, LoadContext& ctx, const std::string& path);
+    static void Copy(const Color& s, Color& d, CloneContext&) { d = s; }
+};
+
+template <class E>
+    requires std::is_enum_v<E>
+struct FieldCodec<E> {
+    static void Load(const Json& j, E& v, LoadContext& ctx, const std::string& path) {
+        if (j.is_number_integer()) {
+            v = static_cast<E>(j.get<int>());
+            return;
+        }
+        if (j.is_string()) {
+            for (auto& [n, e] : EnumNames<E>::values())
+                if (j.get<std::string>() == n) {
+                    v = e;
+                    return;
+                }
+            std::string names;
+            for (auto& [n, e] : EnumNames<E>::values()) names += std::string(names.empty() ? "" : ", ") + n;
+            ctx.Error(path, "unknown value \"" + j.get<std::string>() + "\" (expected one of: " + names + ")");
+            return;
+        }
+        ctx.Error(path, "expected an enum name or number, got " + JsonTypeName(j));
+    }
+    static void Copy(const E& s, E& d, CloneContext&) { d = s; }
+};
+
+template <class T>
+struct FieldCodec<std::vector<T>> {
+    static void Load(const Json& j, std::vector<T>& v, LoadContext& ctx, const std::string& path) {
+        if (!j.is_array()) {
+            ctx.Error(path, "expected a list, got " + JsonTypeName(j));
+            return;
+        }
+        // Sized before any element loads: references resolve later into these very slots.
+        v.clear();
+        v.resize(j.size());
+        for (size_t i = 0; i < j.size(); ++i) FieldCodec<T>::Load(j[i], v[i], ctx, path + "/" + std::to_string(i));
+    }
+    static void Copy(const std::vector<T>& s, std::vector<T>& d, CloneContext& ctx) {
+        d.resize(s.size());
+        for (size_t i = 0; i < s.size(); ++i) FieldCodec<T>::Copy(s[i], d[i], ctx);
+    }
+};
+
+template <RegisteredStruct S>
+struct FieldCodec<S> {
+    static void Load(const Json& j, S& v, LoadContext& ctx, const std::string& path) {
+        LoadStructFields(StructFields<S>(), &v, j, ctx, path, typeid(S).name());
+    }
+    static void Copy(const S& s, S& d, CloneContext& ctx) {
+        for (const FieldInfo& f : StructFields<S>()) f.copy(&s, &d, ctx);
+    }
+};
+
+/// References: written as text, resolved after the whole tree exists.
+template <class T>
+    requires std::is_base_of_v<Object, T>
+struct FieldCodec<Ref<T>> {
+    static RefKind Kind() {
+        if constexpr (std::is_base_of_v<Asset, T>) return RefKind::Asset;
+        else if constexpr (std::is_base_of_v<Component, T>) return RefKind::Component;
+        else return RefKind::GameObject;
+    }
+    static std::function<Object*(Object*)> Picker();
+    static void Defer(const Json& j, std::function<void(Object*)> assign, LoadContext& ctx,
+                      const std::string& path) {
+        if (j.is_null()) return;
+        if (!j.is_string()) {
+            ctx.Error(path, "expected a reference (text) or null, got " + JsonTypeName(j));
+            return;
+        }
+        ctx.references.push_back({j.get<std::string>(), path, Kind(), DemangledName(typeid(T).name()),
+                                  ctx.currentObject, Picker(), std::move(assign)});
+    }
+    static void Load(const Json& j, Ref<T>& v, LoadContext& ctx, const std::string& path) {
+        v.reset();
+        Ref<T>* slot = &v;  // the component (and a list's storage) stays put until references resolve
+        Defer(j, [slot](Object* o) { *slot = Ref<T>(dynamic_cast<T*>(o)); }, ctx, path);
+    }
+    static void Copy(const Ref<T>& s, Ref<T>& d, CloneContext& ctx) {
+        if (Object* m = ctx.Mapped(s.id())) d = Ref<T>(dynamic_cast<T*>(m));
+        else d = s;
+    }
+};
+
+}  // namespace platform

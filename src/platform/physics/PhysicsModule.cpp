@@ -1,0 +1,5 @@
+#include "platform/physics/PhysicsModule.h"
+
+namespace platform {
+void InstallPhysics(Engine&) {}
+}  // namespace platform

@@ -1,0 +1,5 @@
+#include "platform/render/RenderModule.h"
+
+namespace platform {
+void InstallRender(Engine&, const RenderOptions&) {}
+}  // namespace platform

@@ -1,0 +1,5 @@
+#include "platform/sdk/PublisherInstall.h"
+
+namespace platform {
+void InstallPublisher(Engine&) {}
+}  // namespace platform

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace platform {
+class Engine;
+/// The local publisher SDK (core service: channel name; the rest comes later).
+void InstallPublisher(Engine& engine);
+}  // namespace platform

@@ -1,0 +1,5 @@
+#include "platform/sdk/VibrationInstall.h"
+
+namespace platform {
+void InstallVibration(Engine&) {}
+}  // namespace platform

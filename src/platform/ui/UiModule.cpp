@@ -1,0 +1,5 @@
+#include "platform/ui/UiModule.h"
+
+namespace platform {
+void InstallUi(Engine&) {}
+}  // namespace platform
