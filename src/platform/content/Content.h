@@ -1,0 +1,57 @@
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Asset.h"
+#include "platform/core/Fields.h"
+
+namespace platform {
+
+class Engine;
+class GameObject;
+class Scene;
+
+/// Makes an asset from its JSON description in content/assets/*.json:
+///   {"assets": [{"type": "Material", "name": "lit-red", ...}]}
+/// Report problems with ctx.Error(path, ...) and return null.
+using JsonAssetLoader =
+    std::function<std::unique_ptr<Asset>(const Json& j, LoadContext& ctx, const std::string& path)>;
+/// Makes an asset from a file (a .wav, a .png); the asset's name is the file name without extension.
+/// Return null and set `error` on failure.
+using FileAssetLoader = std::function<std::unique_ptr<Asset>(const std::filesystem::path& file, std::string& error)>;
+
+/// Where content comes from and how each kind of asset is read. Modules register their loaders
+/// when they are installed.
+class Content {
+public:
+    static void RegisterJsonAsset(const std::string& type, JsonAssetLoader loader);
+    /// `extension` with its dot: ".wav".
+    static void RegisterFileAsset(const std::string& extension, FileAssetLoader loader);
+
+    /// The content folder (build.json, scenes/, prefabs/, assets/) and the folder of generated assets.
+    static void SetRoots(const std::filesystem::path& content, const std::filesystem::path& generated);
+    static const std::filesystem::path& contentRoot();
+    static const std::filesystem::path& generatedRoot();
+
+    /// Loads build.json, every asset and every template. Returns every error found (empty: all good).
+    static std::vector<std::string> LoadAll();
+    /// Checks everything: build.json, assets, templates and every scene file, without running any of it.
+    static std::vector<std::string> Validate();
+
+    /// The template root for "prefab:NAME" references and Instantiate, or null.
+    static GameObject* Template(const std::string& name);
+
+    /// Builds a scene file into `into` (the engine's scene builder). `nameOrPath` is a build-list
+    /// name (content/scenes/NAME.json) or a path to a scene file.
+    static bool BuildScene(const std::string& nameOrPath, Scene& into);
+    /// Reads a scene file and returns its errors without keeping anything.
+    static std::vector<std::string> CheckScene(const std::filesystem::path& file);
+
+    /// Installs the scene builder into the engine and registers the core types.
+    static void Install(Engine& engine);
+};
+
+}  // namespace platform
