@@ -25,9 +25,10 @@ std::unique_ptr<Transform> NewTransformLike(const Transform& t) {
 }
 
 // Builds the copy's objects and empty components, recording every original -> copy.
-GameObject* CopyStructure(const GameObject& src, Transform* parent, CloneContext& ctx,
+GameObject* CopyStructure(const GameObject& src, Transform* parent, Scene* scene, CloneContext& ctx,
                           std::vector<ClonePair>& pairs, bool isRoot) {
-    GameObject* copy = GameObject::CreateWithTransform(src.name, NewTransformLike(src.transform()), parent);
+    GameObject* copy =
+        Engine::Get().CreateObject(src.name, NewTransformLike(src.transform()), parent, isRoot ? scene : nullptr);
     // The root is held inactive until every field is in place, so nothing wakes half-built.
     if (isRoot) copy->SetActive(false);
     else copy->SetActive(src.activeSelf());
@@ -49,7 +50,7 @@ GameObject* CopyStructure(const GameObject& src, Transform* parent, CloneContext
         ctx.map[CloneContext::Key(c->id())] = added;
     }
     for (Transform* child : src.transform().children())
-        CopyStructure(child->gameObject(), &copy->transform(), ctx, pairs, false);
+        CopyStructure(child->gameObject(), &copy->transform(), nullptr, ctx, pairs, false);
     return copy;
 }
 
@@ -69,7 +70,7 @@ void CopyAllFields(const std::vector<ClonePair>& pairs, CloneContext& ctx) {
 GameObject* Instantiate(const GameObject& original, Transform* parent) {
     CloneContext ctx;
     std::vector<ClonePair> pairs;
-    GameObject* root = CopyStructure(original, parent, ctx, pairs, true);
+    GameObject* root = CopyStructure(original, parent, nullptr, ctx, pairs, true);
     CopyAllFields(pairs, ctx);
     if (!parent) {
         // A template's pose is its world pose; an object's copy starts where the object is.
@@ -83,10 +84,18 @@ GameObject* Instantiate(const GameObject& original, const glm::vec3& position, c
                         Transform* parent) {
     CloneContext ctx;
     std::vector<ClonePair> pairs;
-    GameObject* root = CopyStructure(original, parent, ctx, pairs, true);
+    GameObject* root = CopyStructure(original, parent, nullptr, ctx, pairs, true);
     CopyAllFields(pairs, ctx);
     root->transform().SetPositionAndRotation(position, rotation);
     root->SetActive(original.activeSelf());
+    return root;
+}
+
+GameObject* CloneInactive(const GameObject& original, Transform* parent, Scene* scene) {
+    CloneContext ctx;
+    std::vector<ClonePair> pairs;
+    GameObject* root = CopyStructure(original, parent, scene, ctx, pairs, true);
+    CopyAllFields(pairs, ctx);
     return root;
 }
 

@@ -190,6 +190,19 @@ void Engine::SetBuilding(Scene& scene, bool building) {
         if (ObjectTable::Get().Resolve(g->id())) RefreshActive(*g);
 }
 
+std::unique_ptr<Scene> Engine::MakeScene(std::string name, bool activatable) {
+    auto s = std::make_unique<Scene>();
+    s->name = std::move(name);
+    s->activatable_ = activatable;
+    return s;
+}
+
+void Engine::DestroyAll(Scene& scene) {
+    auto roots = scene.roots_;
+    for (GameObject* g : roots)
+        if (ObjectTable::Get().Resolve(g->id())) DestroyObjectNow(*g);
+}
+
 void Engine::CarryOutSceneLoad() {
     if (pendingScene_.empty()) return;
     std::string name = std::move(pendingScene_);

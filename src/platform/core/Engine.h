@@ -76,8 +76,16 @@ public:
     Scene& templateScene() { return *templates_; }
     /// Roots of the active and the persistent scene.
     std::vector<GameObject*> LiveRoots() const;
-    /// Objects being built are held inactive until `ActivateBuilt` wakes them.
+    /// While a scene is being built nothing in it wakes; clearing the flag wakes what is active.
     void SetBuilding(Scene& scene, bool building);
+    /// A new object as a root of `scene` (or under `parent`), for loaders that build outside the active scene.
+    GameObject* CreateObject(std::string name, std::unique_ptr<Transform> t, Transform* parent, Scene* scene) {
+        return NewObject(std::move(name), std::move(t), parent, scene);
+    }
+    /// A scene of the loader's own (validation); nothing in it wakes when `activatable` is false.
+    std::unique_ptr<Scene> MakeScene(std::string name, bool activatable);
+    /// Destroys every root of `scene` at once.
+    void DestroyAll(Scene& scene);
 
     int AddSceneLoaded(SceneManager::LoadedListener fn);
     void RemoveSceneLoaded(int id);

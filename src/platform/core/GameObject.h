@@ -144,5 +144,8 @@ void DontDestroyOnLoad(GameObject* object);
 GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
 GameObject* Instantiate(const GameObject& original, const glm::vec3& position, const glm::quat& rotation,
                         Transform* parent = nullptr);
+/// For loaders: a copy of `original` under `parent` or as a root of `scene`, left inactive (activeSelf
+/// false) so that overrides can be applied before anything wakes. The caller sets it active.
+GameObject* CloneInactive(const GameObject& original, Transform* parent, Scene* scene);
 
 }  // namespace platform

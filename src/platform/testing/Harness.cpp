@@ -1,0 +1,134 @@
+#include "platform/testing/Harness.h"
+
+#include <cstdlib>
+#include <random>
+
+#include "platform/anim/AnimModule.h"
+#include "platform/audio/AudioModule.h"
+#include "platform/content/Content.h"
+#include "platform/core/Asset.h"
+#include "platform/core/Prefs.h"
+#include "platform/core/Random.h"
+#include "platform/core/Time.h"
+#include "platform/input/InputModule.h"
+#include "platform/physics/PhysicsModule.h"
+#include "platform/render/RenderModule.h"
+#include "platform/sdk/SdkModule.h"
+#include "platform/time/Clocks.h"
+#include "platform/time/Timeline.h"
+#include "platform/ui/UiModule.h"
+
+namespace platform::testing {
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path FreshTempDir() {
+    std::random_device rd;
+    fs::path base = fs::temp_directory_path();
+    for (;;) {
+        fs::path p = base / ("skewer-test-" + std::to_string(rd()));
+        std::error_code ec;
+        if (fs::create_directories(p, ec)) return p;
+    }
+}
+
+}  // namespace
+
+Harness::Harness(HarnessOptions options) : options_(std::move(options)) {
+    Log::SetEcho(std::getenv("SKEWER_TEST_ECHO") != nullptr);
+    Log::SetKeepHistory(true);
+    Log::ClearHistory();
+    dataDir_ = options_.dataDir;
+    if (dataDir_.empty()) {
+        dataDir_ = FreshTempDir();
+        ownDataDir_ = true;
+    }
+    Application::SetPlatform(options_.platform);
+    Application::SetPersistentDataPath(dataDir_);
+    Application::SetDataPath(dataDir_ / "app");
+    Application::ClearQuitRequest();
+    Prefs::Reload();
+    Random::InitState(options_.seed);
+    Time::SetSimulatedRealtime(true);
+    Clocks::Get().Clear();
+
+    engine_ = std::make_unique<Engine>();
+    Time::SetTimeScale(1);
+    fs::path content = options_.contentDir.empty() ? fs::path(SKEWER_HARNESS_CONTENT_DIR) : options_.contentDir;
+    Content::SetRoots(content, SKEWER_HARNESS_GENERATED_DIR);
+    Content::Install(*engine_);
+    RegisterTimeTypes();
+    InstallInput(*engine_);
+    InstallPhysics(*engine_);
+    InstallAnimation(*engine_);
+    RenderOptions ro;
+    ro.headless = !options_.gl;
+    ro.window = false;
+    ro.width = options_.width;
+    ro.height = options_.height;
+    InstallRender(*engine_, ro);
+    InstallAudio(*engine_, AudioBackendKind::Recorder);
+    InstallUi(*engine_);
+    InstallSdk(*engine_);
+    if (options_.loadContent) contentErrors_ = Content::LoadAll();
+}
+
+Harness::~Harness() {
+    engine_.reset();
+    AssetRegistry::Get().Clear();
+    Clocks::Get().Clear();
+    Input::Reset();
+    Time::SetSimulatedRealtime(false);
+    if (ownDataDir_) {
+        std::error_code ec;
+        fs::remove_all(dataDir_, ec);
+    }
+}
+
+fs::path Harness::Fixture(const std::string& relative) { return fs::path(SKEWER_HARNESS_FIXTURES_DIR) / relative; }
+
+bool Harness::LoadScene(const std::string& nameOrPath) { return engine_->LoadSceneNow(nameOrPath); }
+
+void Harness::Step(int frames) {
+    for (int i = 0; i < frames; ++i) engine_->RunFrame(kFrame);
+}
+
+void Harness::StepSeconds(float seconds) {
+    int frames = static_cast<int>(seconds / kFrame + 0.5f);
+    Step(frames < 1 ? 1 : frames);
+}
+
+void Harness::Tap(glm::vec2 screen) {
+    Input::InjectPointerDown(screen);
+    Step(1);
+    Input::InjectPointerUp(screen);
+}
+
+void Harness::PressKey(Key key) {
+    Input::InjectKeyDown(key);
+    Step(1);
+    Input::InjectKeyUp(key);
+}
+
+void Harness::Type(const std::string& utf8) {
+    Input::InjectText(utf8);
+    Step(1);
+}
+
+bool Harness::Logged(std::string_view text) const { return CountLogged(text) > 0; }
+
+bool Harness::Logged(std::string_view text, LogType type) const {
+    for (const auto& m : Log::History())
+        if (m.type == type && m.text.find(text) != std::string::npos) return true;
+    return false;
+}
+
+int Harness::CountLogged(std::string_view text) const {
+    int n = 0;
+    for (const auto& m : Log::History())
+        if (m.text.find(text) != std::string::npos) ++n;
+    return n;
+}
+
+}  // namespace platform::testing
