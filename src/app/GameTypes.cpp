@@ -1,0 +1,5 @@
+#include "app/GameTypes.h"
+
+#include "tween/TweenManager.h"
+
+void RegisterGameTypes() { Kestrove::RegisterTweenTypes(); }

@@ -1,0 +1,4 @@
+#pragma once
+
+/// Registers every game component type with the engine's type registry. Idempotent.
+void RegisterGameTypes();

@@ -1,0 +1,185 @@
+#include "app/Runner.h"
+
+#include <CLI/CLI.hpp>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "app/GameTypes.h"
+#include "platform/anim/AnimModule.h"
+#include "platform/audio/AudioModule.h"
+#include "platform/content/Content.h"
+#include "platform/core/Application.h"
+#include "platform/core/BuildSettings.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Time.h"
+#include "platform/input/InputModule.h"
+#include "platform/physics/PhysicsModule.h"
+#include "platform/render/RenderModule.h"
+#include "platform/sdk/SdkModule.h"
+#include "platform/time/Timeline.h"
+#include "platform/ui/UiModule.h"
+
+namespace platform {
+bool SaveScreenshot(const std::filesystem::path& png, std::string& error);
+}
+
+namespace app {
+namespace fs = std::filesystem;
+
+std::optional<int> ParseCommandLine(int argc, char** argv, RunOptions& o) {
+    CLI::App cli{"Skewer: ride the rails, tap to fire nails."};
+    cli.add_flag("--headless", o.headless, "Run without a window or GL (log to standard error)");
+    cli.add_flag("--validate", o.validate, "Check all of content/ and list every error");
+    cli.add_option("--scene", o.scene, "Scene to start: a name from the build list or a path to a scene file");
+    cli.add_option("--frames", o.frames, "Run this many frames, then exit")->check(CLI::Range(0, 1 << 30));
+    cli.add_option("--data-dir", o.dataDir, "Persistent data folder (default $XDG_DATA_HOME/skewer)");
+    cli.add_option("--content", o.contentDir, "Content folder (default: the one built in)");
+    cli.add_option("--seed", o.seed, "Seed of the random generator");
+    cli.add_option("--channel", o.channel, "Publisher channel name, instead of the build's");
+    cli.add_option("--screenshot", o.screenshot, "Render offscreen and write the last frame to this PNG");
+    cli.add_option("--width", o.width, "Window width in pixels")->check(CLI::Range(64, 8192));
+    cli.add_option("--height", o.height, "Window height in pixels")->check(CLI::Range(64, 8192));
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        std::fputs(cli.help().c_str(), stdout);
+        return 0;
+    } catch (const CLI::ParseError& e) {
+        std::fprintf(stderr, "skewer: %s\nRun 'skewer --help' for the options.\n", e.what());
+        return 2;
+    }
+    if (!o.screenshot.empty() && o.headless) {
+        std::fprintf(stderr, "skewer: --screenshot renders with GL; it cannot be combined with --headless\n");
+        return 2;
+    }
+    if (!o.screenshot.empty() && o.screenshot.extension() != ".png") {
+        std::fprintf(stderr, "skewer: --screenshot %s: the file name must end in .png\n", o.screenshot.c_str());
+        return 2;
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+bool PrepareDataDir(const fs::path& dir) {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec || !fs::is_directory(dir)) {
+        std::fprintf(stderr, "skewer: --data-dir %s: cannot create the folder (%s)\n", dir.c_str(),
+                     ec.message().c_str());
+        return false;
+    }
+    return true;
+}
+
+void InstallModules(platform::Engine& engine, const RunOptions& o) {
+    using namespace platform;
+    Content::Install(engine);
+    RegisterTimeTypes();
+    InstallInput(engine);
+    InstallPhysics(engine);
+    InstallAnimation(engine);
+    RenderOptions ro;
+    ro.headless = o.headless || o.validate;
+    ro.window = !ro.headless && o.screenshot.empty() && !o.frames;
+    ro.width = o.width;
+    ro.height = o.height;
+    InstallRender(engine, ro);
+    InstallAudio(engine, ro.headless ? AudioBackendKind::Recorder : AudioBackendKind::Device);
+    InstallUi(engine);
+    InstallSdk(engine);
+    RegisterGameTypes();
+}
+
+int ValidateContent() {
+    auto errors = platform::Content::Validate();
+    for (const auto& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
+    if (!errors.empty()) {
+        std::fprintf(stderr, "skewer: content has %zu error(s)\n", errors.size());
+        return 1;
+    }
+    std::fprintf(stderr, "skewer: content is valid (%s)\n", platform::Content::contentRoot().c_str());
+    return 0;
+}
+
+std::string FirstScene(const RunOptions& o) {
+    if (!o.scene.empty()) return o.scene;
+    const auto& scenes = platform::BuildSettings::Current().scenes;
+    return scenes.empty() ? std::string() : scenes.front();
+}
+
+void PaceFrame(std::chrono::steady_clock::time_point frameStart) {
+    int fps = platform::Time::targetFrameRate();
+    if (fps <= 0) fps = 60;
+    auto budget = std::chrono::duration<double>(1.0 / fps);
+    auto spent = std::chrono::steady_clock::now() - frameStart;
+    if (spent < budget) std::this_thread::sleep_for(budget - spent);
+}
+
+int RunLoop(platform::Engine& engine, const RunOptions& o) {
+    using clock = std::chrono::steady_clock;
+    const bool paced = !o.headless && o.screenshot.empty();
+    const int frames = o.frames.value_or(-1);
+    auto last = clock::now();
+    for (int i = 0; frames < 0 || i < frames; ++i) {
+        auto start = clock::now();
+        float dt = o.headless || !o.screenshot.empty() ? 1.0f / 60.0f
+                                                        : std::chrono::duration<float>(start - last).count();
+        last = start;
+        engine.RunFrame(i == 0 && paced ? 1.0f / 60.0f : dt);
+        if (platform::Application::quitRequested()) break;
+        if (paced) PaceFrame(start);
+    }
+    if (!o.screenshot.empty()) {
+        std::string error;
+        if (!platform::SaveScreenshot(o.screenshot, error)) {
+            std::fprintf(stderr, "skewer: --screenshot %s: %s\n", o.screenshot.c_str(), error.c_str());
+            return 1;
+        }
+    }
+    engine.Quit();
+    return 0;
+}
+
+}  // namespace
+
+int Run(const RunOptions& o) {
+    using namespace platform;
+    fs::path dataDir = o.dataDir.empty() ? Application::DefaultDataPath() : o.dataDir;
+    if (!o.validate && !PrepareDataDir(dataDir)) return 2;
+    Application::SetPersistentDataPath(dataDir);
+    Application::SetDataPath(dataDir / "app");
+    Application::SetPlatform(RuntimePlatform::LinuxPlayer);
+    Random::InitState(o.seed.value_or(static_cast<uint32_t>(
+        std::chrono::steady_clock::now().time_since_epoch().count())));
+    Time::SetSimulatedRealtime(o.headless || !o.screenshot.empty());
+    Content::SetRoots(o.contentDir.empty() ? fs::path(SKEWER_APP_CONTENT_DIR) : o.contentDir,
+                      SKEWER_APP_GENERATED_DIR);
+
+    Engine engine;
+    InstallModules(engine, o);
+    if (o.validate) return ValidateContent();
+    auto errors = Content::LoadAll();
+    for (const auto& e : errors) Log::Error(e);
+    if (!errors.empty()) {
+        std::fprintf(stderr, "skewer: content has %zu error(s); run 'skewer --validate' for the list\n",
+                     errors.size());
+        return 1;
+    }
+    std::string scene = FirstScene(o);
+    if (scene.empty()) {
+        std::fprintf(stderr, "skewer: no scene to start (the build list is empty and --scene is not given)\n");
+        return 2;
+    }
+    if (!engine.LoadSceneNow(scene)) {
+        std::fprintf(stderr, "skewer: --scene %s: the scene could not be loaded (see the log above)\n",
+                     scene.c_str());
+        return 2;
+    }
+    return RunLoop(engine, o);
+}
+
+}  // namespace app
