@@ -1,5 +1,10 @@
 #include "platform/sdk/VibrationInstall.h"
 
+#include "platform/sdk/VibrationSystem.h"
+
 namespace platform {
-void InstallVibration(Engine&) {}
+void InstallVibration(Engine& engine) {
+    if (engine.GetSystem<VibrationSystem>()) return;
+    engine.AddSystem(std::make_unique<VibrationSystem>());
+}
 }  // namespace platform

@@ -1,0 +1,84 @@
+#include "platform/audio/AudioClip.h"
+
+#include <SDL.h>
+
+#include <cstring>
+
+namespace platform {
+namespace {
+
+/// SDL's WAV buffer, freed however the load ends.
+struct WavBuffer {
+    Uint8* bytes = nullptr;
+    Uint32 length = 0;
+    ~WavBuffer() {
+        if (bytes) SDL_FreeWAV(bytes);
+    }
+};
+
+std::string SdlError() {
+    const char* e = SDL_GetError();
+    return e && *e ? e : "unknown reason";
+}
+
+/// Converts whatever SDL decoded into 32-bit floats at the file's own rate and channel count.
+bool ToFloat(const SDL_AudioSpec& spec, const WavBuffer& wav, PcmData& out, std::string& error) {
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, spec.channels, spec.freq) < 0) {
+        error = "unsupported sample format (" + SdlError() + ")";
+        return false;
+    }
+    std::vector<Uint8> buffer(static_cast<size_t>(wav.length) * static_cast<size_t>(cvt.len_mult));
+    std::memcpy(buffer.data(), wav.bytes, wav.length);
+    cvt.buf = buffer.data();
+    cvt.len = static_cast<int>(wav.length);
+    if (cvt.needed && SDL_ConvertAudio(&cvt) < 0) {
+        error = "cannot convert its samples (" + SdlError() + ")";
+        return false;
+    }
+    const size_t bytes = cvt.needed ? static_cast<size_t>(cvt.len_cvt) : wav.length;
+    out.samples.resize(bytes / sizeof(float));
+    std::memcpy(out.samples.data(), buffer.data(), out.samples.size() * sizeof(float));
+    return true;
+}
+
+}  // namespace
+
+std::unique_ptr<AudioClip> AudioClip::Load(const std::filesystem::path& file, std::string& error) {
+    SDL_AudioSpec spec;
+    WavBuffer wav;
+    if (!SDL_LoadWAV(file.string().c_str(), &spec, &wav.bytes, &wav.length)) {
+        error = "not a readable WAV file (" + SdlError() + ")";
+        return nullptr;
+    }
+    if (spec.channels != 1 && spec.channels != 2) {
+        error = "has " + std::to_string(spec.channels) + " channels; only mono and stereo clips are played";
+        return nullptr;
+    }
+    auto pcm = std::make_shared<PcmData>();
+    pcm->sampleRate = spec.freq;
+    pcm->channels = spec.channels;
+    if (!ToFloat(spec, wav, *pcm, error)) return nullptr;
+    if (pcm->frames() == 0) {
+        error = "holds no samples";
+        return nullptr;
+    }
+    auto clip = std::make_unique<AudioClip>();
+    clip->name = file.stem().string();
+    clip->data_ = std::move(pcm);
+    return clip;
+}
+
+std::unique_ptr<AudioClip> AudioClip::FromSamples(std::string name, int sampleRate, int channels,
+                                                  std::vector<float> samples) {
+    auto pcm = std::make_shared<PcmData>();
+    pcm->sampleRate = sampleRate;
+    pcm->channels = channels;
+    pcm->samples = std::move(samples);
+    auto clip = std::make_unique<AudioClip>();
+    clip->name = std::move(name);
+    clip->data_ = std::move(pcm);
+    return clip;
+}
+
+}  // namespace platform
