@@ -62,6 +62,7 @@ float Tween::GetValue(float t) const {
 }
 
 void Tween::Stop() {
+    stopped_ = true;
     TweenManager* m = TweenManager::instance.get();
     if (!m) return;
     auto& list = m->tweens;
@@ -70,12 +71,16 @@ void Tween::Stop() {
 }
 
 void Tween::Step() {
+    // A callback that stops its own tween ends this update too: a stopped tween calls nothing more,
+    // not even OnComplete on what would have been its last frame.
     if (currentTime == 0.0f && OnStart) OnStart();
+    if (stopped_) return;
     if (!paused) {
         float frame = ignoreGameSpeed ? platform::Time::unscaledDeltaTime() : platform::Time::deltaTime();
         currentTime += frame;
         float elapsed = currentTime - delay;
         if (elapsed > 0.0f && OnUpdate) OnUpdate(GetValue(std::clamp(elapsed / maxTime, 0.0f, 1.0f)), elapsed);
+        if (stopped_) return;
     }
     if (currentTime >= maxTime + delay - std::numeric_limits<float>::denorm_min()) {
         if (OnComplete) OnComplete();

@@ -75,6 +75,7 @@ public:
 private:
     Tween() = default;
     void Step();
+    bool stopped_ = false;
 };
 
 }  // namespace Kestrove
