@@ -66,8 +66,8 @@ public:
 
     /// Once, before the first Update, in the frame after it first became active and enabled.
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    virtual void Update();
+    virtual void LateUpdate();
 
     /// Calls `fn` after `seconds` of scaled game time, under `name` (for CancelInvoke).
     /// The call is dropped if this behaviour is destroyed first.

@@ -119,34 +119,40 @@ void Engine::StartAndUpdate() {
         b->started_ = true;
         Guard("Start", [b] { b->Start(); });
     }
+    RunUpdatePass(false);
+}
+
+void Engine::RunUpdatePass(bool late) {
+    // The hot loop of the frame: no std::function, no allocation; a try block costs nothing until
+    // something throws. A behaviour that does not override the hook is called once, then skipped.
+    const char* what = late ? "LateUpdate" : "Update";
     const size_t n = updateList_.size();
     for (size_t i = 0; i < n; ++i) {
-        Behaviour* b = updateList_[i];
-        if (!b || !b->started_) continue;
+        UpdateEntry& e = updateList_[i];
+        if (!e.behaviour || (late ? e.skipLate : e.skipUpdate) || !e.behaviour->started_) continue;
+        defaultHookRan_ = false;
         try {
-            b->Update();
+            if (late) e.behaviour->LateUpdate();
+            else e.behaviour->Update();
         } catch (const std::exception& ex) {
-            Log::Exception(DemangledName(typeid(ex).name()) + ": " + ex.what(), "Update");
+            Log::Exception(DemangledName(typeid(ex).name()) + ": " + ex.what(), what);
         } catch (...) {
-            Log::Exception("unknown exception", "Update");
+            Log::Exception("unknown exception", what);
         }
+        // Index again: the hook may have added behaviours, and the entry may now be a hole.
+        if (defaultHookRan_) (late ? updateList_[i].skipLate : updateList_[i].skipUpdate) = true;
     }
 }
 
 void Engine::LateUpdateAll() {
-    const size_t n = updateList_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Behaviour* b = updateList_[i];
-        if (!b || !b->started_) continue;
-        Guard("LateUpdate", [b] { b->LateUpdate(); });
-    }
+    RunUpdatePass(true);
     if (!updateListHoles_) return;
     size_t w = 0;
     for (size_t r = 0; r < updateList_.size(); ++r) {
-        Behaviour* b = updateList_[r];
+        Behaviour* b = updateList_[r].behaviour;
         if (!b) continue;
         b->updateSlot_ = static_cast<int>(w);
-        updateList_[w++] = b;
+        updateList_[w++] = updateList_[r];
     }
     updateList_.resize(w);
     updateListHoles_ = false;

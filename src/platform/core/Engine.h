@@ -131,6 +131,7 @@ private:
     // Frame phases.
     void RunDueInvocations();
     void StartAndUpdate();
+    void RunUpdatePass(bool late);
     void ResumeRoutines(float scaled, float unscaled);
     void LateUpdateAll();
     void FlushDestroyed();
@@ -168,7 +169,13 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::unique_ptr<Scene> active_, persistent_, templates_;
-    std::vector<Behaviour*> updateList_;  // activation order; null where one left mid-pass
+    struct UpdateEntry {
+        Behaviour* behaviour = nullptr;  // null where one left mid-pass
+        bool skipUpdate = false;         // it does not override Update
+        bool skipLate = false;           // it does not override LateUpdate
+    };
+    std::vector<UpdateEntry> updateList_;  // activation order
+    bool defaultHookRan_ = false;
     bool updateListHoles_ = false;
     std::vector<Ref<Behaviour>> startQueue_;
     std::vector<Ref<GameObject>> destroyQueue_;

@@ -110,13 +110,13 @@ void Engine::DisableComponent(Component& c) {
 void Engine::AddToUpdate(Behaviour& b) {
     if (b.updateSlot_ >= 0) return;
     b.updateSlot_ = static_cast<int>(updateList_.size());
-    updateList_.push_back(&b);
+    updateList_.push_back({&b});
 }
 
 void Engine::RemoveFromUpdate(Behaviour& b) {
     if (b.updateSlot_ < 0) return;
     // A hole, not an erase: a pass may be walking the list right now.
-    updateList_[static_cast<size_t>(b.updateSlot_)] = nullptr;
+    updateList_[static_cast<size_t>(b.updateSlot_)].behaviour = nullptr;
     b.updateSlot_ = -1;
     updateListHoles_ = true;
 }
@@ -205,6 +205,9 @@ bool Engine::IsInvoking(const Behaviour& b, const std::string& name) const {
     return std::any_of(invocations_.begin(), invocations_.end(),
                        [&](const Invocation& v) { return v.owner.id() == b.id() && v.name == name; });
 }
+
+void Behaviour::Update() { Engine::current_->defaultHookRan_ = true; }
+void Behaviour::LateUpdate() { Engine::current_->defaultHookRan_ = true; }
 
 void Behaviour::Invoke(const std::string& name, float seconds, std::function<void()> fn) {
     Engine::Get().ScheduleInvoke(*this, name, seconds, -1, std::move(fn));

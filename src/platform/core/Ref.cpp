@@ -7,11 +7,6 @@
 
 namespace platform {
 
-ObjectTable& ObjectTable::Get() {
-    static ObjectTable table;
-    return table;
-}
-
 ObjectId ObjectTable::Add(Object* object) {
     uint32_t index;
     if (!free_.empty()) {

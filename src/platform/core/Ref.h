@@ -28,7 +28,7 @@ struct ObjectId {
 /// so every old handle to it resolves to null from then on, also after the slot is reused.
 class ObjectTable {
 public:
-    static ObjectTable& Get();
+    static ObjectTable& Get();  // defined below: an inline global, so the hot path has no guard
     ObjectId Add(Object* object);
     void Remove(ObjectId id);
     Object* Resolve(ObjectId id) const {
@@ -46,6 +46,10 @@ private:
     std::vector<Slot> slots_;
     std::vector<uint32_t> free_;
 };
+
+// Constant-initialised (vector's constructor is constexpr), so no start-up order problem.
+inline ObjectTable gObjectTable;
+inline ObjectTable& ObjectTable::Get() { return gObjectTable; }
 
 std::string DemangledName(const char* mangled);
 
