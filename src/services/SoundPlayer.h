@@ -1,0 +1,42 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Component.h"
+#include "platform/core/Fields.h"
+#include "services/SfxContainer.h"
+
+/// Plays every sound effect of the game by name, through one audio source so that the sound
+/// setting silences them all with one switch. A clip's name is the sound's name.
+class SoundPlayer : public platform::Behaviour {
+public:
+    /// The source every effect plays on; switching it off makes every play silent.
+    platform::Ref<platform::AudioSource> sounds;
+    /// The clips; a name's position in `audioIds` indexes `audioClips->audio`.
+    platform::Ref<SfxContainer> audioClips;
+
+    /// The clip names in container order, built once per process by the first player that wakes
+    /// and never rebuilt. Tests reset it.
+    static std::optional<std::vector<std::string>> audioIds;
+    /// The player in use: the latest to wake. Null once it is destroyed.
+    static platform::Ref<SoundPlayer> instance;
+
+    static void RegisterFields(platform::Fields<SoundPlayer>& f);
+
+    /// Builds `audioIds` if there is none yet, then becomes `instance`.
+    void Awake() override;
+
+    /// Plays the first clip named `name` (exact match) once, over whatever is still sounding.
+    /// `pitch`: 1 is the clip's own speed. `volume`: 0..1. The source takes both, so they also
+    /// apply to earlier clips still sounding. An unknown name plays nothing and says nothing.
+    void play(const std::string& name, float pitch, float volume);
+
+private:
+    bool reportedMissing_ = false;
+    void ReportOnce(const std::string& what);
+};
+
+/// Registers SoundPlayer and the SfxContainer asset loader. Call before content is loaded. Idempotent.
+void RegisterSoundTypes();
