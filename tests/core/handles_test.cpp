@@ -61,6 +61,9 @@ TEST(Handles, FindByNameTagPathAndType) {
     EXPECT_EQ(close->transform().Find("../../bg"), &bg->transform());
     EXPECT_EQ(root->transform().Find("bg/missing"), nullptr);
     EXPECT_EQ(GameObject::Find("close"), close);
+    EXPECT_EQ(GameObject::Find("Canvas/bg/close"), close);
+    EXPECT_EQ(GameObject::Find("/Canvas/bg"), bg);
+    EXPECT_EQ(GameObject::Find("bg/close"), nullptr) << "a path starts at a root";
     EXPECT_EQ(GameObject::FindWithTag("Player"), close);
     EXPECT_EQ(GameObject::FindObjectsOfType<Holder>().size(), 1u);
     EXPECT_NE(root->GetComponentInChildren<Holder>(), nullptr);

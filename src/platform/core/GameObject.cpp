@@ -40,6 +40,7 @@ Component* GameObject::AddComponentInstance(std::unique_ptr<Component> c) {
 std::vector<GameObject*> GameObject::AllRoots() { return Engine::Get().LiveRoots(); }
 
 GameObject* GameObject::Find(const std::string& name) {
+    if (name.find('/') != std::string::npos) return FindByPath(name);
     std::function<GameObject*(GameObject&)> walk = [&](GameObject& g) -> GameObject* {
         if (!g.activeInHierarchy_) return nullptr;
         if (g.name == name) return &g;
@@ -49,6 +50,20 @@ GameObject* GameObject::Find(const std::string& name) {
     };
     for (GameObject* root : AllRoots())
         if (GameObject* f = walk(*root)) return f;
+    return nullptr;
+}
+
+GameObject* GameObject::FindByPath(const std::string& path) {
+    // "Canvas/Panel/Button" or "/Canvas/Panel/Button": the first name is a root.
+    std::string rest = path.front() == '/' ? path.substr(1) : path;
+    size_t slash = rest.find('/');
+    std::string rootName = rest.substr(0, slash);
+    std::string tail = slash == std::string::npos ? std::string() : rest.substr(slash + 1);
+    for (GameObject* root : AllRoots()) {
+        if (root->name != rootName) continue;
+        Transform* t = tail.empty() ? &root->transform() : root->transform().Find(tail);
+        if (t && t->gameObject().activeInHierarchy_) return &t->gameObject();
+    }
     return nullptr;
 }
 

@@ -85,8 +85,10 @@ public:
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
-    /// First active object with this name in the loaded scenes, or null.
+    /// First active object with this name in the loaded scenes, or null. A name with slashes is a
+    /// path from a root ("Canvas/Panel/Button").
     static GameObject* Find(const std::string& name);
+    static GameObject* FindByPath(const std::string& path);
     /// First active object with this tag, or null.
     static GameObject* FindWithTag(const std::string& tag);
     static std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag);
