@@ -1,6 +1,7 @@
 #include "platform/audio/AudioSource.h"
 
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace platform {
 
