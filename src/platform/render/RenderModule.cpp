@@ -1,5 +1,278 @@
 #include "platform/render/RenderModule.h"
 
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/core/Application.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/input/Input.h"
+#include "platform/render/Camera.h"
+#include "platform/render/GlDevice.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderAssets.h"
+#include "platform/render/Screen.h"
+#include "platform/render/SkinnedMeshRenderer.h"
+
 namespace platform {
-void InstallRender(Engine&, const RenderOptions&) {}
+namespace fs = std::filesystem;
+
+namespace {
+
+ViewInfo MakeView(const Camera& cam) {
+    ViewInfo v;
+    v.view = cam.worldToCameraMatrix();
+    v.projection = cam.projectionMatrix();
+    v.viewProjection = v.projection * v.view;
+    const Transform& t = cam.transform();
+    v.position = t.position();
+    v.right = t.right();
+    v.up = t.up();
+    v.forward = t.forward();
+    const glm::mat4& m = v.viewProjection;
+    auto row = [&m](int i) { return glm::vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
+    const glm::vec4 planes[6] = {row(3) + row(0), row(3) - row(0), row(3) + row(1),
+                                 row(3) - row(1), row(3) + row(2), row(3) - row(2)};
+    for (int i = 0; i < 6; ++i) v.frustum[i] = planes[i] / std::max(glm::length(glm::vec3(planes[i])), 1e-6f);
+    return v;
+}
+
+LightInfo MakeLight() {
+    LightInfo l;
+    l.direction = glm::normalize(l.direction);
+    if (const Light* light = Light::main()) {
+        l.direction = light->transform().forward();
+        l.color = glm::vec3(light->color.r, light->color.g, light->color.b) * light->intensity;
+        l.ambient = glm::vec3(light->ambientColor.r, light->ambientColor.g, light->ambientColor.b);
+    }
+    return l;
+}
+
+std::string Timestamp() {
+    std::time_t now = std::time(nullptr);
+    char buf[32] = {};
+    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", std::localtime(&now));
+    return buf;
+}
+
+class RenderSystem : public EngineSystem, public UiDraw {
+public:
+    explicit RenderSystem(const RenderOptions& options) {
+        Screen::SetSize({options.width, options.height});
+        textures_.push_back({{1, 1}, 0, true});
+        if (options.headless) return;
+        std::string error;
+        gl_ = GlDevice::Create(options, error);
+        if (!gl_) {
+            Log::Error("The renderer could not start (" + error + "); nothing will be drawn");
+            return;
+        }
+        textures_[0].gl = gl_->whiteTexture();
+        Screen::SetSize(gl_->drawableSize());
+    }
+    ~RenderSystem() override {
+        if (UiDraw::Get() == this) UiDraw::Set(nullptr);
+        if (gl_)
+            for (size_t i = 1; i < textures_.size(); ++i)
+                if (textures_[i].alive) gl_->DestroyTexture(textures_[i].gl);
+    }
+
+    bool gl() const { return gl_ != nullptr; }
+    const RenderStats& stats() const { return stats_; }
+
+    void PollInput() override {
+        if (!gl_) return;
+        gl_->PollEvents();
+        Screen::SetSize(gl_->drawableSize());
+    }
+
+    void Render() override {
+        std::vector<Renderer*> renderers = Renderer::Enabled();
+        const float dt = Time::deltaTime();
+        for (Renderer* r : renderers) r->Advance(dt);
+        Camera* cam = Camera::main();
+        ViewInfo view = cam ? MakeView(*cam) : ViewInfo{};
+        queue_.Begin(view);
+        if (cam)
+            for (Renderer* r : renderers) r->Submit(queue_);
+        queue_.Finish();
+        glm::ivec2 screen = Screen::size();
+        glm::ivec2 scene = glm::max(glm::ivec2(glm::round(glm::vec2(screen) * RenderPipeline::renderScale())),
+                                    glm::ivec2(1));
+        Color background = cam ? cam->backgroundColor : Color::black();
+        if (gl_) gl_->DrawScene(scene, background, cam != nullptr, view, MakeLight(), queue_);
+        if (overlay_) Engine::Guard("UI overlay", overlay_);
+        if (gl_) {
+            std::vector<UiBatch> batches = uiBatches_;
+            for (auto& b : batches) b.texture = textures_[b.texture].gl;
+            gl_->DrawUi(screen, uiVertices_, batches);
+            gl_->Present();
+        }
+        stats_.sceneDrawCalls = queue_.drawCalls();
+        stats_.uiDrawCalls = uiBatches_.size();
+        stats_.drawCalls = stats_.sceneDrawCalls + stats_.uiDrawCalls;
+        stats_.triangles = queue_.triangles();
+        for (auto& b : uiBatches_) stats_.triangles += b.count / 3;
+        stats_.culled = queue_.culled();
+        stats_.sceneSize = scene;
+        stats_.screenSize = screen;
+        uiVertices_.clear();
+        uiBatches_.clear();
+        if (gl_ && Input::GetKeyDown(Key::F12)) SaveF12Screenshot();
+    }
+
+    bool Screenshot(const fs::path& png, std::string& error) const {
+        if (!gl_) {
+            error = "no frame to save: the renderer draws without GL (headless)";
+            return false;
+        }
+        std::vector<uint8_t> rgba;
+        glm::ivec2 size;
+        if (!gl_->ReadFrame(rgba, size)) {
+            error = "no frame has been rendered yet";
+            return false;
+        }
+        return WritePng(png, rgba, size, error);
+    }
+
+    // UiDraw
+    TextureId CreateTexture(int width, int height, const uint8_t* rgba) override {
+        Tex t{{std::max(width, 1), std::max(height, 1)}, 0, true};
+        if (gl_) t.gl = gl_->CreateTexture(width, height, rgba);
+        if (!freeTextures_.empty()) {
+            TextureId id = freeTextures_.back();
+            freeTextures_.pop_back();
+            textures_[id] = t;
+            return id;
+        }
+        textures_.push_back(t);
+        return TextureId(textures_.size() - 1);
+    }
+    void UpdateTexture(TextureId id, int width, int height, const uint8_t* rgba) override {
+        if (id == 0 || id >= textures_.size() || !textures_[id].alive) return;
+        textures_[id].size = {std::max(width, 1), std::max(height, 1)};
+        if (gl_) gl_->UpdateTexture(textures_[id].gl, width, height, rgba);
+    }
+    void DestroyTexture(TextureId id) override {
+        if (id == 0 || id >= textures_.size() || !textures_[id].alive) return;
+        if (gl_) gl_->DestroyTexture(textures_[id].gl);
+        textures_[id] = {};
+        freeTextures_.push_back(id);
+    }
+    glm::ivec2 TextureSize(TextureId id) const override {
+        return id < textures_.size() && textures_[id].alive ? textures_[id].size : glm::ivec2(0);
+    }
+    void DrawTriangles(TextureId texture, const UiVertex* vertices, size_t count) override {
+        count -= count % 3;
+        if (!vertices || count == 0) return;
+        // A texture destroyed meanwhile draws white rather than whatever took its GL name.
+        if (texture >= textures_.size() || !textures_[texture].alive) texture = 0;
+        if (uiBatches_.empty() || uiBatches_.back().texture != texture)
+            uiBatches_.push_back({texture, uiVertices_.size(), 0});
+        uiVertices_.insert(uiVertices_.end(), vertices, vertices + count);
+        uiBatches_.back().count += count;
+    }
+    glm::ivec2 screenSize() const override { return Screen::size(); }
+    void SetOverlayCallback(std::function<void()> callback) override { overlay_ = std::move(callback); }
+
+private:
+    struct Tex {
+        glm::ivec2 size{0};
+        uint32_t gl = 0;
+        bool alive = false;
+    };
+
+    static bool WritePng(const fs::path& png, std::vector<uint8_t>& rgba, glm::ivec2 size, std::string& error) {
+        std::error_code ec;
+        if (png.has_parent_path()) fs::create_directories(png.parent_path(), ec);
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), size.x, size.y, 32, size.x * 4,
+                                                            SDL_PIXELFORMAT_RGBA32);
+        if (!s) {
+            error = std::string("cannot make an image: ") + SDL_GetError();
+            return false;
+        }
+        int rc = IMG_SavePNG(s, png.string().c_str());
+        SDL_FreeSurface(s);
+        if (rc != 0) {
+            error = "cannot write " + png.string() + ": " + IMG_GetError();
+            return false;
+        }
+        return true;
+    }
+
+    void SaveF12Screenshot() {
+        fs::path file = Application::persistentDataPath() / "screenshots" /
+                        ("skewer-" + Timestamp() + "-" + std::to_string(Time::frameCount()) + ".png");
+        std::string error;
+        if (Screenshot(file, error)) Log::Debug("Screenshot saved to " + file.string());
+        else Log::Warning("Screenshot not saved: " + error);
+    }
+
+    std::unique_ptr<GlDevice> gl_;
+    RenderQueue queue_;
+    RenderStats stats_;
+    std::vector<Tex> textures_;
+    std::vector<TextureId> freeTextures_;
+    std::vector<UiVertex> uiVertices_;
+    std::vector<UiBatch> uiBatches_;
+    std::function<void()> overlay_;
+};
+
+RenderSystem* System() { return Engine::exists() ? Engine::Get().GetSystem<RenderSystem>() : nullptr; }
+
+void RegisterRenderTypes() {
+    auto& reg = TypeRegistry::Get();
+    reg.Register<Renderer>("Renderer");
+    reg.Register<MeshFilter>("MeshFilter");
+    reg.Register<MeshRenderer>("MeshRenderer");
+    reg.Register<SkinnedMeshRenderer>("SkinnedMeshRenderer");
+    reg.Register<ParticleSystem>("ParticleSystem");
+    reg.Register<TrailRenderer>("TrailRenderer");
+    reg.Register<Camera>("Camera");
+    reg.Register<Light>("Light");
+}
+
+}  // namespace
+
+void InstallRender(Engine& engine, const RenderOptions& options) {
+    if (engine.GetSystem<RenderSystem>()) return;
+    RegisterRenderTypes();
+    RegisterRenderAssetLoaders();
+    RegisterBuiltinMeshes();
+    RegisterBuiltinShaders();
+    RenderSystem* system = engine.AddSystem(std::make_unique<RenderSystem>(options));
+    UiDraw::Set(system);
+}
+
+bool RenderingWithGl() {
+    RenderSystem* s = System();
+    return s && s->gl();
+}
+
+bool SaveScreenshot(const fs::path& png, std::string& error) {
+    RenderSystem* s = System();
+    if (!s) {
+        error = "no renderer is installed";
+        return false;
+    }
+    return s->Screenshot(png, error);
+}
+
+void SetRenderScale(float scale) { RenderPipeline::SetRenderScale(scale); }
+float GetRenderScale() { return RenderPipeline::renderScale(); }
+
+RenderStats LastRenderStats() {
+    RenderSystem* s = System();
+    return s ? s->stats() : RenderStats{};
+}
+
 }  // namespace platform

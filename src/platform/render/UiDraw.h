@@ -12,7 +12,7 @@ using TextureId = uint32_t;
 
 struct UiVertex {
     glm::vec2 position;  ///< window pixels, origin bottom-left
-    glm::vec2 uv;        ///< origin top-left of the texture's pixels
+    glm::vec2 uv;        ///< 0..1 across the texture; (0, 0) is its top-left pixel
     Color color;
 };
 
@@ -30,7 +30,10 @@ public:
     virtual TextureId CreateTexture(int width, int height, const uint8_t* rgba) = 0;
     virtual void UpdateTexture(TextureId id, int width, int height, const uint8_t* rgba) = 0;
     virtual void DestroyTexture(TextureId id) = 0;
-    /// Triangles, three vertices each; consecutive calls with the same texture batch together.
+    /// Pixels of a live texture; (0, 0) for an unknown or destroyed one.
+    virtual glm::ivec2 TextureSize(TextureId id) const = 0;
+    /// Triangles, three vertices each (`count` vertices in all); consecutive calls with the same
+    /// texture batch together. An unknown texture draws as white.
     virtual void DrawTriangles(TextureId texture, const UiVertex* vertices, size_t count) = 0;
     /// The size of the frame being drawn, in pixels (after render scale: the window's size).
     virtual glm::ivec2 screenSize() const = 0;

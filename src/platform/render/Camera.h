@@ -1,0 +1,58 @@
+#pragma once
+#include <glm/glm.hpp>
+
+#include "platform/core/Component.h"
+#include "platform/core/Fields.h"
+#include "platform/render/Ray.h"
+
+namespace platform {
+
+/// Looks along its object's forward axis (+z) with a perspective projection and clears to its
+/// background colour. Only the main camera draws.
+class Camera : public Component {
+public:
+    /// Vertical field of view in degrees.
+    float fieldOfView = 60;
+    float nearClipPlane = 0.3f;
+    float farClipPlane = 1000;
+    Color backgroundColor{0.19f, 0.30f, 0.47f, 1};
+
+    static void RegisterFields(Fields<Camera>& f);
+
+    /// The enabled camera on an active object tagged "MainCamera", else the first enabled one;
+    /// null when there is none.
+    static Camera* main();
+
+    /// Width / height of the screen it draws to.
+    float aspect() const;
+    glm::mat4 projectionMatrix() const;
+    /// World to camera space (no scale).
+    glm::mat4 worldToCameraMatrix() const;
+    /// A ray from the near plane through `screen` (pixels, origin bottom-left).
+    Ray ScreenPointToRay(glm::vec2 screen) const;
+    /// Pixels (origin bottom-left) and, in z, the distance in front of the camera.
+    glm::vec3 WorldToScreenPoint(const glm::vec3& world) const;
+    /// The point at `screen.z` in front of the camera under pixel (screen.x, screen.y).
+    glm::vec3 ScreenToWorldPoint(const glm::vec3& screen) const;
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    size_t registryIndex_ = SIZE_MAX;
+};
+
+/// The one directional light: shines along its object's forward axis.
+class Light : public Component {
+public:
+    Color color = Color::white();
+    float intensity = 1;
+    /// The light every lit surface gets from all around (the sky's fill).
+    Color ambientColor{0.45f, 0.45f, 0.5f, 1};
+
+    static void RegisterFields(Fields<Light>& f);
+    /// The first enabled light on an active object, or null.
+    static Light* main();
+};
+
+}  // namespace platform

@@ -1,0 +1,660 @@
+#include "platform/render/GlDevice.h"
+
+#include <GLES3/gl3.h>
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <optional>
+#include <unordered_map>
+
+#include "platform/core/Application.h"
+#include "platform/core/Log.h"
+#include "platform/input/Input.h"
+#include "platform/render/RenderModule.h"
+
+namespace platform {
+namespace {
+
+const char* kSceneVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 iColor;
+layout(location = 3) in vec4 iEmission;
+layout(location = 4) in vec4 iFresnel;
+layout(location = 5) in vec4 iModel0;
+layout(location = 6) in vec4 iModel1;
+layout(location = 7) in vec4 iModel2;
+layout(location = 8) in vec4 iModel3;
+uniform mat4 uViewProj;
+out vec3 vWorld;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vEmission;
+out vec4 vFresnel;
+void main() {
+    vec4 world = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPos, 1.0);
+    vWorld = world.xyz;
+    vUv = aUv;
+    vColor = iColor;
+    vEmission = iEmission;
+    vFresnel = iFresnel;
+    gl_Position = uViewProj * world;
+}
+)";
+
+// Faces are flat: the normal comes from the screen-space slope of the surface, turned toward the
+// eye, so any mesh (and any mirrored transform) gets the faceted look without normals.
+const char* kSceneFragment = R"(#version 300 es
+precision highp float;
+in vec3 vWorld;
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vEmission;
+in vec4 vFresnel;
+uniform sampler2D uTex;
+uniform int uLit;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uEye;
+out vec4 oColor;
+void main() {
+    vec4 base = vColor * texture(uTex, vUv);
+    vec3 c = base.rgb;
+    if (uLit == 1) {
+        vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
+        vec3 toEye = normalize(uEye - vWorld);
+        if (dot(n, toEye) < 0.0) n = -n;
+        float diffuse = max(dot(n, -uLightDir), 0.0);
+        c = base.rgb * (uAmbient + uLightColor * diffuse);
+        float rim = 1.0 - max(dot(n, toEye), 0.0);
+        c += vFresnel.rgb * vFresnel.w * rim * rim;
+    }
+    c += vEmission.rgb;
+    float g = clamp(vEmission.w, 0.0, 1.0);
+    float lum = dot(c, vec3(0.299, 0.587, 0.114));
+    c = mix(vec3(0.25 + 0.5 * lum), c, g);
+    oColor = vec4(clamp(c, 0.0, 1.0), base.a);
+}
+)";
+
+const char* kUiVertex = R"(#version 300 es
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kUiFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;
+out vec4 oColor;
+void main() { oColor = texture(uTex, vUv) * vColor; }
+)";
+
+GLuint Compile(GLenum type, const char* src, std::string& error) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (ok) return s;
+    char log[2048] = {};
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    error = std::string("shader does not compile: ") + log;
+    glDeleteShader(s);
+    return 0;
+}
+
+GLuint Link(const char* vs, const char* fs, std::string& error) {
+    GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
+    GLuint f = v ? Compile(GL_FRAGMENT_SHADER, fs, error) : 0;
+    if (!v || !f) return 0;
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (ok) return p;
+    char log[2048] = {};
+    glGetProgramInfoLog(p, sizeof log, nullptr, log);
+    error = std::string("shader does not link: ") + log;
+    glDeleteProgram(p);
+    return 0;
+}
+
+/// A soft round dot for particles, made once.
+std::vector<uint8_t> SoftDot(int size) {
+    std::vector<uint8_t> px(size_t(size) * size * 4);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            float dx = (x + 0.5f) / size * 2 - 1, dy = (y + 0.5f) / size * 2 - 1;
+            float a = glm::clamp(1.0f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+            uint8_t* p = &px[(size_t(y) * size + x) * 4];
+            p[0] = p[1] = p[2] = 255;
+            p[3] = uint8_t(glm::clamp(a * 2.0f, 0.0f, 1.0f) * 255);
+        }
+    return px;
+}
+
+std::optional<Key> KeyOf(SDL_Keycode k) {
+    switch (k) {
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK: return Key::Escape;
+        case SDLK_r: return Key::R;
+        case SDLK_F12: return Key::F12;
+        case SDLK_BACKSPACE: return Key::Backspace;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return Key::Return;
+        case SDLK_LEFT: return Key::Left;
+        case SDLK_RIGHT: return Key::Right;
+        default: return std::nullopt;
+    }
+}
+
+struct Target {
+    GLuint fbo = 0, color = 0, depth = 0;
+    glm::ivec2 size{0};
+    void Release() {
+        if (fbo) glDeleteFramebuffers(1, &fbo);
+        if (color) glDeleteRenderbuffers(1, &color);
+        if (depth) glDeleteRenderbuffers(1, &depth);
+        *this = {};
+    }
+    void Make(glm::ivec2 s, bool withDepth) {
+        Release();
+        size = s;
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glGenRenderbuffers(1, &color);
+        glBindRenderbuffer(GL_RENDERBUFFER, color);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, s.x, s.y);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+        if (withDepth) {
+            glGenRenderbuffers(1, &depth);
+            glBindRenderbuffer(GL_RENDERBUFFER, depth);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, s.x, s.y);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+        }
+    }
+};
+
+}  // namespace
+
+struct GlDevice::GpuMesh {
+    GLuint vbo = 0;
+    GLuint ibo = 0;
+    std::vector<std::pair<size_t, size_t>> ranges;  // per sub-mesh: first index, count
+    uint64_t version = 0;
+    Ref<Mesh> mesh;
+};
+
+struct GlDevice::Impl {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    GLuint sceneProgram = 0, uiProgram = 0;
+    GLint uViewProj = -1, uLit = -1, uLightDir = -1, uLightColor = -1, uAmbient = -1, uEye = -1, uSceneTex = -1;
+    GLint uScreen = -1, uUiTex = -1;
+    GLuint vao = 0, instanceVbo = 0, worldVbo = 0, worldIbo = 0, uiVbo = 0;
+    GLuint softDot = 0;
+    Target scene, final;
+    std::unordered_map<uint64_t, GpuMesh> meshes;
+    int framesSinceSweep = 0;
+    SDL_FingerID finger = 0;
+    bool fingerDown = false;
+};
+
+std::unique_ptr<GlDevice> GlDevice::Create(const RenderOptions& options, std::string& error) {
+    std::unique_ptr<GlDevice> d(new GlDevice());
+    d->impl_ = std::make_unique<Impl>();
+    if (!d->Init(options, error)) return nullptr;
+    return d;
+}
+
+bool GlDevice::Init(const RenderOptions& options, std::string& error) {
+    // Without a window the offscreen driver renders with no display at all.
+    if (!options.window) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    else SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("cannot start SDL video: ") + SDL_GetError();
+        return false;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    flags |= options.window ? (SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE) : SDL_WINDOW_HIDDEN;
+    Impl& m = *impl_;
+    m.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                std::max(options.width, 1), std::max(options.height, 1), flags);
+    if (!m.window) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return false;
+    }
+    m.context = SDL_GL_CreateContext(m.window);
+    if (!m.context) {
+        error = std::string("cannot create an OpenGL ES 3.0 context: ") + SDL_GetError();
+        return false;
+    }
+    SDL_GL_MakeCurrent(m.window, m.context);
+    // The runner paces frames itself.
+    SDL_GL_SetSwapInterval(0);
+    visible_ = options.window && std::strcmp(SDL_GetCurrentVideoDriver(), "offscreen") != 0;
+    if (!BuildPrograms(error)) return false;
+    glGenVertexArrays(1, &m.vao);
+    GLuint buffers[5];
+    glGenBuffers(5, buffers);
+    m.instanceVbo = buffers[0];
+    m.worldVbo = buffers[1];
+    m.worldIbo = buffers[2];
+    m.uiVbo = buffers[3];
+    glDeleteBuffers(1, &buffers[4]);
+    const uint8_t whitePixel[4] = {255, 255, 255, 255};
+    white_ = CreateTexture(1, 1, whitePixel);
+    auto dot = SoftDot(32);
+    m.softDot = CreateTexture(32, 32, dot.data());
+    return true;
+}
+
+bool GlDevice::BuildPrograms(std::string& error) {
+    Impl& m = *impl_;
+    m.sceneProgram = Link(kSceneVertex, kSceneFragment, error);
+    m.uiProgram = m.sceneProgram ? Link(kUiVertex, kUiFragment, error) : 0;
+    if (!m.uiProgram) return false;
+    m.uViewProj = glGetUniformLocation(m.sceneProgram, "uViewProj");
+    m.uLit = glGetUniformLocation(m.sceneProgram, "uLit");
+    m.uLightDir = glGetUniformLocation(m.sceneProgram, "uLightDir");
+    m.uLightColor = glGetUniformLocation(m.sceneProgram, "uLightColor");
+    m.uAmbient = glGetUniformLocation(m.sceneProgram, "uAmbient");
+    m.uEye = glGetUniformLocation(m.sceneProgram, "uEye");
+    m.uSceneTex = glGetUniformLocation(m.sceneProgram, "uTex");
+    m.uScreen = glGetUniformLocation(m.uiProgram, "uScreen");
+    m.uUiTex = glGetUniformLocation(m.uiProgram, "uTex");
+    return true;
+}
+
+GlDevice::~GlDevice() {
+    if (!impl_) return;
+    Impl& m = *impl_;
+    if (m.context) {
+        SDL_GL_MakeCurrent(m.window, m.context);
+        for (auto& [id, g] : m.meshes) {
+            glDeleteBuffers(1, &g.vbo);
+            glDeleteBuffers(1, &g.ibo);
+        }
+        m.scene.Release();
+        m.final.Release();
+        GLuint buffers[4] = {m.instanceVbo, m.worldVbo, m.worldIbo, m.uiVbo};
+        glDeleteBuffers(4, buffers);
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteProgram(m.sceneProgram);
+        glDeleteProgram(m.uiProgram);
+        SDL_GL_DeleteContext(m.context);
+    }
+    if (m.window) SDL_DestroyWindow(m.window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+glm::ivec2 GlDevice::drawableSize() const {
+    int w = 1, h = 1;
+    SDL_GL_GetDrawableSize(impl_->window, &w, &h);
+    return {std::max(w, 1), std::max(h, 1)};
+}
+
+glm::vec2 GlDevice::ToPixels(float x, float y) const {
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(impl_->window, &ww, &wh);
+    glm::vec2 px = glm::vec2(drawableSize());
+    glm::vec2 scale = px / glm::vec2(std::max(ww, 1), std::max(wh, 1));
+    return {x * scale.x, px.y - y * scale.y};
+}
+
+void GlDevice::PollEvents() {
+    Impl& m = *impl_;
+    SDL_Event e;
+    glm::vec2 px = glm::vec2(drawableSize());
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT: Application::Quit(); break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_CLOSE) Application::Quit();
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                    Input::InjectPointerDown(ToPixels(float(e.button.x), float(e.button.y)));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                    Input::InjectPointerUp(ToPixels(float(e.button.x), float(e.button.y)));
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which != SDL_TOUCH_MOUSEID)
+                    Input::InjectPointerMove(ToPixels(float(e.motion.x), float(e.motion.y)));
+                break;
+            case SDL_FINGERDOWN:
+                Input::SetTouchSupported(true);
+                if (m.fingerDown) break;  // only the first finger steers the pointer
+                m.fingerDown = true;
+                m.finger = e.tfinger.fingerId;
+                Input::InjectPointerDown({e.tfinger.x * px.x, (1 - e.tfinger.y) * px.y});
+                break;
+            case SDL_FINGERMOTION:
+                if (m.fingerDown && e.tfinger.fingerId == m.finger)
+                    Input::InjectPointerMove({e.tfinger.x * px.x, (1 - e.tfinger.y) * px.y});
+                break;
+            case SDL_FINGERUP:
+                if (!m.fingerDown || e.tfinger.fingerId != m.finger) break;
+                m.fingerDown = false;
+                Input::InjectPointerUp({e.tfinger.x * px.x, (1 - e.tfinger.y) * px.y});
+                break;
+            case SDL_KEYDOWN:
+                if (auto k = KeyOf(e.key.keysym.sym)) {
+                    // Held keys repeat only where repeating means something (editing text).
+                    bool repeats = *k == Key::Backspace || *k == Key::Left || *k == Key::Right;
+                    if (!e.key.repeat || repeats) Input::InjectKeyDown(*k);
+                }
+                break;
+            case SDL_KEYUP:
+                if (auto k = KeyOf(e.key.keysym.sym)) Input::InjectKeyUp(*k);
+                break;
+            case SDL_TEXTINPUT: Input::InjectText(e.text.text); break;
+            default: break;
+        }
+    }
+}
+
+uint32_t GlDevice::CreateTexture(int width, int height, const uint8_t* rgba) {
+    GLuint t = 0;
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    UpdateTexture(t, width, height, rgba);
+    return t;
+}
+
+void GlDevice::UpdateTexture(uint32_t texture, int width, int height, const uint8_t* rgba) {
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, std::max(width, 1), std::max(height, 1), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 rgba);
+}
+
+void GlDevice::DestroyTexture(uint32_t texture) {
+    GLuint t = texture;
+    if (t && t != white_) glDeleteTextures(1, &t);
+}
+
+void GlDevice::EnsureTargets(glm::ivec2 sceneSize, glm::ivec2 screen) {
+    Impl& m = *impl_;
+    if (m.scene.size != sceneSize) m.scene.Make(sceneSize, true);
+    if (m.final.size != screen) m.final.Make(screen, false);
+}
+
+GlDevice::GpuMesh& GlDevice::Upload(const Mesh& mesh) {
+    Impl& m = *impl_;
+    uint64_t key = (uint64_t(mesh.id().generation) << 32) | mesh.id().index;
+    GpuMesh& g = m.meshes[key];
+    if (g.vbo && g.version == mesh.version()) return g;
+    if (!g.vbo) {
+        glGenBuffers(1, &g.vbo);
+        glGenBuffers(1, &g.ibo);
+    }
+    g.mesh = Ref<Mesh>(const_cast<Mesh*>(&mesh));
+    g.version = mesh.version();
+    std::vector<float> vertices;
+    vertices.reserve(mesh.positions.size() * 5);
+    for (size_t i = 0; i < mesh.positions.size(); ++i) {
+        glm::vec2 uv = i < mesh.uvs.size() ? mesh.uvs[i] : glm::vec2(0);
+        vertices.insert(vertices.end(), {mesh.positions[i].x, mesh.positions[i].y, mesh.positions[i].z, uv.x, uv.y});
+    }
+    std::vector<uint32_t> indices;
+    g.ranges.clear();
+    for (auto& s : mesh.subMeshes) {
+        g.ranges.emplace_back(indices.size(), s.size());
+        indices.insert(indices.end(), s.begin(), s.end());
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(float)), vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)), indices.data(),
+                 GL_STATIC_DRAW);
+    return g;
+}
+
+void GlDevice::ReleaseDeadMeshes() {
+    Impl& m = *impl_;
+    if (++m.framesSinceSweep < 120) return;
+    m.framesSinceSweep = 0;
+    std::erase_if(m.meshes, [](auto& entry) {
+        if (entry.second.mesh) return false;
+        glDeleteBuffers(1, &entry.second.vbo);
+        glDeleteBuffers(1, &entry.second.ibo);
+        return true;
+    });
+}
+
+void GlDevice::SetBlend(BlendMode blend) {
+    if (blend == BlendMode::Opaque) {
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+        return;
+    }
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    // Alpha of the frame stays opaque so that screenshots show what the window shows.
+    if (blend == BlendMode::Alpha) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+}
+
+void GlDevice::UseSceneProgram(ShaderProgram program) {
+    glUniform1i(impl_->uLit, program == ShaderProgram::Lit ? 1 : 0);
+}
+
+void GlDevice::DrawMeshBatch(const MeshBatch& b, size_t instanceOffset) {
+    Impl& m = *impl_;
+    GpuMesh& g = Upload(*b.mesh);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 5 * sizeof(float), nullptr);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 5 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+    glBindBuffer(GL_ARRAY_BUFFER, m.instanceVbo);
+    const GLsizei stride = sizeof(InstanceData);
+    const size_t base = instanceOffset * sizeof(InstanceData);
+    const size_t offsets[7] = {offsetof(InstanceData, color), offsetof(InstanceData, emission),
+                               offsetof(InstanceData, fresnel), offsetof(InstanceData, model),
+                               offsetof(InstanceData, model) + 16, offsetof(InstanceData, model) + 32,
+                               offsetof(InstanceData, model) + 48};
+    for (GLuint a = 2; a <= 8; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsets[a - 2]));
+        glVertexAttribDivisor(a, 1);
+    }
+    glFrontFace(b.mirrored ? GL_CCW : GL_CW);
+    glEnable(GL_CULL_FACE);
+    SetBlend(b.blend);
+    UseSceneProgram(b.program);
+    glBindTexture(GL_TEXTURE_2D, white_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    auto [first, count] = g.ranges[size_t(b.subMesh)];
+    glDrawElementsInstanced(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT,
+                            reinterpret_cast<void*>(first * sizeof(uint32_t)), GLsizei(b.instances.size()));
+}
+
+void GlDevice::DrawWorldBatch(const WorldBatch& b, size_t vertexOffset, size_t indexOffset) {
+    Impl& m = *impl_;
+    glBindBuffer(GL_ARRAY_BUFFER, m.worldVbo);
+    const GLsizei stride = sizeof(WorldVertex);
+    const size_t base = vertexOffset * sizeof(WorldVertex);
+    auto at = [base](size_t off) { return reinterpret_cast<void*>(base + off); };
+    for (GLuint a = 0; a <= 4; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 0);
+    }
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(WorldVertex, position)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(WorldVertex, uv)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(WorldVertex, color)));
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(WorldVertex, emission)));
+    glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(WorldVertex, fresnel)));
+    // World batches are already in world space: the model matrix is the identity.
+    for (GLuint a = 5; a <= 8; ++a) {
+        glDisableVertexAttribArray(a);
+        glm::vec4 col(0);
+        col[a - 5] = 1;
+        glVertexAttrib4f(a, col.x, col.y, col.z, col.w);
+    }
+    glFrontFace(GL_CW);
+    if (b.blend == BlendMode::Opaque) glEnable(GL_CULL_FACE);
+    else glDisable(GL_CULL_FACE);
+    SetBlend(b.blend);
+    UseSceneProgram(b.program);
+    glBindTexture(GL_TEXTURE_2D, b.texture == BatchTexture::SoftDot ? m.softDot : white_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.worldIbo);
+    glDrawElements(GL_TRIANGLES, GLsizei(b.indices.size()), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(indexOffset * sizeof(uint32_t)));
+}
+
+void GlDevice::DrawScene(glm::ivec2 sceneSize, Color bg, bool hasCamera, const ViewInfo& view,
+                         const LightInfo& light, const RenderQueue& queue) {
+    Impl& m = *impl_;
+    SDL_GL_MakeCurrent(m.window, m.context);
+    glm::ivec2 screen = drawableSize();
+    EnsureTargets(sceneSize, screen);
+    glBindFramebuffer(GL_FRAMEBUFFER, m.scene.fbo);
+    glViewport(0, 0, sceneSize.x, sceneSize.y);
+    glDepthMask(GL_TRUE);
+    glClearColor(bg.r, bg.g, bg.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (hasCamera && !queue.order().empty()) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glBindVertexArray(m.vao);
+        glUseProgram(m.sceneProgram);
+        glUniformMatrix4fv(m.uViewProj, 1, GL_FALSE, &view.viewProjection[0][0]);
+        glUniform3fv(m.uLightDir, 1, &light.direction[0]);
+        glUniform3fv(m.uLightColor, 1, &light.color[0]);
+        glUniform3fv(m.uAmbient, 1, &light.ambient[0]);
+        glUniform3fv(m.uEye, 1, &view.position[0]);
+        glUniform1i(m.uSceneTex, 0);
+        glActiveTexture(GL_TEXTURE0);
+        // Every instance and every world vertex of the frame goes up in one upload each.
+        std::vector<size_t> instanceStart, vertexStart, indexStart;
+        std::vector<InstanceData> instances;
+        for (auto& b : queue.meshBatches()) {
+            instanceStart.push_back(instances.size());
+            instances.insert(instances.end(), b.instances.begin(), b.instances.end());
+        }
+        std::vector<WorldVertex> vertices;
+        std::vector<uint32_t> indices;
+        for (auto& w : queue.worldBatches()) {
+            vertexStart.push_back(vertices.size());
+            indexStart.push_back(indices.size());
+            vertices.insert(vertices.end(), w.vertices.begin(), w.vertices.end());
+            indices.insert(indices.end(), w.indices.begin(), w.indices.end());
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, m.instanceVbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances.size() * sizeof(InstanceData)), instances.data(),
+                     GL_STREAM_DRAW);
+        glBindBuffer(GL_ARRAY_BUFFER, m.worldVbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(WorldVertex)), vertices.data(),
+                     GL_STREAM_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.worldIbo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)), indices.data(),
+                     GL_STREAM_DRAW);
+        for (const DrawItem& item : queue.order()) {
+            if (item.world)
+                DrawWorldBatch(queue.worldBatches()[item.index], vertexStart[item.index], indexStart[item.index]);
+            else
+                DrawMeshBatch(queue.meshBatches()[item.index], instanceStart[item.index]);
+        }
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+        ReleaseDeadMeshes();
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m.scene.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m.final.fbo);
+    glBlitFramebuffer(0, 0, sceneSize.x, sceneSize.y, 0, 0, screen.x, screen.y, GL_COLOR_BUFFER_BIT,
+                      sceneSize == screen ? GL_NEAREST : GL_LINEAR);
+}
+
+void GlDevice::DrawUi(glm::ivec2 screen, const std::vector<UiVertex>& vertices, const std::vector<UiBatch>& batches) {
+    Impl& m = *impl_;
+    glBindFramebuffer(GL_FRAMEBUFFER, m.final.fbo);
+    glViewport(0, 0, m.final.size.x, m.final.size.y);
+    if (batches.empty()) return;
+    glBindVertexArray(m.vao);
+    glUseProgram(m.uiProgram);
+    glUniform2f(m.uScreen, float(screen.x), float(screen.y));
+    glUniform1i(m.uUiTex, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindBuffer(GL_ARRAY_BUFFER, m.uiVbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(UiVertex)), vertices.data(), GL_STREAM_DRAW);
+    for (GLuint a = 0; a <= 2; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 0);
+    }
+    for (GLuint a = 3; a <= 8; ++a) glDisableVertexAttribArray(a);
+    const GLsizei stride = sizeof(UiVertex);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, position)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, color)));
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    SetBlend(BlendMode::Alpha);
+    for (const UiBatch& b : batches) {
+        glBindTexture(GL_TEXTURE_2D, b.texture ? b.texture : white_);
+        glDrawArrays(GL_TRIANGLES, GLint(b.first), GLsizei(b.count));
+    }
+    SetBlend(BlendMode::Opaque);
+}
+
+void GlDevice::Present() {
+    Impl& m = *impl_;
+    if (!visible_) return;
+    glm::ivec2 screen = drawableSize();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m.final.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, m.final.size.x, m.final.size.y, 0, 0, screen.x, screen.y, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    SDL_GL_SwapWindow(m.window);
+}
+
+bool GlDevice::ReadFrame(std::vector<uint8_t>& rgba, glm::ivec2& size) const {
+    Impl& m = *impl_;
+    if (!m.final.fbo) return false;
+    SDL_GL_MakeCurrent(m.window, m.context);
+    size = m.final.size;
+    std::vector<uint8_t> raw(size_t(size.x) * size.y * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m.final.fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    rgba.resize(raw.size());
+    const size_t row = size_t(size.x) * 4;
+    for (int y = 0; y < size.y; ++y)
+        std::memcpy(&rgba[size_t(y) * row], &raw[size_t(size.y - 1 - y) * row], row);
+    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+    return true;
+}
+
+}  // namespace platform

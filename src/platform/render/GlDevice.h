@@ -1,0 +1,76 @@
+#pragma once
+// The window, its GL ES 3 context and everything that touches GL. Internal to the renderer.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/render/RenderQueue.h"
+#include "platform/render/UiDraw.h"
+
+namespace platform {
+
+struct RenderOptions;
+
+/// The light as the lit program reads it.
+struct LightInfo {
+    glm::vec3 direction{0.3f, -0.8f, 0.5f};  ///< the way the light travels
+    glm::vec3 color{1};
+    glm::vec3 ambient{0.45f, 0.45f, 0.5f};
+};
+
+/// A run of UI triangles that share a texture.
+struct UiBatch {
+    TextureId texture = 0;
+    size_t first = 0;
+    size_t count = 0;
+};
+
+class GlDevice {
+public:
+    /// Opens the window (or the offscreen surface) and the context; null with `error` set when it fails.
+    static std::unique_ptr<GlDevice> Create(const RenderOptions& options, std::string& error);
+    ~GlDevice();
+    GlDevice(const GlDevice&) = delete;
+    GlDevice& operator=(const GlDevice&) = delete;
+
+    /// The window's size in pixels.
+    glm::ivec2 drawableSize() const;
+    /// Window coordinates (origin top-left) to pixels with the origin bottom-left.
+    glm::vec2 ToPixels(float x, float y) const;
+    /// Pumps SDL's events into the engine's input; a window close asks the application to quit.
+    void PollEvents();
+
+    void DrawScene(glm::ivec2 sceneSize, Color background, bool hasCamera, const ViewInfo& view,
+                   const LightInfo& light, const RenderQueue& queue);
+    void DrawUi(glm::ivec2 screen, const std::vector<UiVertex>& vertices, const std::vector<UiBatch>& batches);
+    void Present();
+    /// The last composed frame, RGBA8, rows from the top.
+    bool ReadFrame(std::vector<uint8_t>& rgba, glm::ivec2& size) const;
+
+    uint32_t CreateTexture(int width, int height, const uint8_t* rgba);
+    void UpdateTexture(uint32_t texture, int width, int height, const uint8_t* rgba);
+    void DestroyTexture(uint32_t texture);
+    uint32_t whiteTexture() const { return white_; }
+
+private:
+    GlDevice() = default;
+    bool Init(const RenderOptions& options, std::string& error);
+    bool BuildPrograms(std::string& error);
+    void EnsureTargets(glm::ivec2 sceneSize, glm::ivec2 screen);
+    struct GpuMesh;
+    GpuMesh& Upload(const Mesh& mesh);
+    void DrawMeshBatch(const MeshBatch& b, size_t instanceOffset);
+    void DrawWorldBatch(const WorldBatch& b, size_t vertexOffset, size_t indexOffset);
+    void SetBlend(BlendMode blend);
+    void UseSceneProgram(ShaderProgram program);
+    void ReleaseDeadMeshes();
+
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    uint32_t white_ = 0;
+    bool visible_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,30 @@
+#pragma once
+#include <vector>
+
+#include "platform/core/Transform.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/Renderer.h"
+
+namespace platform {
+
+/// Draws a mesh whose vertices each follow one bone rigidly: a character whose body parts are
+/// separate objects (animated, or falling as a ragdoll) draws as one renderer that follows them.
+/// Vertex i is placed by bones[boneIndices[i]] × bindPoses[boneIndices[i]]; a mesh without bone
+/// indices follows `rootBone` (or this object) as a whole.
+class SkinnedMeshRenderer : public Renderer {
+public:
+    Ref<Mesh> mesh;
+    std::vector<Ref<Transform>> bones;
+    Ref<Transform> rootBone;
+
+    static void RegisterFields(Fields<SkinnedMeshRenderer>& f);
+    Mesh* sharedMesh() const { return mesh.get(); }
+    void SetSharedMesh(Mesh* m) { mesh = Ref<Mesh>(m); }
+
+    void Submit(RenderQueue& queue) const override;
+
+private:
+    void BoneMatrices(const Mesh& m, std::vector<glm::mat4>& out) const;
+};
+
+}  // namespace platform

@@ -1,0 +1,175 @@
+// Renders a small fixture scene offscreen with GL and reads the screenshot back.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include "platform/core/GameObject.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderModule.h"
+#include "platform/render/Screen.h"
+#include "RenderTestKit.h"
+
+using namespace platform;
+using rendertest::Fixture;
+using rendertest::Kit;
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+class Picture {
+public:
+    explicit Picture(const std::filesystem::path& png) {
+        SDL_Surface* raw = IMG_Load(png.string().c_str());
+        if (!raw) return;
+        surface_ = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(raw);
+    }
+    ~Picture() { SDL_FreeSurface(surface_); }
+    bool ok() const { return surface_ != nullptr; }
+    int width() const { return surface_->w; }
+    int height() const { return surface_->h; }
+    /// Origin bottom-left, as screen points are.
+    Rgb At(glm::vec2 p) const {
+        int x = std::clamp(int(p.x), 0, width() - 1), y = std::clamp(height() - 1 - int(p.y), 0, height() - 1);
+        auto* px = static_cast<const uint8_t*>(surface_->pixels) + y * surface_->pitch + x * 4;
+        return {px[0], px[1], px[2]};
+    }
+
+private:
+    SDL_Surface* surface_ = nullptr;
+};
+
+bool Reddish(Rgb c) { return c.r > 80 && c.r > 2 * c.g && c.r > 2 * c.b; }
+bool Greyish(Rgb c) { return std::abs(c.r - c.g) < 12 && std::abs(c.g - c.b) < 12 && c.r > 20; }
+
+class RenderPixels : public ::testing::Test {
+protected:
+    void SetUp() override {
+        h_ = std::make_unique<Kit>(true, Fixture("render/content"));
+        ASSERT_TRUE(h_->errors().empty()) << h_->errors().front();
+        ASSERT_TRUE(RenderingWithGl());
+        ASSERT_TRUE(h_->engine().LoadSceneNow(Fixture("render/content/scenes/pixels.json").string()));
+        h_->Step(2);
+    }
+    Picture Shot() {
+        std::string error;
+        auto file = h_->dataDir() / "shot.png";
+        EXPECT_TRUE(SaveScreenshot(file, error)) << error;
+        return Picture(file);
+    }
+    glm::vec2 ScreenOf(const char* name) {
+        return glm::vec2(Camera::main()->WorldToScreenPoint(GameObject::Find(name)->transform().position()));
+    }
+    MeshRenderer& RendererOf(const char* name) { return *GameObject::Find(name)->GetComponent<MeshRenderer>(); }
+    std::unique_ptr<Kit> h_;
+};
+
+TEST_F(RenderPixels, BackgroundWhereNothingIsAndLitColourWhereAnObjectStands) {
+    Picture p = Shot();
+    ASSERT_TRUE(p.ok());
+    EXPECT_EQ(p.width(), 540);
+    EXPECT_EQ(p.height(), 960);
+    Rgb corner = p.At({5, 5});
+    EXPECT_NEAR(corner.r, 51, 2);
+    EXPECT_NEAR(corner.g, 102, 2);
+    EXPECT_NEAR(corner.b, 204, 2);
+    EXPECT_TRUE(Reddish(p.At(ScreenOf("Left"))));
+    EXPECT_TRUE(Reddish(p.At(ScreenOf("Right"))));
+    // Mirrored by a negative scale, the sphere still shows its outside.
+    EXPECT_TRUE(Reddish(p.At(ScreenOf("Mirrored"))));
+}
+
+TEST_F(RenderPixels, FlatFacesFacingTheLightAreBrighterThanTheOthers) {
+    // Seen slightly from above, the cube's top face (toward the light) is brighter than its front.
+    GameObject::Find("Main Camera")->transform().SetPositionAndRotation({0, 5, -10}, EulerToQuat({20, 0, 0}));
+    h_->Step(1);
+    Picture p = Shot();
+    glm::vec2 centre = ScreenOf("Right");
+    Rgb front = p.At(centre - glm::vec2(0, 10));
+    Rgb top = p.At(centre + glm::vec2(0, 45));
+    EXPECT_TRUE(Reddish(front));
+    EXPECT_TRUE(Reddish(top));
+    EXPECT_GT(top.r, front.r + 10);
+}
+
+TEST_F(RenderPixels, GreyoutThroughABlockGreysOneRendererAndNotItsNeighbour) {
+    MaterialPropertyBlock block;
+    RendererOf("Left").GetPropertyBlock(block);
+    block.SetFloat("greyout", 0.01f);
+    RendererOf("Left").SetPropertyBlock(block);
+    h_->Step(1);
+    Picture p = Shot();
+    EXPECT_TRUE(Greyish(p.At(ScreenOf("Left"))));
+    EXPECT_TRUE(Reddish(p.At(ScreenOf("Right"))));
+}
+
+TEST_F(RenderPixels, ColourBlockOverridesOnlyItsRenderer) {
+    MaterialPropertyBlock block;
+    block.SetColor("_BaseColor", Color(0.1f, 0.9f, 0.1f));
+    RendererOf("Right").SetPropertyBlock(block);
+    h_->Step(1);
+    Picture p = Shot();
+    Rgb right = p.At(ScreenOf("Right"));
+    EXPECT_GT(right.g, 2 * right.r);
+    EXPECT_TRUE(Reddish(p.At(ScreenOf("Left"))));
+}
+
+TEST_F(RenderPixels, SharedMaterialColourChangesEveryUser) {
+    // The pillar's upper half uses a themed material whose colour property is named by its shader.
+    glm::vec2 upper = ScreenOf("Pillar") + glm::vec2(0, 25);
+    Picture before = Shot();
+    Rgb b = before.At(upper);
+    EXPECT_GT(b.g, 200);
+    EXPECT_LT(b.r, 30);
+    AssetRegistry::Get().Find<Material>("fixture-theme-wall")->SetColor("Color_theme", Color(1, 1, 0));
+    h_->Step(1);
+    Picture after = Shot();
+    Rgb a = after.At(upper);
+    EXPECT_GT(a.r, 200);
+    EXPECT_GT(a.g, 200);
+    EXPECT_TRUE(Reddish(after.At(ScreenOf("Pillar") - glm::vec2(0, 25))));
+}
+
+TEST_F(RenderPixels, DisabledRendererDrawsNothing) {
+    RendererOf("Left").SetEnabled(false);
+    h_->Step(1);
+    Picture p = Shot();
+    Rgb c = p.At(ScreenOf("Left"));
+    EXPECT_NEAR(c.b, 204, 2);
+}
+
+TEST_F(RenderPixels, RenderScaleHalfHalvesTheSceneTargetNotTheScreenshot) {
+    SetRenderScale(0.5f);
+    h_->Step(1);
+    RenderStats s = LastRenderStats();
+    SetRenderScale(1);
+    EXPECT_EQ(s.sceneSize, glm::ivec2(270, 480));
+    EXPECT_EQ(s.screenSize, glm::ivec2(540, 960));
+    Picture p = Shot();
+    EXPECT_EQ(p.width(), 540);
+    EXPECT_TRUE(Reddish(p.At(ScreenOf("Left"))));
+}
+
+TEST(RenderScale, ClampedToHalfAndFull) {
+    const std::pair<float, float> cases[] = {{0.2f, 0.5f}, {0.75f, 0.75f}, {3.0f, 1.0f}, {NAN, 1.0f}};
+    for (auto [in, out] : cases) {
+        SetRenderScale(in);
+        EXPECT_FLOAT_EQ(GetRenderScale(), out) << in;
+    }
+    SetRenderScale(1);
+}
+
+TEST(Screenshot, RefusedWithoutGl) {
+    Kit h(false);
+    h.Step(1);
+    std::string error;
+    EXPECT_FALSE(SaveScreenshot(h.dataDir() / "x.png", error));
+    EXPECT_NE(error.find("headless"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(h.dataDir() / "x.png"));
+}
+
+}  // namespace

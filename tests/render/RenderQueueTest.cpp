@@ -1,0 +1,208 @@
+// The null renderer batches and counts exactly what the GL one would draw.
+#include <gtest/gtest.h>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderModule.h"
+#include "platform/render/RenderQueue.h"
+#include "platform/render/SkinnedMeshRenderer.h"
+
+using namespace platform;
+
+namespace {
+
+class NullRenderer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::SetEcho(false);
+        InstallRender(engine_, RenderOptions{});
+        GameObject::Create("Camera")->AddComponent<Camera>()->transform().SetPosition({0, 0, -20});
+        lit_ = Make("lit", "Lit");
+        litOther_ = Make("lit-other", "Lit");
+        alpha_ = Make("alpha", "Particles");
+    }
+    void TearDown() override { AssetRegistry::Get().Clear(); }
+    Material* Make(const char* name, const char* shader) {
+        auto m = std::make_unique<Material>();
+        m->shader = AssetRegistry::Get().Find<Shader>(shader);
+        return AssetRegistry::Get().Add(name, std::move(m));
+    }
+    MeshRenderer* Object(const char* mesh, Material* mat, glm::vec3 pos) {
+        GameObject* go = GameObject::Create(mesh);
+        go->transform().SetPosition(pos);
+        go->AddComponent<MeshFilter>()->mesh = AssetRegistry::Get().Find<Mesh>(mesh);
+        auto* r = go->AddComponent<MeshRenderer>();
+        r->materials = {mat};
+        return r;
+    }
+    RenderStats Frame() {
+        engine_.RunFrame(1 / 60.f);
+        return LastRenderStats();
+    }
+    Engine engine_;
+    Material *lit_ = nullptr, *litOther_ = nullptr, *alpha_ = nullptr;
+};
+
+TEST_F(NullRenderer, RepeatedMeshesDrawInstancedWhateverTheirMaterialsAndBlocks) {
+    for (int i = 0; i < 300; ++i) {
+        MeshRenderer* r = Object(i % 2 ? "Cube" : "Cylinder", i % 3 ? lit_ : litOther_,
+                                 {float(i % 20) * 0.5f - 5, float(i / 20) - 7, 5});
+        if (i % 7 == 0) {
+            MaterialPropertyBlock b;
+            b.SetFloat("greyout", 0.3f);
+            r->SetPropertyBlock(b);
+        }
+    }
+    RenderStats s = Frame();
+    EXPECT_EQ(s.sceneDrawCalls, 2u);  // one per mesh
+    EXPECT_EQ(s.triangles, 150u * 12 + 150u * Meshes::Cylinder()->triangleCount());
+}
+
+TEST_F(NullRenderer, OneOffSmallMeshesMergeIntoOneDraw) {
+    Object("Cube", lit_, {0, 0, 0});
+    Object("Sphere", lit_, {1, 0, 0});
+    Object("Cone", litOther_, {2, 0, 0});
+    EXPECT_EQ(Frame().sceneDrawCalls, 1u);
+}
+
+TEST_F(NullRenderer, OpaqueAndTransparentNeverShareADraw) {
+    Object("Cube", lit_, {0, 0, 0});
+    Object("Cube", lit_, {1, 0, 0});
+    Object("Cube", alpha_, {2, 0, 0});
+    Object("Cube", alpha_, {3, 0, 0});
+    EXPECT_EQ(Frame().sceneDrawCalls, 2u);
+}
+
+TEST_F(NullRenderer, DisabledInactiveAndOutOfViewRenderersAreNotDrawn) {
+    MeshRenderer* a = Object("Cube", lit_, {0, 0, 0});
+    MeshRenderer* b = Object("Cube", lit_, {1, 0, 0});
+    Object("Cube", lit_, {0, 0, -40});  // behind the camera
+    RenderStats s = Frame();
+    EXPECT_EQ(s.triangles, 24u);
+    EXPECT_EQ(s.culled, 1u);
+    a->SetEnabled(false);
+    b->gameObject().SetActive(false);
+    EXPECT_EQ(Frame().triangles, 0u);
+    a->SetEnabled(true);
+    EXPECT_EQ(Frame().triangles, 12u);
+}
+
+TEST_F(NullRenderer, NoCameraDrawsNoScene) {
+    Object("Cube", lit_, {0, 0, 0});
+    Camera::main()->SetEnabled(false);
+    EXPECT_EQ(Frame().sceneDrawCalls, 0u);
+}
+
+TEST_F(NullRenderer, ParticlesEmitAtTheirRateAndStop) {
+    GameObject* go = GameObject::Create("Sparks");
+    auto* ps = go->AddComponent<ParticleSystem>();
+    ps->materials = {alpha_};
+    ps->emissionRate = 60;
+    ps->startLifetime = 10;
+    ps->burstCount = 5;
+    ps->Play();
+    for (int i = 0; i < 30; ++i) Frame();
+    EXPECT_NEAR(ps->particleCount(), 5 + 30, 1);
+    ps->Stop();
+    Frame();
+    int after = ps->particleCount();
+    for (int i = 0; i < 10; ++i) Frame();
+    EXPECT_EQ(ps->particleCount(), after);
+    EXPECT_FALSE(ps->isPlaying());
+    EXPECT_EQ(LastRenderStats().sceneDrawCalls, 1u);
+    ps->StopAndClear();
+    EXPECT_EQ(ps->particleCount(), 0);
+}
+
+TEST_F(NullRenderer, TrailKeepsPointsForItsTime) {
+    GameObject* go = GameObject::Create("Nail");
+    auto* trail = go->AddComponent<TrailRenderer>();
+    trail->materials = {alpha_};
+    trail->time = 0.5f;
+    for (int i = 0; i < 20; ++i) {
+        go->transform().SetPosition({0, 0, i * 0.5f});
+        Frame();
+    }
+    EXPECT_EQ(trail->positionCount(), 20);  // all younger than half a second
+    go->transform().SetPosition({0, 0, 10});
+    trail->emitting = false;
+    for (int i = 0; i < 40; ++i) Frame();
+    EXPECT_EQ(trail->positionCount(), 0);
+}
+
+TEST(RigidSkinning, VerticesFollowTheirBones) {
+    Log::SetEcho(false);
+    Engine engine;
+    InstallRender(engine, RenderOptions{});
+    Mesh mesh;
+    mesh.positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    mesh.boneIndices = {0, 0, 0, 1, 1, 1};
+    mesh.subMeshes = {{0, 2, 1, 3, 5, 4}};
+    GameObject* root = GameObject::Create("Body");
+    GameObject* hip = GameObject::Create("Hip", &root->transform());
+    GameObject* arm = GameObject::Create("Arm", &root->transform());
+    hip->transform().SetPosition({0, 1, 0});
+    arm->transform().SetPosition({5, 0, 0});
+    arm->transform().SetLocalScale({-1, 1, 1});
+    auto* skin = root->AddComponent<SkinnedMeshRenderer>();
+    skin->bones = {&hip->transform(), &arm->transform()};
+
+    RenderQueue queue;
+    ViewInfo view;
+    queue.Begin(view);
+    skin->mesh = Ref<Mesh>(nullptr);
+    skin->Submit(queue);
+    EXPECT_TRUE(queue.worldBatches().empty());
+    // The mesh is not a registered asset here; a Ref to it works all the same.
+    skin->mesh = Ref<Mesh>(&mesh);
+    skin->Submit(queue);
+    ASSERT_EQ(queue.worldBatches().size(), 1u);
+    const auto& w = queue.worldBatches()[0];
+    ASSERT_EQ(w.vertices.size(), 6u);
+    EXPECT_EQ(w.vertices[1].position, glm::vec3(1, 1, 0));
+    EXPECT_EQ(w.vertices[4].position, glm::vec3(4, 0, 0));
+    // The mirrored bone's triangle has its corners reversed to stay outward.
+    EXPECT_EQ(w.indices[3], 3u);
+    EXPECT_EQ(w.indices[4], 4u);
+    EXPECT_EQ(w.indices[5], 5u);
+}
+
+TEST(Meshes, GeneratedShapesAreSoundAndFaceOutward) {
+    const std::pair<const char*, std::unique_ptr<Mesh>> shapes[] = {
+        {"box", Meshes::Box()},        {"sphere", Meshes::Sphere()}, {"capsule", Meshes::Capsule()},
+        {"cylinder", Meshes::Cylinder()}, {"cone", Meshes::Cone()}};
+    for (auto& [name, m] : shapes) {
+        EXPECT_EQ(m->Validate(), "") << name;
+        EXPECT_GT(m->triangleCount(), 0u) << name;
+        // Closed shapes around the origin: the signed volume from outward faces is positive.
+        double volume = 0;
+        for (size_t t = 0; t < m->subMeshes[0].size(); t += 3) {
+            glm::dvec3 a = m->positions[m->subMeshes[0][t]], b = m->positions[m->subMeshes[0][t + 1]],
+                       c = m->positions[m->subMeshes[0][t + 2]];
+            volume += glm::dot(a, glm::cross(b, c)) / 6;
+        }
+        EXPECT_GT(volume, 0.1) << name;
+    }
+    EXPECT_NEAR(Meshes::Box({2, 4, 6})->bounds().max.y, 2, 1e-6);
+    EXPECT_NEAR(Meshes::Capsule(0.5f, 2)->bounds().max.y, 1, 1e-5);
+}
+
+TEST(Meshes, CombineKeepsSubMeshesAndFlipsMirroredParts) {
+    auto box = Meshes::Box();
+    glm::mat4 mirror = glm::scale(glm::mat4(1), glm::vec3(-1, 1, 1));
+    auto m = Meshes::Combine({{box.get(), glm::mat4(1), 0, -1}, {box.get(), mirror, 2, 3}});
+    ASSERT_EQ(m->subMeshCount(), 3);
+    EXPECT_EQ(m->subMeshes[0].size(), 36u);
+    EXPECT_TRUE(m->subMeshes[1].empty());
+    EXPECT_EQ(m->subMeshes[2].size(), 36u);
+    EXPECT_EQ(m->boneIndices.size(), 48u);
+    EXPECT_EQ(m->boneIndices[0], 0);
+    EXPECT_EQ(m->boneIndices[47], 3);
+    EXPECT_EQ(m->subMeshes[2][1], box->subMeshes[0][2] + 24);
+}
+
+}  // namespace
