@@ -1,0 +1,137 @@
+#include "platform/ui/Font.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+
+#include "platform/content/Content.h"
+#include "platform/core/BuildSettings.h"
+#include "platform/core/Log.h"
+
+namespace platform {
+namespace fs = std::filesystem;
+
+namespace {
+
+struct FontState {
+    fs::path override;
+    fs::path opened;
+    TTF_Font* font = nullptr;
+    bool failed = false;
+    int size = 0;
+    ~FontState() {
+        if (font) TTF_CloseFont(font);
+        if (TTF_WasInit()) TTF_Quit();
+    }
+};
+
+FontState& S() {
+    static FontState s;
+    return s;
+}
+
+std::vector<fs::path> Candidates() {
+    std::vector<fs::path> out;
+    if (!S().override.empty()) out.push_back(S().override);
+    std::string setting = BuildSettings::Current().Setting("uiFont");
+    if (!setting.empty()) {
+        fs::path p(setting);
+        out.push_back(p.is_absolute() ? p : Content::contentRoot() / p);
+    }
+    out.emplace_back(Font::kFallbackPath);
+    return out;
+}
+
+TTF_Font* Open() {
+    FontState& s = S();
+    if (s.font || s.failed) return s.font;
+    if (!TTF_WasInit() && TTF_Init() != 0) {
+        s.failed = true;
+        Log::Error(std::string("UI text is off: SDL_ttf cannot start: ") + TTF_GetError());
+        return nullptr;
+    }
+    std::string tried;
+    for (const fs::path& p : Candidates()) {
+        s.font = TTF_OpenFontIndex(p.string().c_str(), 32, 0);
+        if (s.font) {
+            s.opened = p;
+            s.size = 32;
+            return s.font;
+        }
+        tried += (tried.empty() ? "" : ", ") + p.string() + " (" + TTF_GetError() + ")";
+    }
+    s.failed = true;
+    Log::Error("UI text is off: no font could be opened; tried " + tried +
+               ". Set \"uiFont\" in build.json or install fonts-wqy-microhei.");
+    return nullptr;
+}
+
+TTF_Font* Sized(const TextStyle& style) {
+    TTF_Font* f = Open();
+    if (!f) return nullptr;
+    int size = std::clamp(style.pixelSize, 1, 1024);
+    if (S().size != size && TTF_SetFontSize(f, size) == 0) S().size = size;
+    TTF_SetFontStyle(f, style.bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
+    return f;
+}
+
+}  // namespace
+
+void Font::SetPathOverride(const fs::path& path) {
+    FontState& s = S();
+    if (s.override == path) return;
+    if (s.font) TTF_CloseFont(s.font);
+    s.font = nullptr;
+    s.failed = false;
+    s.opened.clear();
+    s.size = 0;
+    s.override = path;
+}
+
+bool Font::Available() { return Open() != nullptr; }
+
+fs::path Font::PathInUse() { return Open() ? S().opened : fs::path(); }
+
+bool Font::HasGlyph(uint32_t codePoint) {
+    TTF_Font* f = Open();
+    return f && TTF_GlyphIsProvided32(f, codePoint) != 0;
+}
+
+bool Font::Render(const std::string& utf8, const TextStyle& style, TextRaster& out) {
+    out = {};
+    if (utf8.empty()) return false;
+    TTF_Font* f = Sized(style);
+    if (!f) return false;
+    static const int kAlign[3] = {TTF_WRAPPED_ALIGN_LEFT, TTF_WRAPPED_ALIGN_CENTER, TTF_WRAPPED_ALIGN_RIGHT};
+    TTF_SetFontWrappedAlign(f, kAlign[std::clamp(style.align, 0, 2)]);
+    SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, utf8.c_str(), SDL_Color{255, 255, 255, 255},
+                                                    static_cast<Uint32>(std::max(style.wrapWidth, 0)));
+    if (!s) return false;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(s);
+    if (!rgba) return false;
+    out.width = rgba->w;
+    out.height = rgba->h;
+    out.rgba.resize(static_cast<size_t>(rgba->w) * rgba->h * 4);
+    const auto* src = static_cast<const uint8_t*>(rgba->pixels);
+    for (int y = 0; y < rgba->h; ++y)
+        std::copy_n(src + static_cast<size_t>(y) * rgba->pitch, static_cast<size_t>(rgba->w) * 4,
+                    out.rgba.data() + static_cast<size_t>(y) * rgba->w * 4);
+    SDL_FreeSurface(rgba);
+    return out.width > 0 && out.height > 0;
+}
+
+int Font::MeasureWidth(const std::string& utf8, const TextStyle& style) {
+    TTF_Font* f = Sized(style);
+    int w = 0, h = 0;
+    if (!f || utf8.empty() || TTF_SizeUTF8(f, utf8.c_str(), &w, &h) != 0) return 0;
+    return w;
+}
+
+int Font::LineHeight(const TextStyle& style) {
+    TTF_Font* f = Sized(style);
+    return f ? TTF_FontLineSkip(f) : style.pixelSize;
+}
+
+}  // namespace platform

@@ -1,0 +1,178 @@
+#include "platform/ui/RectTransform.h"
+
+#include <cmath>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/ui/Canvas.h"
+
+namespace platform {
+
+void RectTransform::RegisterFields(Fields<RectTransform>& f) {
+    f.Inherit<Transform>(TypeRegistry::Get().FieldsOf<Transform>());
+    f.Property<glm::vec2>(
+        "anchorMin", [](const RectTransform& r) { return r.anchorMin(); },
+        [](RectTransform& r, const glm::vec2& v) { r.SetAnchorMin(v); });
+    f.Property<glm::vec2>(
+        "anchorMax", [](const RectTransform& r) { return r.anchorMax(); },
+        [](RectTransform& r, const glm::vec2& v) { r.SetAnchorMax(v); });
+    f.Property<glm::vec2>(
+        "pivot", [](const RectTransform& r) { return r.pivot(); },
+        [](RectTransform& r, const glm::vec2& v) { r.SetPivot(v); });
+    f.Property<glm::vec2>(
+        "sizeDelta", [](const RectTransform& r) { return r.sizeDelta(); },
+        [](RectTransform& r, const glm::vec2& v) { r.SetSizeDelta(v); });
+    // Last, so that a copy ends with the original's anchored position whatever "position" did.
+    f.Property<glm::vec2>(
+        "anchoredPosition", [](const RectTransform& r) { return r.anchoredPosition(); },
+        [](RectTransform& r, const glm::vec2& v) { r.SetAnchoredPosition(v); });
+}
+
+namespace {
+
+const RectTransform* ParentRect(const Transform& t) { return dynamic_cast<const RectTransform*>(t.parent()); }
+
+Canvas* RootCanvasOn(const Transform& t) {
+    Canvas* c = t.gameObject().GetComponent<Canvas>();
+    return c && c->isRootCanvas() ? c : nullptr;
+}
+
+}  // namespace
+
+void RectTransform::SetAnchorMin(glm::vec2 v) {
+    anchorMin_ = v;
+    ApplyLayoutRecursive();
+}
+
+void RectTransform::SetAnchorMax(glm::vec2 v) {
+    anchorMax_ = v;
+    ApplyLayoutRecursive();
+}
+
+void RectTransform::SetPivot(glm::vec2 v) {
+    pivot_ = v;
+    ApplyLayoutRecursive();
+}
+
+void RectTransform::SetAnchoredPosition(glm::vec2 v) {
+    anchoredPosition_ = v;
+    // Children hang from this rectangle's size and pivot, not its position: only this one moves.
+    ApplyLayout();
+}
+
+void RectTransform::SetSizeDelta(glm::vec2 v) {
+    sizeDelta_ = v;
+    ApplyLayoutRecursive();
+}
+
+void RectTransform::SetSize(glm::vec2 size) {
+    glm::vec2 parentSize = ParentRect(*this) ? ParentRect(*this)->rect().size() : glm::vec2(0);
+    SetSizeDelta(size - parentSize * (anchorMax_ - anchorMin_));
+}
+
+UiRect RectTransform::rect() const {
+    glm::vec2 size;
+    if (Canvas* c = RootCanvasOn(*this)) {
+        size = c->size();
+    } else {
+        const RectTransform* p = ParentRect(*this);
+        glm::vec2 parentSize = p ? p->rect().size() : glm::vec2(0);
+        size = parentSize * (anchorMax_ - anchorMin_) + sizeDelta_;
+    }
+    UiRect r;
+    r.min = -pivot_ * size;
+    r.max = r.min + size;
+    return r;
+}
+
+Canvas* RectTransform::canvas() const {
+    Canvas* found = nullptr;
+    for (const Transform* t = this; t; t = t->parent())
+        if (Canvas* c = t->gameObject().GetComponent<Canvas>()) found = c;
+    return found;
+}
+
+glm::vec3 RectTransform::LaidOutPosition() const {
+    const RectTransform* p = ParentRect(*this);
+    if (!p) return {anchoredPosition_, placed_.z};
+    UiRect pr = p->rect();
+    glm::vec2 aMin = pr.min + anchorMin_ * pr.size();
+    glm::vec2 aMax = pr.min + anchorMax_ * pr.size();
+    glm::vec2 reference = aMin + (aMax - aMin) * pivot_;
+    return {reference + anchoredPosition_, placed_.z};
+}
+
+void RectTransform::ApplyLayout() {
+    if (Canvas* c = RootCanvasOn(*this)) {
+        c->PlaceRoot();
+        return;
+    }
+    glm::vec3 want = LaidOutPosition();
+    placed_ = want;
+    if (want == localPosition()) return;
+    placing_ = true;
+    SetLocalPosition(want);
+    placing_ = false;
+}
+
+void RectTransform::ApplyLayoutRecursive() {
+    ApplyLayout();
+    for (Transform* child : children())
+        if (auto* r = dynamic_cast<RectTransform*>(child)) r->ApplyLayoutRecursive();
+}
+
+void RectTransform::OnPoseChanged() {
+    if (placing_) return;
+    glm::vec3 lp = localPosition();
+    if (lp == placed_) return;
+    // Someone moved the local position (a tween, a re-parent): the anchored position follows it.
+    glm::vec3 laidOut = LaidOutPosition();
+    anchoredPosition_ += glm::vec2(lp) - glm::vec2(laidOut);
+    placed_ = lp;
+}
+
+void RectTransform::LayOutFromTop() const {
+    std::vector<RectTransform*> chain;
+    for (Transform* t = const_cast<RectTransform*>(this); t; t = t->parent())
+        if (auto* r = dynamic_cast<RectTransform*>(t)) chain.push_back(r);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->ApplyLayout();
+}
+
+glm::vec2 RectTransform::LocalToScreen(glm::vec2 local) const {
+    LayOutFromTop();
+    Canvas* c = canvas();
+    glm::mat4 m = c ? c->WorldToScreen() * localToWorldMatrix() : localToWorldMatrix();
+    return glm::vec2(m * glm::vec4(local, 0, 1));
+}
+
+UiRect RectTransform::ScreenRect() const {
+    UiRect r = rect();
+    glm::vec2 corners[4] = {r.min, {r.max.x, r.min.y}, r.max, {r.min.x, r.max.y}};
+    UiRect out;
+    out.min = out.max = LocalToScreen(corners[0]);
+    for (int i = 1; i < 4; ++i) {
+        glm::vec2 p = LocalToScreen(corners[i]);
+        out.min = glm::min(out.min, p);
+        out.max = glm::max(out.max, p);
+    }
+    return out;
+}
+
+bool ScreenRectContains(const glm::mat4& m, const UiRect& rect, glm::vec2 screen) {
+    // Only the plane of the rectangle matters: screen = a x + b y + t.
+    glm::vec2 a(m[0]), b(m[1]), t(m[3]);
+    float det = a.x * b.y - a.y * b.x;
+    if (!(std::fabs(det) > 1e-6f)) return false;
+    glm::vec2 d = screen - t;
+    glm::vec2 local((d.x * b.y - d.y * b.x) / det, (a.x * d.y - a.y * d.x) / det);
+    return rect.Contains(local);
+}
+
+bool RectTransform::ContainsScreenPoint(glm::vec2 screen) const {
+    LayOutFromTop();
+    Canvas* c = canvas();
+    glm::mat4 m = c ? c->WorldToScreen() * localToWorldMatrix() : localToWorldMatrix();
+    return ScreenRectContains(m, rect(), screen);
+}
+
+}  // namespace platform

@@ -1,0 +1,36 @@
+#include "platform/ui/Selectable.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/ui/CanvasGroup.h"
+
+namespace platform {
+
+bool Selectable::IsInteractable() const {
+    return interactable && isActiveAndEnabled() && GroupState::Of(gameObject()).interactable;
+}
+
+void Selectable::UpdateTint() {
+    Graphic* g = targetGraphic.get();
+    if (!g) return;
+    g->SetControlTint(!IsInteractable() ? disabledColor : pressed_ ? pressedColor : normalColor);
+}
+
+void Selectable::Awake() {
+    if (!targetGraphic) targetGraphic = gameObject().GetComponent<Graphic>();
+}
+
+void Selectable::OnDisable() {
+    pressed_ = false;
+    if (Graphic* g = targetGraphic.get()) g->SetControlTint(Color::white());
+}
+
+void InvokeBindings(const std::vector<Binding>& bindings, const BindingArg& value) {
+    // A copy: a binding may change the list it belongs to (a panel rebinding its own buttons).
+    std::vector<Binding> copy = bindings;
+    for (Binding& b : copy) {
+        if (value.index() != 0 && b.arg.index() == value.index()) b.arg = value;
+        b.Invoke();
+    }
+}
+
+}  // namespace platform

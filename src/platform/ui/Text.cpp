@@ -1,0 +1,98 @@
+#include "platform/ui/Text.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/ui/Font.h"
+#include "platform/ui/UiBatch.h"
+#include "platform/ui/UiSystem.h"
+
+namespace platform {
+
+namespace {
+
+// Larger textures are not safe on every phone GPU; longer texts are drawn at a smaller size and stretched.
+constexpr int kMaxTextureSide = 4096;
+
+int Column(TextAnchor a) { return static_cast<int>(a) % 3; }
+int Row(TextAnchor a) { return static_cast<int>(a) / 3; }
+
+}  // namespace
+
+void Text::RegisterFields(Fields<Text>& f) {
+    AddGraphicFields(f);
+    f.Add("text", &Text::text);
+    f.Add("fontSize", &Text::fontSize);
+    f.Add("alignment", &Text::alignment);
+    f.Add("wrap", &Text::wrap);
+    f.Add("bold", &Text::bold);
+}
+
+void Text::RegisterMethods(Methods<Text>& m) { m.Add("SetText", &Text::SetText); }
+
+Text::~Text() {
+    if (!texture_ || textureEpoch_ != UiSystem::liveEpoch()) return;
+    if (UiDraw* d = UiDraw::Get()) d->DestroyTexture(texture_);
+}
+
+void Text::Draw(UiDrawContext& ctx) {
+    RectTransform* rt = rectTransform();
+    if (!rt) return;
+    UiRect r = rt->rect();
+    Key key;
+    key.text = text;
+    key.pixelSize = std::clamp(static_cast<int>(std::lround(fontSize * ctx.canvasScale)), 1, 1024);
+    key.wrapWidth = wrap ? std::max(0, static_cast<int>(std::floor(r.size().x * ctx.canvasScale))) : 0;
+    key.align = Column(alignment);
+    key.bold = bold;
+    key.epoch = ctx.system.epoch();
+    if (!(key == key_)) Rebuild(key, ctx);
+    quad_ = Place(r, textureUnits_);
+    if (!texture_ || textureUnits_.x <= 0) return;
+    ctx.Quad(texture_, quad_, {{0, 0}, {1, 1}}, color);
+}
+
+void Text::Rebuild(const Key& key, UiDrawContext& ctx) {
+    key_ = key;
+    if (textureEpoch_ != key.epoch) texture_ = 0;  // made by a renderer that is gone
+    textureEpoch_ = key.epoch;
+    TextStyle style{key.pixelSize, key.bold, key.wrapWidth, key.align};
+    TextRaster raster;
+    bool ok = Font::Render(key.text, style, raster);
+    float shrink = 1;
+    if (ok && std::max(raster.width, raster.height) > kMaxTextureSide) {
+        shrink = static_cast<float>(kMaxTextureSide) / static_cast<float>(std::max(raster.width, raster.height));
+        style.pixelSize = std::max(1, static_cast<int>(style.pixelSize * shrink));
+        style.wrapWidth = static_cast<int>(style.wrapWidth * shrink);
+        ok = Font::Render(key.text, style, raster) && std::max(raster.width, raster.height) <= kMaxTextureSide;
+    }
+    ++renderCount_;
+    unitsPerPixel_ = 1.0f / (ctx.canvasScale * shrink);
+    lineHeight_ = static_cast<float>(Font::LineHeight(style)) * unitsPerPixel_;
+    if (!ok) {
+        textureUnits_ = glm::vec2(0);
+        return;
+    }
+    textureUnits_ = glm::vec2(raster.width, raster.height) * unitsPerPixel_;
+    UiDraw* draw = ctx.system.draw();
+    if (!draw) return;
+    if (texture_) draw->UpdateTexture(texture_, raster.width, raster.height, raster.rgba.data());
+    else texture_ = draw->CreateTexture(raster.width, raster.height, raster.rgba.data());
+}
+
+UiRect Text::Place(const UiRect& r, glm::vec2 size) const {
+    glm::vec2 c = r.center();
+    float x = Column(alignment) == 0 ? r.min.x : Column(alignment) == 1 ? c.x - size.x * 0.5f : r.max.x - size.x;
+    float y = Row(alignment) == 0 ? r.max.y - size.y : Row(alignment) == 1 ? c.y - size.y * 0.5f : r.min.y;
+    return {{x, y}, {x + size.x, y + size.y}};
+}
+
+glm::vec2 Text::CaretPoint(size_t bytes) const {
+    TextStyle style{key_.pixelSize, key_.bold, 0, key_.align};
+    float prefix = static_cast<float>(Font::MeasureWidth(text.substr(0, std::min(bytes, text.size())), style));
+    float height = std::max(lineHeight_, quad_.size().y);
+    UiRect line = Place(rectTransform() ? rectTransform()->rect() : UiRect{}, {quad_.size().x, height});
+    return {line.min.x + prefix * unitsPerPixel_, line.min.y};
+}
+
+}  // namespace platform

@@ -1,0 +1,50 @@
+#pragma once
+#include <cstddef>
+#include <glm/mat4x4.hpp>
+#include <vector>
+
+#include "platform/render/UiDraw.h"
+#include "platform/ui/RectTransform.h"
+
+namespace platform {
+
+class UiSystem;
+
+/// Triangles gathered for the renderer in window pixels; runs of the same texture go out as one draw.
+class UiBatch {
+public:
+    /// `draw` may be null: the batch then only counts.
+    explicit UiBatch(UiDraw* draw) : draw_(draw) {}
+    void Add(TextureId texture, const UiVertex* vertices, size_t count);
+    /// Hands what is still gathered to the renderer.
+    void Flush();
+
+    int drawCalls() const { return drawCalls_; }
+    int triangles() const { return triangles_; }
+
+private:
+    UiDraw* draw_;
+    TextureId texture_ = 0;
+    std::vector<UiVertex> vertices_;
+    int drawCalls_ = 0;
+    int triangles_ = 0;
+};
+
+/// What a graphic needs to draw itself: positions are in the element's own space, texture
+/// coordinates are fractions of the texture with (0,0) at its lower-left corner. Transient.
+struct UiDrawContext {
+    UiSystem& system;
+    UiBatch& batch;
+    /// From the element's own space to window pixels.
+    glm::mat4 toScreen{1};
+    /// Multiplies every colour: canvas groups' alpha and a control's tint.
+    Color tint;
+    /// Window pixels per reference pixel of the canvas.
+    float canvasScale = 1;
+
+    void Quad(TextureId texture, const UiRect& rect, const UiRect& uv, Color color);
+    /// A convex polygon as a fan from its first point.
+    void Polygon(TextureId texture, const glm::vec2* points, const glm::vec2* uvs, size_t count, Color color);
+};
+
+}  // namespace platform

@@ -1,0 +1,103 @@
+#pragma once
+#include <cstdint>
+#include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/render/UiDraw.h"
+#include "platform/ui/CanvasGroup.h"
+
+namespace platform {
+
+class Canvas;
+class Graphic;
+class InputField;
+class Selectable;
+class Sprite;
+class Transform;
+class UiBatch;
+
+/// The UI's part of the frame: after Update it lays out every canvas and hands the pointer's press
+/// to the topmost control under it; after the 3D pass it draws every canvas through the renderer's
+/// UI overlay. Without a renderer, layout and presses still work.
+class UiSystem : public EngineSystem {
+public:
+    UiSystem();
+    ~UiSystem() override;
+
+    /// The UI system of the running engine, or null.
+    static UiSystem* Find();
+
+    void DispatchUiEvents() override;
+    void Render() override;
+
+    /// Places every element of every canvas for the current window size.
+    void UpdateLayout();
+    /// The topmost graphic at a window-pixel point that takes the pointer, or null. Transient.
+    Graphic* Raycast(glm::vec2 screen);
+    /// The control a press at `screen` goes to (it may be inert), or null. Transient.
+    Selectable* ControlAt(glm::vec2 screen);
+    /// Whether the UI took the last press (something under the pointer blocked it).
+    bool lastPressTaken() const { return lastPressTaken_; }
+
+    InputField* focusedField() const;
+    /// For InputField: the field now being edited; any other one stops.
+    void SetFocus(InputField* field);
+    void ClearFocus(InputField* field);
+
+    struct FrameStats {
+        int graphics = 0;
+        int drawCalls = 0;
+        int triangles = 0;
+    };
+    /// What the last drawn frame submitted.
+    const FrameStats& lastFrame() const { return stats_; }
+
+    /// For graphics while drawing: the renderer's texture of a sprite, made on first use.
+    TextureId SpriteTexture(const Sprite& sprite);
+    UiDraw* draw() const { return draw_; }
+    /// Changes whenever the UI binds to another renderer; textures of an older epoch are gone.
+    uint64_t epoch() const { return epoch_; }
+    /// The epoch whose textures are alive now (0 when none are).
+    static uint64_t liveEpoch();
+
+    /// Draws every canvas (the renderer's overlay callback).
+    void DrawOverlay();
+
+private:
+    struct Entry {
+        Graphic* graphic;
+        GroupState group;
+        size_t canvas;
+    };
+    struct CanvasPass {
+        Canvas* canvas;
+        glm::mat4 worldToScreen;
+        float scale;
+    };
+    void Bind();
+    void Collect();
+    void CollectTree(Transform& t, const GroupState& parent, size_t canvas);
+    void HandlePress(glm::vec2 screen);
+    void DrawCaret(UiBatch& batch);
+    void ForgetDeadSprites();
+
+    UiDraw* draw_ = nullptr;
+    uint64_t epoch_ = 0;
+    struct SpriteSlot {
+        Ref<Sprite> sprite;
+        TextureId texture;
+    };
+    std::unordered_map<uint64_t, SpriteSlot> spriteTextures_;
+    std::vector<CanvasPass> canvases_;
+    std::vector<Entry> entries_;
+    Ref<Selectable> pressed_;
+    Ref<InputField> focused_;
+    bool lastPressTaken_ = false;
+    FrameStats stats_;
+    uint64_t frames_ = 0;
+};
+
+}  // namespace platform
