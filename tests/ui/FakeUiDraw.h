@@ -34,6 +34,10 @@ public:
         ++destroys;
         textures.erase(id);
     }
+    glm::ivec2 TextureSize(platform::TextureId id) const override {
+        auto it = textures.find(id);
+        return it == textures.end() ? glm::ivec2(0) : glm::ivec2(it->second.width, it->second.height);
+    }
     void DrawTriangles(platform::TextureId texture, const platform::UiVertex* v, size_t count) override {
         calls.push_back({texture, std::vector<platform::UiVertex>(v, v + count)});
     }

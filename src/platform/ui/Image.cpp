@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "platform/ui/UiBatch.h"
+#include "platform/ui/UiMeshBatch.h"
 #include "platform/ui/UiSystem.h"
 
 namespace platform {

@@ -11,7 +11,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Sprite.h"
-#include "platform/ui/UiBatch.h"
+#include "platform/ui/UiMeshBatch.h"
 
 namespace platform {
 
@@ -190,7 +190,7 @@ void UiSystem::ForgetDeadSprites() {
 
 void UiSystem::DrawOverlay() {
     Collect();
-    UiBatch batch(draw_);
+    UiMeshBatch batch(draw_);
     FrameStats stats;
     for (const Entry& e : entries_) {
         RectTransform* rt = e.graphic->rectTransform();
@@ -211,7 +211,7 @@ void UiSystem::DrawOverlay() {
     if (++frames_ % 600 == 0) ForgetDeadSprites();
 }
 
-void UiSystem::DrawCaret(UiBatch& batch) {
+void UiSystem::DrawCaret(UiMeshBatch& batch) {
     InputField* f = focused_.get();
     Text* t = f ? f->textComponent.get() : nullptr;
     UiRect caret;

@@ -17,7 +17,7 @@ class InputField;
 class Selectable;
 class Sprite;
 class Transform;
-class UiBatch;
+class UiMeshBatch;
 
 /// The UI's part of the frame: after Update it lays out every canvas and hands the pointer's press
 /// to the topmost control under it; after the 3D pass it draws every canvas through the renderer's
@@ -81,7 +81,7 @@ private:
     void Collect();
     void CollectTree(Transform& t, const GroupState& parent, size_t canvas);
     void HandlePress(glm::vec2 screen);
-    void DrawCaret(UiBatch& batch);
+    void DrawCaret(UiMeshBatch& batch);
     void ForgetDeadSprites();
 
     UiDraw* draw_ = nullptr;

@@ -11,10 +11,10 @@ namespace platform {
 class UiSystem;
 
 /// Triangles gathered for the renderer in window pixels; runs of the same texture go out as one draw.
-class UiBatch {
+class UiMeshBatch {
 public:
     /// `draw` may be null: the batch then only counts.
-    explicit UiBatch(UiDraw* draw) : draw_(draw) {}
+    explicit UiMeshBatch(UiDraw* draw) : draw_(draw) {}
     void Add(TextureId texture, const UiVertex* vertices, size_t count);
     /// Hands what is still gathered to the renderer.
     void Flush();
@@ -34,7 +34,7 @@ private:
 /// coordinates are fractions of the texture with (0,0) at its lower-left corner. Transient.
 struct UiDrawContext {
     UiSystem& system;
-    UiBatch& batch;
+    UiMeshBatch& batch;
     /// From the element's own space to window pixels.
     glm::mat4 toScreen{1};
     /// Multiplies every colour: canvas groups' alpha and a control's tint.

@@ -1,15 +1,15 @@
-#include "platform/ui/UiBatch.h"
+#include "platform/ui/UiMeshBatch.h"
 
 namespace platform {
 
-void UiBatch::Add(TextureId texture, const UiVertex* vertices, size_t count) {
+void UiMeshBatch::Add(TextureId texture, const UiVertex* vertices, size_t count) {
     if (count == 0) return;
     if (!vertices_.empty() && texture != texture_) Flush();
     texture_ = texture;
     vertices_.insert(vertices_.end(), vertices, vertices + count);
 }
 
-void UiBatch::Flush() {
+void UiMeshBatch::Flush() {
     if (vertices_.empty()) return;
     if (draw_) draw_->DrawTriangles(texture_, vertices_.data(), vertices_.size());
     ++drawCalls_;
