@@ -1,0 +1,353 @@
+#include "platform/anim/Animator.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/TypeRegistry.h"
+
+namespace platform {
+namespace {
+
+std::vector<Ref<Animator>>& Registry() {
+    static std::vector<Ref<Animator>> list;
+    return list;
+}
+
+const char* TypeName(AnimatorParameterType t) {
+    switch (t) {
+        case AnimatorParameterType::Trigger: return "trigger";
+        case AnimatorParameterType::Bool: return "bool";
+        case AnimatorParameterType::Int: return "integer";
+        case AnimatorParameterType::Float: return "float";
+    }
+    return "?";
+}
+
+/// The pose a frame writes to one property group of one object.
+struct PoseEntry {
+    GameObject* object;
+    const std::string* group;
+    std::array<float, 4> value{};
+    unsigned mask = 0;
+    std::array<float, 4> previous{};
+    unsigned previousMask = 0;
+};
+
+PoseEntry& EntryFor(std::vector<PoseEntry>& pose, GameObject* go, const std::string& group) {
+    for (auto& e : pose)
+        if (e.object == go && *e.group == group) return e;
+    return pose.emplace_back(PoseEntry{go, &group});
+}
+
+float Blend(float from, float to, float t, bool angle) {
+    if (!angle) return from + (to - from) * t;
+    // Angles blend the short way round (350° to 10° passes 0°, not 180°).
+    float d = std::fmod(to - from + 540.0f, 360.0f) - 180.0f;
+    return from + d * t;
+}
+
+std::array<float, 4> Current(GameObject& go, const std::string& group) {
+    const Transform& t = go.transform();
+    glm::vec3 v = group == "localPosition" ? t.localPosition()
+                  : group == "localScale"  ? t.localScale()
+                                           : t.localEulerAngles();
+    return {v.x, v.y, v.z, 0};
+}
+
+void Apply(const PoseEntry& e) {
+    const std::string& g = *e.group;
+    if (g == "localPosition" || g == "localScale" || g == "localEulerAngles") {
+        std::array<float, 4> v = Current(*e.object, g);
+        for (int c = 0; c < 3; ++c)
+            if (e.mask & (1u << c)) v[c] = e.value[c];
+        glm::vec3 x(v[0], v[1], v[2]);
+        Transform& t = e.object->transform();
+        if (g == "localPosition") t.SetLocalPosition(x);
+        else if (g == "localScale") t.SetLocalScale(x);
+        else t.SetLocalEulerAngles(x);
+        return;
+    }
+    if (const AnimatedPropertySetter* set = AnimatedProperties::Setter(g)) (*set)(*e.object, e.value, e.mask);
+}
+
+}  // namespace
+
+void Animator::RegisterFields(Fields<Animator>& f) {
+    f.Add("controller", &Animator::controller);
+    f.Add("speed", &Animator::speed);
+    f.Add("unscaledTime", &Animator::unscaledTime);
+}
+
+int Animator::StringToHash(const std::string& name) {
+    uint32_t h = 2166136261u;
+    for (unsigned char c : name) h = (h ^ c) * 16777619u;
+    return static_cast<int>(h);
+}
+
+void Animator::Warn(const std::string& text) const {
+    if (std::find(warned_.begin(), warned_.end(), text) != warned_.end()) return;
+    warned_.push_back(text);
+    Log::Warning(text);
+}
+
+bool Animator::Ready() {
+    const AnimatorController* c = controller.get();
+    if (!c || c->states.empty()) return false;
+    if (controllerId_ == controller.id()) return true;
+    controllerId_ = controller.id();
+    values_.clear();
+    for (auto& p : c->parameters) values_.push_back(p.type == AnimatorParameterType::Trigger ? 0 : p.defaultValue);
+    state_ = std::clamp(c->defaultState, 0, int(c->states.size()) - 1);
+    time_ = 0;
+    previous_ = -1;
+    fade_ = -1;
+    bindings_.clear();
+    previousBindings_.clear();
+    return true;
+}
+
+int Animator::Index(int hash, AnimatorParameterType type, const char* what) const {
+    const AnimatorController* c = controller.get();
+    if (!c) return -1;
+    if (controllerId_ != controller.id()) const_cast<Animator*>(this)->Ready();
+    for (size_t i = 0; i < c->parameters.size(); ++i) {
+        if (StringToHash(c->parameters[i].name) != hash) continue;
+        if (c->parameters[i].type == type) return int(i);
+        Warn("Animator on '" + gameObject().name + "': parameter '" + c->parameters[i].name + "' is a " +
+             TypeName(c->parameters[i].type) + ", not a " + TypeName(type) + " (" + what + ")");
+        return -1;
+    }
+    Warn("Animator on '" + gameObject().name + "': parameter with hash " + std::to_string(hash) +
+         " does not exist (" + what + ")");
+    return -1;
+}
+
+int Animator::IndexByName(const std::string& name, AnimatorParameterType type, const char* what) const {
+    const AnimatorController* c = controller.get();
+    if (!c) return -1;
+    if (c->ParameterIndex(name) < 0) {
+        Warn("Animator on '" + gameObject().name + "': parameter '" + name + "' does not exist (" + what + ")");
+        return -1;
+    }
+    return Index(StringToHash(name), type, what);
+}
+
+void Animator::SetTrigger(const std::string& name) {
+    if (int i = IndexByName(name, AnimatorParameterType::Trigger, "SetTrigger"); i >= 0) values_[i] = 1;
+}
+void Animator::SetTrigger(int hash) {
+    if (int i = Index(hash, AnimatorParameterType::Trigger, "SetTrigger"); i >= 0) values_[i] = 1;
+}
+void Animator::ResetTrigger(const std::string& name) {
+    if (int i = IndexByName(name, AnimatorParameterType::Trigger, "ResetTrigger"); i >= 0) values_[i] = 0;
+}
+void Animator::ResetTrigger(int hash) {
+    if (int i = Index(hash, AnimatorParameterType::Trigger, "ResetTrigger"); i >= 0) values_[i] = 0;
+}
+bool Animator::IsTriggerSet(const std::string& name) const {
+    int i = IndexByName(name, AnimatorParameterType::Trigger, "IsTriggerSet");
+    return i >= 0 && values_[i] != 0;
+}
+void Animator::SetBool(const std::string& name, bool v) {
+    if (int i = IndexByName(name, AnimatorParameterType::Bool, "SetBool"); i >= 0) values_[i] = v ? 1.0f : 0.0f;
+}
+void Animator::SetBool(int hash, bool v) {
+    if (int i = Index(hash, AnimatorParameterType::Bool, "SetBool"); i >= 0) values_[i] = v ? 1.0f : 0.0f;
+}
+bool Animator::GetBool(const std::string& name) const {
+    int i = IndexByName(name, AnimatorParameterType::Bool, "GetBool");
+    return i >= 0 && values_[i] != 0;
+}
+bool Animator::GetBool(int hash) const {
+    int i = Index(hash, AnimatorParameterType::Bool, "GetBool");
+    return i >= 0 && values_[i] != 0;
+}
+void Animator::SetInteger(const std::string& name, int v) {
+    if (int i = IndexByName(name, AnimatorParameterType::Int, "SetInteger"); i >= 0) values_[i] = float(v);
+}
+void Animator::SetInteger(int hash, int v) {
+    if (int i = Index(hash, AnimatorParameterType::Int, "SetInteger"); i >= 0) values_[i] = float(v);
+}
+int Animator::GetInteger(const std::string& name) const {
+    int i = IndexByName(name, AnimatorParameterType::Int, "GetInteger");
+    return i >= 0 ? int(values_[i]) : 0;
+}
+int Animator::GetInteger(int hash) const {
+    int i = Index(hash, AnimatorParameterType::Int, "GetInteger");
+    return i >= 0 ? int(values_[i]) : 0;
+}
+void Animator::SetFloat(const std::string& name, float v) {
+    if (int i = IndexByName(name, AnimatorParameterType::Float, "SetFloat"); i >= 0) values_[i] = v;
+}
+void Animator::SetFloat(int hash, float v) {
+    if (int i = Index(hash, AnimatorParameterType::Float, "SetFloat"); i >= 0) values_[i] = v;
+}
+float Animator::GetFloat(const std::string& name) const {
+    int i = IndexByName(name, AnimatorParameterType::Float, "GetFloat");
+    return i >= 0 ? values_[i] : 0;
+}
+float Animator::GetFloat(int hash) const {
+    int i = Index(hash, AnimatorParameterType::Float, "GetFloat");
+    return i >= 0 ? values_[i] : 0;
+}
+
+void Animator::Play(const std::string& state, float normalized) {
+    if (!Ready()) return;
+    int s = controller->StateIndex(state);
+    if (s < 0) {
+        Warn("Animator on '" + gameObject().name + "': no state '" + state + "' to play");
+        return;
+    }
+    state_ = s;
+    const AnimationClip* clip = controller->states[s].clip.get();
+    time_ = normalized * (clip && clip->length > 0 ? clip->length : 1);
+    fade_ = -1;
+    previous_ = -1;
+    bindings_.clear();
+    Pose();
+}
+
+const std::string& Animator::currentStateName() const {
+    static const std::string none;
+    const AnimatorController* c = controller.get();
+    if (!c || state_ < 0 || state_ >= int(c->states.size()) || controllerId_ != controller.id()) return none;
+    return c->states[state_].name;
+}
+
+float Animator::normalizedTime() const {
+    const AnimatorController* c = controller.get();
+    if (!c || state_ < 0 || state_ >= int(c->states.size())) return 0;
+    const AnimationClip* clip = c->states[state_].clip.get();
+    float length = clip && clip->length > 0 ? clip->length : 1;
+    return time_ / length;
+}
+
+bool Animator::Holds(const AnimatorCondition& c) const {
+    float v = values_[c.parameter];
+    switch (c.mode) {
+        case ConditionMode::If: return v != 0;
+        case ConditionMode::IfNot: return v == 0;
+        case ConditionMode::Greater: return v > c.threshold;
+        case ConditionMode::Less: return v < c.threshold;
+        case ConditionMode::Equals: return v == c.threshold;
+        case ConditionMode::NotEqual: return v != c.threshold;
+    }
+    return false;
+}
+
+const AnimatorTransition* Animator::FindTransition() const {
+    const AnimatorController& c = *controller;
+    // Transitions from any state are tried first, then the current state's own, in their order.
+    for (int pass = 0; pass < 2; ++pass)
+        for (const AnimatorTransition& t : c.transitions) {
+            if (pass == 0 ? t.from != -1 : t.from != state_) continue;
+            // A state never restarts itself from "any state": a held bool would restart it every frame.
+            if (t.from == -1 && t.to == state_) continue;
+            if (t.hasExitTime && std::abs(normalizedTime()) < t.exitTime) continue;
+            if (std::all_of(t.conditions.begin(), t.conditions.end(), [this](auto& k) { return Holds(k); })) return &t;
+        }
+    return nullptr;
+}
+
+void Animator::Begin(const AnimatorTransition& t) {
+    for (const AnimatorCondition& k : t.conditions)
+        if (controller->parameters[k.parameter].type == AnimatorParameterType::Trigger) values_[k.parameter] = 0;
+    if (t.duration > 0) {
+        previous_ = state_;
+        previousTime_ = time_;
+        previousBindings_ = std::move(bindings_);
+        fade_ = 0;
+        fadeDuration_ = t.duration;
+    } else {
+        previous_ = -1;
+        fade_ = -1;
+    }
+    bindings_.clear();
+    state_ = t.to;
+    time_ = 0;
+}
+
+void Animator::Advance(float deltaTime) {
+    if (!Ready()) return;
+    float step = deltaTime * speed;
+    const AnimatorController& c = *controller;
+    time_ += step * c.states[state_].speed;
+    if (fade_ >= 0) {
+        previousTime_ += step * c.states[previous_].speed;
+        fade_ += std::abs(step) / fadeDuration_;
+        if (fade_ >= 1) {
+            fade_ = -1;
+            previous_ = -1;
+            previousBindings_.clear();
+        }
+    }
+    if (fade_ < 0)
+        if (const AnimatorTransition* t = FindTransition()) Begin(*t);
+    Pose();
+}
+
+Transform* Animator::Target(const ClipCurve& curve, std::vector<Binding>& cache, size_t i) {
+    if (cache.size() <= i) cache.resize(i + 1);
+    Binding& b = cache[i];
+    if (b.resolved && b.target) return b.target.get();
+    b.resolved = true;
+    Transform* t = curve.path.empty() || curve.path == "." ? &transform() : transform().Find(curve.path);
+    b.target = Ref<Transform>(t);
+    return t;
+}
+
+void Animator::Pose() {
+    const AnimatorController& c = *controller;
+    thread_local std::vector<PoseEntry> pose;
+    pose.clear();
+    if (const AnimationClip* clip = c.states[state_].clip.get()) {
+        float t = clip->WrapTime(time_);
+        for (size_t i = 0; i < clip->curves.size(); ++i) {
+            const ClipCurve& k = clip->curves[i];
+            Transform* target = Target(k, bindings_, i);
+            if (!target) continue;
+            PoseEntry& e = EntryFor(pose, &target->gameObject(), k.group);
+            e.value[k.channel] = k.curve.Evaluate(t);
+            e.mask |= 1u << k.channel;
+        }
+    }
+    const AnimationClip* before = fade_ >= 0 ? c.states[previous_].clip.get() : nullptr;
+    if (before) {
+        float t = before->WrapTime(previousTime_);
+        for (size_t i = 0; i < before->curves.size(); ++i) {
+            const ClipCurve& k = before->curves[i];
+            Transform* target = Target(k, previousBindings_, i);
+            if (!target) continue;
+            PoseEntry& e = EntryFor(pose, &target->gameObject(), k.group);
+            e.previous[k.channel] = k.curve.Evaluate(t);
+            e.previousMask |= 1u << k.channel;
+        }
+    }
+    for (PoseEntry& e : pose) {
+        bool angle = *e.group == "localEulerAngles";
+        for (int ch = 0; ch < 4; ++ch) {
+            unsigned bit = 1u << ch;
+            if ((e.mask & bit) && (e.previousMask & bit)) e.value[ch] = Blend(e.previous[ch], e.value[ch], fade_, angle);
+        }
+        if (e.mask) Apply(e);
+    }
+}
+
+void Animator::OnEnable() { Registry().emplace_back(this); }
+
+void Animator::OnDisable() {
+    std::erase_if(Registry(), [this](const Ref<Animator>& a) { return !a || a.get() == this; });
+}
+
+std::vector<Animator*> Animator::Enabled() {
+    auto& r = Registry();
+    std::erase_if(r, [](const Ref<Animator>& a) { return !a; });
+    std::vector<Animator*> out;
+    out.reserve(r.size());
+    for (auto& a : r) out.push_back(a.get());
+    return out;
+}
+
+}  // namespace platform

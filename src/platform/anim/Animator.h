@@ -1,0 +1,99 @@
+#pragma once
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/anim/AnimatorController.h"
+#include "platform/core/Component.h"
+#include "platform/core/Fields.h"
+#include "platform/core/Transform.h"
+
+namespace platform {
+
+/// Runs an AnimatorController on its object: parameters, the current state, transitions, and the
+/// state's clip applied to the object and its children by path. Advanced once per frame in the
+/// animation phase by `speed` × the scaled frame time (× the object's Timeline, if it has one).
+/// A negative speed plays backwards.
+class Animator : public Component {
+public:
+    Ref<AnimatorController> controller;
+    /// Playback speed; 1 is normal.
+    float speed = 1;
+    /// Runs on unscaled time (screens that animate while the game is paused).
+    bool unscaledTime = false;
+
+    static void RegisterFields(Fields<Animator>& f);
+
+    /// A stable number for a parameter name (the same for every run).
+    static int StringToHash(const std::string& name);
+
+    /// Parameters by name or by StringToHash. An unknown name or a parameter of another type is
+    /// logged once per animator and otherwise ignored; getters then give false / 0.
+    void SetTrigger(const std::string& name);
+    void SetTrigger(int hash);
+    void ResetTrigger(const std::string& name);
+    void ResetTrigger(int hash);
+    void SetBool(const std::string& name, bool value);
+    void SetBool(int hash, bool value);
+    bool GetBool(const std::string& name) const;
+    bool GetBool(int hash) const;
+    void SetInteger(const std::string& name, int value);
+    void SetInteger(int hash, int value);
+    int GetInteger(const std::string& name) const;
+    int GetInteger(int hash) const;
+    void SetFloat(const std::string& name, float value);
+    void SetFloat(int hash, float value);
+    float GetFloat(const std::string& name) const;
+    float GetFloat(int hash) const;
+    /// Whether a trigger is set and not yet consumed by a transition.
+    bool IsTriggerSet(const std::string& name) const;
+
+    /// Jumps to a state at once (no cross-fade), at `normalizedTime` of its clip.
+    void Play(const std::string& state, float normalizedTime = 0);
+    /// The current state's name ("" without a controller).
+    const std::string& currentStateName() const;
+    bool IsInState(const std::string& state) const { return currentStateName() == state; }
+    /// Seconds played in the current state × its speed, over the clip's length (1 = one pass).
+    float normalizedTime() const;
+    bool IsInTransition() const { return fade_ >= 0; }
+    float playbackSpeed() const { return speed; }
+    void SetSpeed(float s) { speed = s; }
+
+    /// Steps the state machine by `deltaTime` seconds (speed applied) and poses the objects.
+    void Advance(float deltaTime);
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    /// Every animator enabled on an active object.
+    static std::vector<Animator*> Enabled();
+
+private:
+    struct Binding {
+        Ref<Transform> target;
+        bool resolved = false;
+    };
+    bool Ready();
+    int Index(int hash, AnimatorParameterType type, const char* what) const;
+    int IndexByName(const std::string& name, AnimatorParameterType type, const char* what) const;
+    void Warn(const std::string& text) const;
+    bool Holds(const AnimatorCondition& c) const;
+    const AnimatorTransition* FindTransition() const;
+    void Begin(const AnimatorTransition& t);
+    void Pose();
+    Transform* Target(const ClipCurve& curve, std::vector<Binding>& cache, size_t i);
+
+    ObjectId controllerId_{};
+    std::vector<float> values_;
+    int state_ = -1;
+    float time_ = 0;  ///< seconds into the current state, speed applied
+    int previous_ = -1;
+    float previousTime_ = 0;
+    float fade_ = -1;  ///< 0..1 while cross-fading, else -1
+    float fadeDuration_ = 0;
+    std::vector<Binding> bindings_, previousBindings_;
+    mutable std::vector<std::string> warned_;
+    size_t registryIndex_ = SIZE_MAX;
+};
+
+}  // namespace platform
