@@ -22,6 +22,15 @@ std::string JsonTypeName(const Json& j) {
     }
 }
 
+Object* FirstComponentOf(Object* o, const std::function<bool(Object*)>& accepts) {
+    if (auto* go = dynamic_cast<GameObject*>(o)) {
+        for (auto& c : go->components())
+            if (accepts(c.get())) return c.get();
+        return nullptr;
+    }
+    return o && accepts(o) ? o : nullptr;
+}
+
 void LoadStructFields(const std::vector<FieldInfo>& fields, void* obj, const Json& j, LoadContext& ctx,
                       const std::string& path, const char* typeName) {
     if (!j.is_object()) {

@@ -142,6 +142,8 @@ const std::vector<FieldInfo>& StructFields() {
 }
 
 std::string JsonTypeName(const Json& j);
+/// `o` itself when it passes `accepts`; for a game object, its first component that does.
+Object* FirstComponentOf(Object* o, const std::function<bool(Object*)>& accepts);
 void LoadStructFields(const std::vector<FieldInfo>& fields, void* obj, const Json& j, LoadContext& ctx,
                       const std::string& path, const char* typeName);
 
@@ -256,7 +258,15 @@ struct FieldCodec<Ref<T>> {
         else if constexpr (std::is_base_of_v<Component, T>) return RefKind::Component;
         else return RefKind::GameObject;
     }
-    static std::function<Object*(Object*)> Picker();
+    static std::function<Object*(Object*)> Picker() {
+        if constexpr (std::is_base_of_v<Component, T>) {
+            return [](Object* o) {
+                return FirstComponentOf(o, [](Object* c) { return dynamic_cast<T*>(c) != nullptr; });
+            };
+        } else {
+            return [](Object* o) -> Object* { return dynamic_cast<T*>(o); };
+        }
+    }
     static void Defer(const Json& j, std::function<void(Object*)> assign, LoadContext& ctx,
                       const std::string& path) {
         if (j.is_null()) return;

@@ -133,20 +133,6 @@ struct FieldCodec<Binding> {
     static void Copy(const Binding& s, Binding& d, CloneContext& ctx);
 };
 
-template <class T>
-    requires std::is_base_of_v<Object, T>
-std::function<Object*(Object*)> FieldCodec<Ref<T>>::Picker() {
-    return [](Object* o) -> Object* {
-        if constexpr (std::is_base_of_v<Component, T>) {
-            auto* go = dynamic_cast<GameObject*>(o);
-            if (go) return go->GetComponent<T>();
-            return dynamic_cast<T*>(o);
-        } else {
-            return dynamic_cast<T*>(o);
-        }
-    };
-}
-
 /// Copies every registered field of `src` into `dst` (same type), remapping references through `ctx`.
 void CopyFields(const Component& src, Component& dst, CloneContext& ctx);
 
