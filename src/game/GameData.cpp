@@ -107,10 +107,10 @@ bool GameData::LoadFromFile() {
     std::string asideError;
     auto aside = SaveFile::KeepAside(saveFilePath, std::time(nullptr), &asideError);
     if (aside)
-        platform::Log::Error("Save file unreadable, kept as " + aside->string() + "; a new game starts: " + loaded.error);
+        platform::Log::Error("Unreadable " + loaded.error + "; kept aside as " + aside->string() + "; a new game starts");
     else
-        platform::Log::Error("Save file unreadable and not kept aside (" + asideError + "); a new game starts: " +
-                             loaded.error);
+        platform::Log::Error("Unreadable " + loaded.error + "; it could not be kept aside (" + asideError +
+                             "); a new game starts");
     return false;
 }
 

@@ -56,6 +56,15 @@ std::string_view SimpleName(std::string_view displayName) {
     return name;
 }
 
+namespace {
+
+std::string WithArticle(const char* name) {
+    std::string_view vowels = "AEIOU";
+    return (vowels.find(name[0]) != std::string_view::npos ? "an " : "a ") + std::string(name);
+}
+
+}  // namespace
+
 std::string Describe(const Object& object) {
     if (std::holds_alternative<StringObject>(object)) return "a string";
     if (const auto* c = std::get_if<ClassObject>(&object)) return "an object of class " + c->layout->name;
@@ -66,7 +75,7 @@ std::string Describe(const Object& object) {
 
 std::string Describe(const Document& doc, const Value& value) {
     if (std::holds_alternative<std::monostate>(value)) return "null";
-    if (const auto* p = std::get_if<Primitive>(&value)) return std::string("a ") + ToString(p->type);
+    if (const auto* p = std::get_if<Primitive>(&value)) return WithArticle(ToString(p->type));
     const Object* o = doc.Find(std::get<ObjectRef>(value).id);
     return o ? Describe(*o) : "a reference to a missing object";
 }
