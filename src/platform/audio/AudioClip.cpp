@@ -51,6 +51,10 @@ std::unique_ptr<AudioClip> AudioClip::Load(const std::filesystem::path& file, st
         error = "not a readable WAV file (" + SdlError() + ")";
         return nullptr;
     }
+    if (!wav.bytes || wav.length == 0) {
+        error = "holds no samples";
+        return nullptr;
+    }
     if (spec.channels != 1 && spec.channels != 2) {
         error = "has " + std::to_string(spec.channels) + " channels; only mono and stereo clips are played";
         return nullptr;
