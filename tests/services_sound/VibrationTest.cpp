@@ -93,6 +93,45 @@ TEST_F(VibrationTest, PulseLengthsAreKeptSane) {
     EXPECT_EQ(r[1].repeat, 0);
 }
 
+TEST_F(VibrationTest, PatternsPulseOnTimeAndCancelStopsWhatIsToCome) {
+    Application::SetPlatform(RuntimePlatform::Android);
+    engine->RunFrame(1.0f / 60);
+    const double start = Time::realtimeSinceStartup();
+    Vibration::Nope();
+    ASSERT_EQ(Vibration::Pulses().size(), 1u) << "the first pulse starts at once";
+    EXPECT_EQ(Vibration::Pulses()[0].milliseconds, 50);
+    for (int i = 0; i < 12; ++i) engine->RunFrame(1.0f / 60);
+    ASSERT_EQ(Vibration::Pulses().size(), 2u);
+    EXPECT_NEAR(Vibration::Pulses()[1].time - start, 0.1, 1e-6);
+    EXPECT_EQ(Vibration::Pulses()[1].milliseconds, 50);
+
+    Vibration::ClearRecord();
+    Vibration::Nope();
+    Vibration::Cancel();
+    for (int i = 0; i < 12; ++i) engine->RunFrame(1.0f / 60);
+    EXPECT_EQ(Vibration::Pulses().size(), 1u) << "cancel drops the second pulse";
+
+    // A repeating pattern goes on until cancelled.
+    Vibration::ClearRecord();
+    Vibration::Vibrate({0, 20, 80, 20}, 0);
+    for (int i = 0; i < 60; ++i) engine->RunFrame(1.0f / 60);
+    EXPECT_NEAR(static_cast<double>(Vibration::Pulses().size()), 20, 2);
+    Vibration::Cancel();
+    const size_t after = Vibration::Pulses().size();
+    for (int i = 0; i < 60; ++i) engine->RunFrame(1.0f / 60);
+    EXPECT_EQ(Vibration::Pulses().size(), after);
+}
+
+TEST_F(VibrationTest, NoPulsesOffAMobileDevice) {
+    Application::SetPlatform(RuntimePlatform::LinuxPlayer);
+    Vibration::Pop();
+    Vibration::Nope();
+    Vibration::Vibrate(30);
+    for (int i = 0; i < 12; ++i) engine->RunFrame(1.0f / 60);
+    EXPECT_TRUE(Vibration::Pulses().empty());
+    EXPECT_EQ(Vibration::Record().size(), 3u);
+}
+
 TEST(VibrationWithoutPlugin, EveryCallDoesNothing) {
     Vibration::Init();
     Vibration::Pop();

@@ -19,7 +19,7 @@ void Note(std::string operation, std::vector<int> pattern, int repeat, bool vibr
 }
 
 /// Only a phone has a vibrator to shake; on a desktop or in an editor a pulse is just noted.
-void Pulses(const char* name, std::vector<int> pattern, int repeat) {
+void PlayPulses(const char* name, std::vector<int> pattern, int repeat) {
     Note(name, std::move(pattern), repeat, Application::isMobilePlatform());
 }
 
@@ -39,14 +39,14 @@ void Vibration::Cancel() {
     Note("Cancel", {}, -1, false);
 }
 
-void Vibration::Pop() { Pulses("Pop", {0, 50}, -1); }
-void Vibration::Peek() { Pulses("Peek", {0, 100}, -1); }
-void Vibration::Nope() { Pulses("Nope", {0, 50, 50, 50}, -1); }
+void Vibration::Pop() { PlayPulses("Pop", {0, 50}, -1); }
+void Vibration::Peek() { PlayPulses("Peek", {0, 100}, -1); }
+void Vibration::Nope() { PlayPulses("Nope", {0, 50, 50, 50}, -1); }
 
-void Vibration::Vibrate(int milliseconds) { Pulses("Vibrate", {0, milliseconds}, -1); }
+void Vibration::Vibrate(int milliseconds) { PlayPulses("Vibrate", {0, milliseconds}, -1); }
 
 void Vibration::Vibrate(const std::vector<int>& pattern, int repeat) {
-    Pulses("Pattern", pattern, repeat);
+    PlayPulses("Pattern", pattern, repeat);
 }
 
 bool Vibration::HasVibrator() {
@@ -58,6 +58,12 @@ const std::vector<VibrationCall>& Vibration::Record() {
     static const std::vector<VibrationCall> none;
     VibrationSystem* v = VibrationSystem::Current();
     return v ? v->record() : none;
+}
+
+const std::vector<VibrationPulse>& Vibration::Pulses() {
+    static const std::vector<VibrationPulse> none;
+    VibrationSystem* v = VibrationSystem::Current();
+    return v ? v->pulses() : none;
 }
 
 void Vibration::ClearRecord() {

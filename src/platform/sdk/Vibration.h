@@ -15,6 +15,12 @@ struct VibrationCall {
     uint64_t frame = 0;
 };
 
+/// One pulse of the motor as it was started.
+struct VibrationPulse {
+    double time = 0;       ///< real seconds since start-up
+    int milliseconds = 0;
+};
+
 /// The vibration plugin. Every call is recorded; pulses go to SDL haptics where a device has them.
 /// Without the plugin installed (no engine, no SDK module) every call does nothing.
 class Vibration {
@@ -44,9 +50,12 @@ public:
 
     /// Every call since install or the last ClearRecord, in order.
     static const std::vector<VibrationCall>& Record();
+    /// Forgets the calls and the pulses.
     static void ClearRecord();
     /// How many recorded calls were `operation`.
     static int CountRecorded(const std::string& operation);
+    /// The pulses started so far (on a mobile device; with or without a haptic device), in order.
+    static const std::vector<VibrationPulse>& Pulses();
 };
 
 }  // namespace platform

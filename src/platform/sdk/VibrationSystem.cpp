@@ -41,6 +41,7 @@ private:
 
 namespace {
 constexpr int kLongestPulse = 10000;  // a bad duration must not hold the motor on for minutes
+constexpr size_t kKeptPulses = 4096;  // a repeating pattern left running must not grow the record forever
 
 int SaneMs(int ms) { return std::clamp(ms, 0, kLongestPulse); }
 }  // namespace
@@ -105,6 +106,8 @@ void VibrationSystem::EndFrame() {
     }
     std::erase_if(pending_, [&](const Pulse& p) {
         if (p.due > now) return false;
+        if (pulses_.size() >= kKeptPulses) pulses_.erase(pulses_.begin(), pulses_.begin() + kKeptPulses / 2);
+        pulses_.push_back({p.due, p.milliseconds});
         if (haptic_) haptic_->Pulse(p.milliseconds);
         return true;
     });

@@ -24,7 +24,11 @@ public:
     bool hasDevice() const;
 
     const std::vector<VibrationCall>& record() const { return record_; }
-    void ClearRecord() { record_.clear(); }
+    const std::vector<VibrationPulse>& pulses() const { return pulses_; }
+    void ClearRecord() {
+        record_.clear();
+        pulses_.clear();
+    }
 
     /// Plays the pulses that are due.
     void EndFrame() override;
@@ -39,6 +43,7 @@ private:
 
     std::vector<VibrationCall> record_;
     std::vector<Pulse> pending_;
+    std::vector<VibrationPulse> pulses_;
     // A repeating pattern is re-scheduled when its last pulse has gone.
     std::vector<int> repeatPattern_;
     double repeatDue_ = -1;
