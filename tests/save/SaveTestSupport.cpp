@@ -26,7 +26,7 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ec);
 }
 
-ProcessResult Run(const std::vector<std::string>& argv) {
+ProcessResult RunProgram(const std::vector<std::string>& argv) {
     TempDir io;
     const std::string outFile = (io.path() / "out").string(), errFile = (io.path() / "err").string();
     posix_spawn_file_actions_t actions;

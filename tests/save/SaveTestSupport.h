@@ -29,7 +29,7 @@ struct ProcessResult {
     std::string err;
 };
 /// Runs `argv` (argv[0] looked up on PATH) with its output captured, and waits for it.
-ProcessResult Run(const std::vector<std::string>& argv);
+ProcessResult RunProgram(const std::vector<std::string>& argv);
 /// Whether `program` can be found on PATH.
 bool OnPath(const std::string& program);
 

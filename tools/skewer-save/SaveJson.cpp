@@ -24,6 +24,8 @@ std::string FloatText(float f) {
         std::snprintf(text, sizeof text, "\"NaN:0x%08" PRIx32 "\"", bits);
         return text;
     }
+    // "-0" would read back as the whole number 0 and lose its sign.
+    if (f == 0 && std::signbit(f)) return "-0.0";
     char text[32];
     std::snprintf(text, sizeof text, "%.9g", static_cast<double>(f));
     return text;

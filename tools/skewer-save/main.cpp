@@ -76,6 +76,8 @@ int main(int argc, char** argv) {
     write->add_option("JSON_FILE", jsonFile, "the record as JSON, as dump prints it")->required();
     write->add_option("OUT_FILE", outFile, "the save file to write (replaced atomically)")->required();
 
+    if (argc > 1 && argv[1][0] != '-' && std::string(argv[1]) != "dump" && std::string(argv[1]) != "write")
+        return Fail("unknown command \"" + std::string(argv[1]) + "\" (expected dump or write; see --help)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
