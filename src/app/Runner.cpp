@@ -18,6 +18,7 @@
 #include "platform/input/InputModule.h"
 #include "platform/physics/PhysicsModule.h"
 #include "platform/render/RenderModule.h"
+#include "platform/sdk/PublisherCore.h"
 #include "platform/sdk/SdkModule.h"
 #include "platform/time/Timeline.h"
 #include "platform/ui/UiModule.h"
@@ -159,7 +160,10 @@ int Run(const RunOptions& o) {
     Content::SetRoots(o.contentDir.empty() ? fs::path(SKEWER_APP_CONTENT_DIR) : o.contentDir,
                       SKEWER_APP_GENERATED_DIR);
 
+    if (!o.channel.empty()) PublisherCore::SetChannelOverride(o.channel);
     Engine engine;
+    // Installing modules reads the build's settings (the channel, the save library name).
+    Content::LoadBuildSettings();
     InstallModules(engine, o);
     if (o.validate) return ValidateContent();
     auto errors = Content::LoadAll();

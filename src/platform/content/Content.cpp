@@ -318,15 +318,18 @@ fs::path ScenePath(const std::string& nameOrPath) {
 
 // ---- Assets --------------------------------------------------------------------------------------
 
-void LoadJsonAssets(const fs::path& file, std::vector<std::string>& errors) {
+// Returns the file's references to other assets; they resolve once every asset file is in, so that
+// the order of the files does not matter.
+std::vector<PendingReference> LoadJsonAssets(const fs::path& file, std::vector<std::string>& errors,
+                                             std::vector<std::string>& files) {
     auto doc = ParseFile(file, errors);
-    if (!doc) return;
+    if (!doc) return {};
     LoadContext ctx;
     ctx.file = file.string();
     if (!doc->is_object() || !doc->contains("assets") || !(*doc)["assets"].is_array()) {
         ctx.Error("/assets", "expected {\"assets\": [...]}");
         errors.insert(errors.end(), ctx.errors.begin(), ctx.errors.end());
-        return;
+        return {};
     }
     const Json& list = (*doc)["assets"];
     for (size_t i = 0; i < list.size(); ++i) {
@@ -343,18 +346,11 @@ void LoadJsonAssets(const fs::path& file, std::vector<std::string>& errors) {
             continue;
         }
         std::unique_ptr<Asset> asset = it->second(a, ctx, path);
-        if (!asset) continue;
-        Asset& ref = *asset;
-        AssetRegistry::Get().Add(a["name"].get<std::string>(), std::move(asset));
-        (void)ref;
+        if (asset) AssetRegistry::Get().Add(a["name"].get<std::string>(), std::move(asset));
     }
-    // Asset references between assets resolve against what is loaded so far.
-    BuildContext bctx;
-    bctx.file = ctx.file;
-    bctx.references = std::move(ctx.references);
-    ResolveAll(bctx);
     errors.insert(errors.end(), ctx.errors.begin(), ctx.errors.end());
-    errors.insert(errors.end(), bctx.errors.begin(), bctx.errors.end());
+    for (size_t i = 0; i < ctx.references.size(); ++i) files.push_back(ctx.file);
+    return std::move(ctx.references);
 }
 
 void LoadAssetFolder(const fs::path& root, std::vector<std::string>& errors, bool jsonToo) {
@@ -377,8 +373,19 @@ void LoadAssetFolder(const fs::path& root, std::vector<std::string>& errors, boo
         AssetRegistry::Get().Add(f.stem().string(), std::move(asset));
     }
     if (!jsonToo) return;
-    for (auto& f : files)
-        if (f.extension() == ".json") LoadJsonAssets(f, errors);
+    std::vector<PendingReference> refs;
+    std::vector<std::string> refFiles;
+    for (auto& f : files) {
+        if (f.extension() != ".json") continue;
+        auto more = LoadJsonAssets(f, errors, refFiles);
+        refs.insert(refs.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+    }
+    for (size_t i = 0; i < refs.size(); ++i) {
+        BuildContext ctx;
+        ctx.file = refFiles[i];
+        ResolveReference(refs[i], ctx);
+        errors.insert(errors.end(), ctx.errors.begin(), ctx.errors.end());
+    }
 }
 
 }  // namespace
@@ -433,15 +440,17 @@ GameObject* Content::Template(const std::string& name) {
     return ctx.roots.front().get();
 }
 
-std::vector<std::string> Content::LoadAll() {
-    std::vector<std::string> errors;
+std::vector<std::string> Content::LoadBuildSettings() {
     BuildSettings settings;
-    auto buildErrors = BuildSettings::Load(S().content / "build.json", settings);
-    errors.insert(errors.end(), buildErrors.begin(), buildErrors.end());
-    if (buildErrors.empty()) {
-        BuildSettings::Current() = settings;
-        Application::SetVersion(settings.version);
-    }
+    auto errors = BuildSettings::Load(S().content / "build.json", settings);
+    if (!errors.empty()) return errors;
+    BuildSettings::Current() = settings;
+    Application::SetVersion(settings.version);
+    return {};
+}
+
+std::vector<std::string> Content::LoadAll() {
+    std::vector<std::string> errors = LoadBuildSettings();
     LoadAssetFolder(S().generated, errors, false);
     LoadAssetFolder(S().content / "assets", errors, true);
     return errors;

@@ -36,6 +36,8 @@ public:
     static const std::filesystem::path& contentRoot();
     static const std::filesystem::path& generatedRoot();
 
+    /// Loads build.json into BuildSettings::Current() (and the version into Application).
+    static std::vector<std::string> LoadBuildSettings();
     /// Loads build.json, every asset and every template. Returns every error found (empty: all good).
     static std::vector<std::string> LoadAll();
     /// Checks everything: build.json, assets, templates and every scene file, without running any of it.

@@ -21,11 +21,12 @@ class AssetRegistry {
 public:
     static AssetRegistry& Get();
 
-    /// Takes ownership; a later asset of the same name and type replaces the earlier one.
+    /// Takes ownership; a later asset of the same name and (dynamic) type replaces the earlier one.
     template <class T>
     T* Add(std::string name, std::unique_ptr<T> asset) {
         T* raw = asset.get();
-        AddAsset(std::move(name), std::type_index(typeid(T)), std::move(asset));
+        std::type_index type = typeid(*raw);
+        AddAsset(std::move(name), type, std::move(asset));
         return raw;
     }
     template <class T>

@@ -58,6 +58,7 @@ Harness::Harness(HarnessOptions options) : options_(std::move(options)) {
     fs::path content = options_.contentDir.empty() ? fs::path(SKEWER_HARNESS_CONTENT_DIR) : options_.contentDir;
     Content::SetRoots(content, SKEWER_HARNESS_GENERATED_DIR);
     Content::Install(*engine_);
+    if (options_.loadContent) Content::LoadBuildSettings();
     RegisterTimeTypes();
     InstallInput(*engine_);
     InstallPhysics(*engine_);
