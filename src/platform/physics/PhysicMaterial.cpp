@@ -1,0 +1,33 @@
+#include "platform/physics/PhysicMaterial.h"
+
+#include <algorithm>
+
+namespace platform {
+
+void PhysicMaterial::RegisterFields(Fields<PhysicMaterial>& f) {
+    f.Add("dynamicFriction", &PhysicMaterial::dynamicFriction);
+    f.Add("staticFriction", &PhysicMaterial::staticFriction);
+    f.Add("bounciness", &PhysicMaterial::bounciness);
+}
+
+std::unique_ptr<Asset> PhysicMaterial::Load(const Json& j, LoadContext& ctx, const std::string& path) {
+    auto m = std::make_unique<PhysicMaterial>();
+    Fields<PhysicMaterial> f;
+    RegisterFields(f);
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        if (it.key() == "type" || it.key() == "name") continue;
+        auto field = std::find_if(f.list.begin(), f.list.end(), [&](const FieldInfo& x) { return x.name == it.key(); });
+        if (field == f.list.end()) {
+            ctx.Error(path + "/" + it.key(), "unknown field of PhysicMaterial");
+            continue;
+        }
+        field->load(m.get(), it.value(), ctx, path + "/" + it.key());
+    }
+    // Out-of-range values would make the solver add energy; keep them physical.
+    m->dynamicFriction = std::max(0.0f, m->dynamicFriction);
+    m->staticFriction = std::max(0.0f, m->staticFriction);
+    m->bounciness = std::clamp(m->bounciness, 0.0f, 1.0f);
+    return m;
+}
+
+}  // namespace platform

@@ -1,0 +1,634 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Log.h"
+#include "platform/physics/BulletMath.h"
+#include "platform/physics/CharacterJoint.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Frame.h"
+#include "platform/physics/Joint.h"
+#include "platform/physics/PhysicMaterial.h"
+#include "platform/physics/PhysicsGroups.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/time/Timeline.h"
+
+namespace platform::detail {
+
+PhysicsWorld* PhysicsWorld::current_ = nullptr;
+
+namespace {
+
+btTransform ToBt(const Frame& f) { return detail::ToBt(f.position, f.rotation); }
+
+void TagShape(btCollisionShape& shape, ObjectId id) {
+    shape.setUserIndex(static_cast<int>(id.index));
+    shape.setUserIndex2(static_cast<int>(id.generation));
+}
+
+float Friction(const Collider& c) {
+    const PhysicMaterial* m = c.material().get();
+    return m ? m->dynamicFriction : 0.6f;
+}
+
+float Bounciness(const Collider& c) {
+    const PhysicMaterial* m = c.material().get();
+    return m ? m->bounciness : 0.0f;
+}
+
+// Per-second drag to Bullet's per-second retained fraction: v(t) = v0 * e^(-drag t).
+btScalar Damping(float drag) { return std::clamp(1 - std::exp(-std::max(0.0f, drag)), 0.0f, 0.999f); }
+
+// The mix of two surfaces: the average, as content authors expect from friction values.
+btScalar AverageFriction(const btCollisionObject* a, const btCollisionObject* b) {
+    return (a->getFriction() + b->getFriction()) * btScalar(0.5);
+}
+
+btScalar AverageRestitution(const btCollisionObject* a, const btCollisionObject* b) {
+    return (a->getRestitution() + b->getRestitution()) * btScalar(0.5);
+}
+
+template <class T>
+void EraseOne(std::vector<T*>& v, T* item) {
+    auto it = std::find(v.begin(), v.end(), item);
+    if (it != v.end()) v.erase(it);
+}
+
+template <class T>
+void EraseOwned(std::vector<std::unique_ptr<T>>& v, T* item) {
+    auto it = std::find_if(v.begin(), v.end(), [item](const std::unique_ptr<T>& p) { return p.get() == item; });
+    if (it != v.end()) v.erase(it);
+}
+
+}  // namespace
+
+DynamicsWorld::DynamicsWorld(PhysicsWorld& owner, btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s,
+                             btCollisionConfiguration* c)
+    : btDiscreteDynamicsWorld(d, b, s, c), owner_(owner) {}
+
+void DynamicsWorld::performDiscreteCollisionDetection() {
+    btDiscreteDynamicsWorld::performDiscreteCollisionDetection();
+    if (!owner_.ignored_.empty()) owner_.FilterIgnoredContacts();
+}
+
+// ---- Lifetime ----------------------------------------------------------------------------------
+
+PhysicsWorld::PhysicsWorld() {
+    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+    world_ = std::make_unique<DynamicsWorld>(*this, dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
+    world_->setGravity(ToBt(gravity_));
+    // Static objects are moved only by us, and we update their bounds then; Bullet need not
+    // recompute every sleeping and static box each step.
+    world_->setForceUpdateAllAabbs(false);
+    gCalculateCombinedFrictionCallback = &AverageFriction;
+    gCalculateCombinedRestitutionCallback = &AverageRestitution;
+    current_ = this;
+    AdoptExisting();
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    // Bullet's world would touch every object still in it while it is torn down, so empty it first.
+    for (auto& j : joints_) {
+        if (j->constraint) world_->removeConstraint(j->constraint.get());
+        j->constraint.reset();
+        if (j->joint) j->joint->rec_ = nullptr;
+    }
+    for (auto& b : bodies_) {
+        RemoveBodyFromWorld(*b);
+        if (b->body) b->body->rec_ = nullptr;
+    }
+    for (auto& c : colliders_) {
+        RemoveColliderObject(*c);
+        if (c->collider) c->collider->rec_ = nullptr;
+    }
+    joints_.clear();
+    bodies_.clear();
+    colliders_.clear();
+    if (current_ == this) current_ = nullptr;
+}
+
+PhysicsWorld* PhysicsWorld::Current() { return current_; }
+
+btDiscreteDynamicsWorld& PhysicsWorld::bullet() { return *world_; }
+
+ColliderRec* PhysicsWorld::RecOf(const Collider& c) { return c.rec_; }
+BodyRec* PhysicsWorld::RecOf(const Rigidbody& r) { return r.rec_; }
+
+void PhysicsWorld::AdoptExisting() {
+    // Physics may be installed after objects were made; those that are already awake join now.
+    std::vector<Component*> all;
+    for (GameObject* root : Engine::Get().LiveRoots())
+        for (Component* c : root->GetComponentsInChildren<Component>()) all.push_back(c);
+    auto awake = [](Component* c) { return c->awoken() && c->isActiveAndEnabled(); };
+    for (Component* c : all)
+        if (auto* r = dynamic_cast<Rigidbody*>(c); r && awake(c) && !r->rec_) Register(*r);
+    for (Component* c : all)
+        if (auto* x = dynamic_cast<Collider*>(c); x && awake(c) && !x->rec_) Register(*x);
+    for (Component* c : all)
+        if (auto* j = dynamic_cast<Joint*>(c); j && awake(c) && !j->rec_) Register(*j);
+}
+
+// ---- Registration ------------------------------------------------------------------------------
+
+void PhysicsWorld::MarkPending(ColliderRec& c) {
+    anyPending_ = true;
+    if (c.pending) return;
+    c.pending = true;
+    pendingColliders_.push_back(&c);
+}
+
+void PhysicsWorld::MarkPending(BodyRec& b) {
+    anyPending_ = true;
+    if (b.pending) return;
+    b.pending = true;
+    pendingBodies_.push_back(&b);
+}
+
+void PhysicsWorld::MarkPending(JointRec& j) {
+    anyPending_ = true;
+    if (j.pending) return;
+    j.pending = true;
+    pendingJoints_.push_back(&j);
+}
+
+BodyRec* PhysicsWorld::OwnerBodyOf(const Collider& c) const {
+    for (const Transform* t = &c.transform(); t; t = t->parent())
+        if (Rigidbody* r = t->gameObject().GetComponent<Rigidbody>(); r && r->rec_) return r->rec_;
+    return nullptr;
+}
+
+void PhysicsWorld::AttachCollider(ColliderRec& c, BodyRec* body) {
+    c.body = body;
+    c.childIndex = -1;
+    if (body) {
+        body->colliders.push_back(&c);
+        MarkPending(*body);
+    } else {
+        MarkPending(c);
+    }
+}
+
+void PhysicsWorld::Register(Collider& c) {
+    if (c.rec_) return;
+    auto rec = std::make_unique<ColliderRec>();
+    rec->collider = &c;
+    rec->order = nextOrder_++;
+    c.rec_ = rec.get();
+    ColliderRec* r = rec.get();
+    colliders_.push_back(std::move(rec));
+    AttachCollider(*r, OwnerBodyOf(c));
+}
+
+void PhysicsWorld::DetachFromBody(ColliderRec& c) {
+    BodyRec* b = c.body;
+    if (!b) return;
+    // The compound holds this collider's shape: it is emptied now and rebuilt before anything
+    // reads the world again.
+    RemoveBodyFromWorld(*b);
+    ResetCompound(*b);
+    for (ColliderRec* x : b->colliders) x->childIndex = -1;
+    EraseOne(b->colliders, &c);
+    c.body = nullptr;
+    MarkPending(*b);
+}
+
+void PhysicsWorld::Unregister(Collider& c) {
+    ColliderRec* rec = c.rec_;
+    if (!rec) return;
+    if (rec->object) WakeTouching(rec->object.get());
+    DetachFromBody(*rec);
+    RemoveColliderObject(*rec);
+    EraseOne(pendingColliders_, rec);
+    c.rec_ = nullptr;
+    EraseOwned(colliders_, rec);
+}
+
+void PhysicsWorld::ShapeChanged(Collider& c) {
+    ColliderRec* rec = c.rec_;
+    if (!rec) return;
+    if (rec->body) MarkPending(*rec->body);
+    else MarkPending(*rec);
+}
+
+void PhysicsWorld::Register(Rigidbody& r) {
+    if (r.rec_) return;
+    auto rec = std::make_unique<BodyRec>();
+    rec->body = &r;
+    rec->order = nextOrder_++;
+    rec->compound = std::make_unique<btCompoundShape>(false);
+    btRigidBody::btRigidBodyConstructionInfo info(r.isKinematic_ ? 0 : r.mass_, nullptr, rec->compound.get());
+    rec->rb = std::make_unique<btRigidBody>(info);
+    rec->rb->setUserIndex(static_cast<int>(r.id().index));
+    rec->rb->setUserIndex2(static_cast<int>(r.id().generation));
+    if (!r.isKinematic_) {
+        rec->rb->setLinearVelocity(ToBt(r.velocity_));
+        rec->rb->setAngularVelocity(ToBt(r.angularVelocity_));
+    }
+    BodyRec* b = rec.get();
+    r.rec_ = b;
+    bodies_.push_back(std::move(rec));
+    bodyOrderDirty_ = true;
+    // Colliders below that moved with a body further up (or were static) now move with this one.
+    for (Collider* c : r.gameObject().GetComponentsInChildren<Collider>()) {
+        ColliderRec* cr = c->rec_;
+        if (!cr || cr->body == b || OwnerBodyOf(*c) != b) continue;
+        if (cr->body) DetachFromBody(*cr);
+        RemoveColliderObject(*cr);
+        EraseOne(pendingColliders_, cr);
+        cr->pending = false;
+        AttachCollider(*cr, b);
+    }
+    MarkPending(*b);
+    for (auto& j : joints_)
+        if (&j->joint->gameObject() == &r.gameObject() || j->joint->connectedBody_.id() == r.id()) MarkPending(*j);
+}
+
+void PhysicsWorld::Unregister(Rigidbody& r) {
+    BodyRec* b = r.rec_;
+    if (!b) return;
+    r.velocity_ = ToGlm(b->rb->getLinearVelocity());
+    r.angularVelocity_ = ToGlm(b->rb->getAngularVelocity());
+    WakeTouching(b->rb.get());
+    DropConstraintsOf(b->rb.get());
+    RemoveBodyFromWorld(*b);
+    r.rec_ = nullptr;
+    std::vector<ColliderRec*> orphans = std::move(b->colliders);
+    b->colliders.clear();
+    ResetCompound(*b);
+    for (ColliderRec* c : orphans) {
+        RemoveColliderObject(*c);
+        AttachCollider(*c, OwnerBodyOf(*c->collider));
+    }
+    EraseOne(pendingBodies_, b);
+    EraseOwned(bodies_, b);
+}
+
+void PhysicsWorld::SettingsChanged(Rigidbody& r) {
+    if (BodyRec* b = r.rec_) MarkPending(*b);
+}
+
+void PhysicsWorld::Register(Joint& j) {
+    if (j.rec_) return;
+    auto rec = std::make_unique<JointRec>();
+    rec->joint = &j;
+    j.rec_ = rec.get();
+    MarkPending(*rec);
+    joints_.push_back(std::move(rec));
+}
+
+void PhysicsWorld::Unregister(Joint& j) {
+    JointRec* rec = j.rec_;
+    if (!rec) return;
+    if (rec->constraint) world_->removeConstraint(rec->constraint.get());
+    rec->constraint.reset();
+    EraseOne(pendingJoints_, rec);
+    j.rec_ = nullptr;
+    EraseOwned(joints_, rec);
+}
+
+void PhysicsWorld::JointChanged(Joint& j) {
+    if (JointRec* rec = j.rec_) MarkPending(*rec);
+}
+
+// ---- Building ----------------------------------------------------------------------------------
+
+void PhysicsWorld::Flush() {
+    // Building a body can make joints stale; a few rounds settle everything.
+    for (int round = 0; anyPending_ && round < 4; ++round) {
+        anyPending_ = false;
+        auto bodies = std::move(pendingBodies_);
+        pendingBodies_.clear();
+        for (BodyRec* b : bodies) {
+            b->pending = false;
+            BuildBody(*b);
+        }
+        auto statics = std::move(pendingColliders_);
+        pendingColliders_.clear();
+        for (ColliderRec* c : statics) {
+            c->pending = false;
+            if (!c->body) BuildStatic(*c);
+        }
+        for (auto& j : joints_)
+            if (JointStale(*j)) MarkPending(*j);
+        auto joints = std::move(pendingJoints_);
+        pendingJoints_.clear();
+        for (JointRec* j : joints) {
+            j->pending = false;
+            BuildJoint(*j);
+        }
+    }
+    if (bodyOrderDirty_) SortBodiesByDepth();
+}
+
+void PhysicsWorld::SortBodiesByDepth() {
+    // Parents write their pose back before their children, or a child would be dragged off its
+    // own simulated pose by its parent's write.
+    for (auto& b : bodies_) b->depth = DepthOf(b->body->transform());
+    std::stable_sort(bodies_.begin(), bodies_.end(), [](const auto& x, const auto& y) {
+        return x->depth != y->depth ? x->depth < y->depth : x->order < y->order;
+    });
+    bodyOrderDirty_ = false;
+}
+
+void PhysicsWorld::ResetCompound(BodyRec& b) {
+    auto empty = std::make_unique<btCompoundShape>(false);
+    b.rb->setCollisionShape(empty.get());
+    b.compound = std::move(empty);
+}
+
+void PhysicsWorld::RemoveBodyFromWorld(BodyRec& b) {
+    for (ColliderRec* c : b.colliders) RemoveColliderObject(*c);
+    if (!b.inWorld) return;
+    world_->removeRigidBody(b.rb.get());
+    b.inWorld = false;
+}
+
+void PhysicsWorld::RemoveColliderObject(ColliderRec& c) {
+    if (c.object && c.inWorld) world_->removeCollisionObject(c.object.get());
+    c.inWorld = false;
+    c.object.reset();
+}
+
+bool PhysicsWorld::BuildColliderShape(ColliderRec& c, bool onBody) {
+    Collider& col = *c.collider;
+    Frame f = FrameOf(col.transform());
+    c.built = BuildShape(col.shape(), f.residual, onBody);
+    c.residual = f.residual;
+    c.trigger = col.isTrigger();
+    c.syncedVersion = col.transform().version();
+    c.childIndex = -1;
+    if (!c.built.shape) {
+        if (!c.warned)
+            Log::Warning("Collider '" + col.gameObject().name + "' (" + col.typeName() +
+                         ") has no geometry and takes no part in physics");
+        c.warned = true;
+        return false;
+    }
+    TagShape(*c.built.shape, col.id());
+    return true;
+}
+
+btTransform PhysicsWorld::LocalInBody(const Frame& bodyFrame, const ColliderRec& c) const {
+    Frame cf = FrameOf(c.collider->transform());
+    return ToBt(bodyFrame).inverseTimes(ToBt(cf)) * c.built.local;
+}
+
+void PhysicsWorld::BuildBody(BodyRec& b) {
+    Rigidbody& r = *b.body;
+    Transform& t = r.transform();
+    const bool wasBuilt = b.build > 0;
+    const btTransform oldObjectPose = b.rb->getWorldTransform() * b.principalInverse;
+    RemoveBodyFromWorld(b);
+    Frame f = FrameOf(t);
+    b.residual = f.residual;
+    std::sort(b.colliders.begin(), b.colliders.end(),
+              [](const ColliderRec* x, const ColliderRec* y) { return x->order < y->order; });
+
+    std::vector<ColliderRec*> solids;
+    b.hasTriggers = false;
+    for (ColliderRec* c : b.colliders) {
+        if (!BuildColliderShape(*c, true)) continue;
+        c->local = LocalInBody(f, *c);
+        if (c->trigger) b.hasTriggers = true;
+        else solids.push_back(c);
+    }
+    auto compound = std::make_unique<btCompoundShape>(solids.size() > 8);
+    std::vector<btScalar> masses;
+    float volume = 0;
+    for (ColliderRec* c : solids) volume += c->built.volume;
+    for (ColliderRec* c : solids) {
+        c->childIndex = compound->getNumChildShapes();
+        compound->addChildShape(c->local, c->built.shape.get());
+        masses.push_back(volume > 0 ? r.mass_ * c->built.volume / volume : r.mass_ / solids.size());
+    }
+    const bool kinematic = r.isKinematic_;
+    btVector3 inertia(0, 0, 0);
+    b.principal.setIdentity();
+    if (!solids.empty()) {
+        compound->calculatePrincipalAxisTransform(masses.data(), b.principal, inertia);
+        for (ColliderRec* c : solids)
+            compound->updateChildTransform(c->childIndex, b.principal.inverse() * c->local, false);
+        compound->recalculateLocalAabb();
+    } else {
+        // A body without solid colliders still needs a sane inertia: a half-metre ball's.
+        inertia.setValue(0.1f * r.mass_, 0.1f * r.mass_, 0.1f * r.mass_);
+    }
+    b.principalInverse = b.principal.inverse();
+    btRigidBody& rb = *b.rb;
+    rb.setCollisionShape(compound.get());
+    b.compound = std::move(compound);
+
+    int flags = rb.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+    if (kinematic) {
+        rb.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+        rb.setMassProps(0, btVector3(0, 0, 0));
+        rb.setLinearVelocity(btVector3(0, 0, 0));
+        rb.setAngularVelocity(btVector3(0, 0, 0));
+        rb.forceActivationState(DISABLE_DEACTIVATION);
+    } else {
+        rb.setCollisionFlags(flags);
+        rb.setMassProps(r.mass_, inertia);
+        rb.forceActivationState(ACTIVE_TAG);
+        rb.setDeactivationTime(0);
+    }
+    rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    // A body rebuilt while the game did not move it keeps its simulated pose (its transform may
+    // show an interpolated one).
+    btTransform objectPose = wasBuilt && b.syncedVersion == t.version() ? oldObjectPose : ToBt(f);
+    btTransform pose = objectPose * b.principal;
+    rb.setCenterOfMassTransform(pose);
+    rb.setInterpolationWorldTransform(pose);
+    rb.setDamping(Damping(r.drag_), Damping(r.angularDrag_));
+    rb.setSleepingThresholds(0.2f, 0.25f);
+    rb.setFriction(solids.empty() ? 0.6f : Friction(*solids.front()->collider));
+    rb.setRestitution(solids.empty() ? 0.0f : Bounciness(*solids.front()->collider));
+    rb.updateInertiaTensor();
+    const int group = kinematic ? kGroupKinematic : kGroupDynamic;
+    const int mask = !r.detectCollisions_ ? 0 : kinematic ? kMaskKinematic : kMaskDynamic;
+    world_->addRigidBody(&rb, group, mask);
+    b.inWorld = true;
+    b.kinematic = kinematic;
+    b.kinematicMoving = false;
+    b.previousPose = pose;
+    b.syncedVersion = t.version();
+    b.wasActive = true;
+    ++b.build;
+    if (!b.timeline) {
+        b.timeline = Ref<Timeline>(t.gameObject().GetComponent<Timeline>());
+        b.timelineCheckedFrame = frame_;
+    }
+    ApplyGravity(b);
+    for (ColliderRec* c : b.colliders)
+        if (c->trigger && c->built.shape) AddTriggerObject(*c, b, r.detectCollisions_);
+    bodyOrderDirty_ = true;
+}
+
+void PhysicsWorld::AddTriggerObject(ColliderRec& c, BodyRec& b, bool detect) {
+    auto obj = std::make_unique<btCollisionObject>();
+    obj->setCollisionShape(c.built.shape.get());
+    obj->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_KINEMATIC_OBJECT);
+    obj->setUserIndex(static_cast<int>(c.collider->id().index));
+    obj->setUserIndex2(static_cast<int>(c.collider->id().generation));
+    obj->forceActivationState(DISABLE_DEACTIVATION);
+    obj->setWorldTransform(b.rb->getWorldTransform() * b.principalInverse * c.local);
+    obj->setIgnoreCollisionCheck(b.rb.get(), true);
+    b.rb->setIgnoreCollisionCheck(obj.get(), true);
+    world_->addCollisionObject(obj.get(), kGroupTriggerBody, detect ? kMaskTriggerBody : 0);
+    c.object = std::move(obj);
+    c.inWorld = true;
+}
+
+void PhysicsWorld::BuildStatic(ColliderRec& c) {
+    RemoveColliderObject(c);
+    if (!BuildColliderShape(c, false)) return;
+    Collider& col = *c.collider;
+    c.local = c.built.local;
+    auto obj = std::make_unique<btCollisionObject>();
+    obj->setCollisionShape(c.built.shape.get());
+    obj->setWorldTransform(ToBt(FrameOf(col.transform())) * c.local);
+    obj->setCollisionFlags(c.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_KINEMATIC_OBJECT
+                                     : btCollisionObject::CF_STATIC_OBJECT);
+    obj->setFriction(Friction(col));
+    obj->setRestitution(Bounciness(col));
+    obj->setUserIndex(static_cast<int>(col.id().index));
+    obj->setUserIndex2(static_cast<int>(col.id().generation));
+    // Static objects never need simulating; one that is moved has its bounds updated by us.
+    obj->forceActivationState(ISLAND_SLEEPING);
+    world_->addCollisionObject(obj.get(), c.trigger ? kGroupTriggerStatic : kGroupStatic,
+                               c.trigger ? kMaskTriggerStatic : kMaskStatic);
+    c.object = std::move(obj);
+    c.inWorld = true;
+    WakeTouching(c.object.get());
+}
+
+// ---- Joints ------------------------------------------------------------------------------------
+
+namespace {
+
+btScalar Threshold(const Joint& j) {
+    float f = std::min(j.breakForce(), j.breakTorque());
+    // Bullet breaks on the impulse of one solver row per step.
+    if (!std::isfinite(f) || f >= 1e30f) return SIMD_INFINITY;
+    return std::max(0.0f, f) * PhysicsWorld::kFixedStep;
+}
+
+btTransform Rotated(const btTransform& frame, float twistDegrees) {
+    btQuaternion twist(btVector3(1, 0, 0), btRadians(twistDegrees));
+    return btTransform(frame.getRotation() * twist, frame.getOrigin());
+}
+
+}  // namespace
+
+void PhysicsWorld::JointBodies(const JointRec& j, BodyRec*& a, BodyRec*& b, bool& toWorld) const {
+    const Joint& jt = *j.joint;
+    Rigidbody* ra = jt.gameObject().GetComponent<Rigidbody>();
+    a = ra ? ra->rec_ : nullptr;
+    toWorld = !jt.connectedBody_.id();
+    Rigidbody* rb = jt.connectedBody_.get();
+    b = rb ? rb->rec_ : nullptr;
+}
+
+bool PhysicsWorld::JointStale(const JointRec& j) const {
+    if (j.pending || j.joint->broken_) return false;
+    BodyRec *a, *b;
+    bool toWorld;
+    JointBodies(j, a, b, toWorld);
+    const btRigidBody* ra = a ? a->rb.get() : nullptr;
+    const btRigidBody* rb = b ? b->rb.get() : nullptr;
+    if (!j.constraint) return ra && (toWorld || rb);
+    return ra != j.a || rb != j.b || (a && a->build != j.aBuild) || (b && b->build != j.bBuild);
+}
+
+void PhysicsWorld::BuildJoint(JointRec& j) {
+    if (j.constraint) world_->removeConstraint(j.constraint.get());
+    j.constraint.reset();
+    j.a = j.b = nullptr;
+    Joint& jt = *j.joint;
+    if (jt.broken_) return;
+    BodyRec *a, *b;
+    bool toWorld;
+    JointBodies(j, a, b, toWorld);
+    if (!a) {
+        if (!jt.gameObject().GetComponent<Rigidbody>() && !j.warned)
+            Log::Warning(jt.typeName() + " on '" + jt.gameObject().name + "' needs a Rigidbody on the same object");
+        j.warned = true;
+        return;
+    }
+    // A connected body that is gone (or not in the world) leaves the joint holding nothing.
+    if ((!toWorld && !b) || b == a) return;
+    if (!jt.captured_ || jt.capturedFor_ != jt.connectedBody_.id()) jt.CaptureRelativePose();
+    btTransform frameA = a->principalInverse * ToBt(jt.own_.position, jt.own_.rotation);
+    btTransform connected = ToBt(jt.connected_.position, jt.connected_.rotation);
+    btTransform frameB = toWorld ? connected : b->principalInverse * connected;
+    btRigidBody& rbB = toWorld ? btTypedConstraint::getFixedBody() : *b->rb;
+    if (auto* cj = dynamic_cast<CharacterJoint*>(&jt)) {
+        float low = std::min(cj->lowTwistLimit, cj->highTwistLimit);
+        float high = std::max(cj->lowTwistLimit, cj->highTwistLimit);
+        // Bullet's twist range is symmetric: centre it between the two limits.
+        auto cone = std::make_unique<btConeTwistConstraint>(*a->rb, rbB, Rotated(frameA, (low + high) * 0.5f), frameB);
+        auto span = [](float deg) { return btRadians(std::clamp(std::abs(deg), 0.5f, 179.0f)); };
+        cone->setLimit(span(cj->swing2Limit), span(cj->swing1Limit), span((high - low) * 0.5f));
+        j.constraint = std::move(cone);
+    } else {
+        j.constraint = std::make_unique<btFixedConstraint>(*a->rb, rbB, frameA, frameB);
+    }
+    j.constraint->setBreakingImpulseThreshold(Threshold(jt));
+    world_->addConstraint(j.constraint.get(), !jt.enableCollision_);
+    a->rb->activate(true);
+    if (b) b->rb->activate(true);
+    j.a = a->rb.get();
+    j.b = b ? b->rb.get() : nullptr;
+    j.aBuild = a->build;
+    j.bBuild = b ? b->build : 0;
+}
+
+void PhysicsWorld::UpdateBreakThreshold(Joint& j) {
+    if (JointRec* rec = j.rec_; rec && rec->constraint) rec->constraint->setBreakingImpulseThreshold(Threshold(j));
+}
+
+void PhysicsWorld::DropConstraintsOf(const btRigidBody* rb) {
+    for (auto& j : joints_) {
+        if (!j->constraint || (j->a != rb && j->b != rb)) continue;
+        world_->removeConstraint(j->constraint.get());
+        j->constraint.reset();
+        j->a = j->b = nullptr;
+        MarkPending(*j);
+    }
+}
+
+// ---- Settings ----------------------------------------------------------------------------------
+
+void PhysicsWorld::SetGravity(const glm::vec3& g) {
+    gravity_ = g;
+    world_->setGravity(ToBt(g));
+    for (auto& b : bodies_) {
+        ApplyGravity(*b);
+        b->rb->activate(true);
+    }
+}
+
+void PhysicsWorld::ApplyGravity(BodyRec& b) {
+    const Rigidbody& r = *b.body;
+    // A body on a slower clock falls on the same path, slower: velocities scale with the clock,
+    // accelerations with its square.
+    float s = r.appliedTimeScale_;
+    glm::vec3 g = r.useGravity_ && !r.isKinematic_ ? gravity_ * (s * s) : glm::vec3(0);
+    b.rb->setGravity(ToBt(g));
+}
+
+void PhysicsWorld::WakeTouching(const btCollisionObject* o) {
+    // A body resting on something that moves or goes away must not hang in the air asleep.
+    const int n = dispatcher_->getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+        const btCollisionObject* other = m->getBody0() == o ? m->getBody1() : m->getBody1() == o ? m->getBody0() : nullptr;
+        if (!other || other->isStaticOrKinematicObject()) continue;
+        const_cast<btCollisionObject*>(other)->activate(true);
+    }
+}
+
+}  // namespace platform::detail

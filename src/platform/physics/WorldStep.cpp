@@ -1,0 +1,279 @@
+// The physics phase of a frame: fixed steps from an accumulator, with the transforms pushed in
+// before and the simulated poses pulled out after.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/physics/BulletMath.h"
+#include "platform/physics/Frame.h"
+#include "platform/physics/Joint.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/time/Timeline.h"
+
+namespace platform::detail {
+namespace {
+
+constexpr double kStep = PhysicsWorld::kFixedStep;
+// Bodies without a timeline look for one again this often (frames): one added later by code
+// is picked up without a search per body and step.
+constexpr uint64_t kTimelineRecheckFrames = 30;
+
+btTransform ToBtFrame(const Frame& f) { return ToBt(f.position, f.rotation); }
+
+btTransform Lerp(const btTransform& a, const btTransform& b, btScalar t) {
+    btVector3 p = a.getOrigin().lerp(b.getOrigin(), t);
+    btQuaternion q = a.getRotation().slerp(b.getRotation(), t);
+    return btTransform(q, p);
+}
+
+bool SamePose(const btTransform& a, const btTransform& b) {
+    return (a.getOrigin() - b.getOrigin()).length2() < 1e-12f &&
+           std::abs(std::abs(a.getRotation().dot(b.getRotation())) - 1) < 1e-7f;
+}
+
+}  // namespace
+
+void PhysicsWorld::StepPhysics(float deltaTime) {
+    ++frame_;
+    Flush();
+    const int steps = TakeSteps(deltaTime);
+    PushTransforms(steps);
+    Flush();
+    if (steps > 0) ApplyTimeScales();
+    for (int i = 0; i < steps; ++i) {
+        PrepareStep(i, steps);
+        world_->stepSimulation(kFixedStep, 0, kFixedStep);
+        CheckBrokenJoints();
+        CollectContacts();
+    }
+    FinishKinematicMoves();
+    PullDynamicPoses();
+    stats_.steps = steps;
+    stats_.bodies = static_cast<int>(bodies_.size());
+    stats_.colliders = static_cast<int>(colliders_.size());
+    stats_.joints = static_cast<int>(joints_.size());
+    stats_.contactPairs = static_cast<int>(touching_.size());
+    DeliverEvents();
+}
+
+int PhysicsWorld::TakeSteps(float deltaTime) {
+    accumulator_ += std::max(0.0f, deltaTime);
+    int steps = 0;
+    // The tolerance absorbs float frame times that are a hair short of the step.
+    while (accumulator_ + 1e-7 >= kStep && steps < maxStepsPerFrame) {
+        accumulator_ -= kStep;
+        ++steps;
+    }
+    // Time beyond the cap is dropped: catching up would make the next frame slower still.
+    if (accumulator_ >= kStep) accumulator_ = std::fmod(accumulator_, kStep);
+    accumulator_ = std::max(0.0, accumulator_);
+    return steps;
+}
+
+// ---- Transforms into Bullet ----------------------------------------------------------------------
+
+void PhysicsWorld::PushTransforms(int steps) {
+    for (auto& c : colliders_)
+        if (!c->body && c->inWorld && c->collider->transform().version() != c->syncedVersion) PushStatic(*c);
+    for (auto& b : bodies_)
+        if (b->inWorld) PushBody(*b, steps);
+}
+
+void PhysicsWorld::PushStatic(ColliderRec& c) {
+    Transform& t = c.collider->transform();
+    c.syncedVersion = t.version();
+    Frame f = FrameOf(t);
+    if (ResidualChanged(f.residual, c.residual)) {
+        BuildStatic(c);
+        return;
+    }
+    btTransform pose = ToBtFrame(f) * c.local;
+    if (SamePose(pose, c.object->getWorldTransform())) return;
+    c.object->setWorldTransform(pose);
+    world_->updateSingleAabb(c.object.get());
+    WakeTouching(c.object.get());
+}
+
+void PhysicsWorld::PushBody(BodyRec& b, int steps) {
+    Transform& t = b.body->transform();
+    if (t.version() != b.syncedVersion) {
+        b.syncedVersion = t.version();
+        Frame f = FrameOf(t);
+        if (ResidualChanged(f.residual, b.residual)) {
+            MarkPending(b);
+            return;
+        }
+        btTransform pose = ToBtFrame(f) * b.principal;
+        btRigidBody& rb = *b.rb;
+        if (b.kinematic && steps > 0) {
+            // Moved over the coming steps, so bodies it pushes or carries feel its speed.
+            b.kinematicFrom = rb.getWorldTransform();
+            b.kinematicTo = pose;
+            b.kinematicMoving = !SamePose(b.kinematicFrom, pose);
+        } else if (!SamePose(pose, rb.getWorldTransform())) {
+            // Set by code: a teleport, keeping the velocity.
+            rb.setCenterOfMassTransform(pose);
+            rb.setInterpolationWorldTransform(pose);
+            b.previousPose = pose;
+            if (!b.kinematic) rb.activate(true);
+            PlaceBodyTriggers(b);
+        }
+        if (b.depth != DepthOf(t)) bodyOrderDirty_ = true;
+    }
+    PushBodyChildren(b);
+}
+
+int PhysicsWorld::DepthOf(const Transform& t) {
+    int d = 0;
+    for (const Transform* p = t.parent(); p; p = p->parent()) ++d;
+    return d;
+}
+
+void PhysicsWorld::PushBodyChildren(BodyRec& b) {
+    // Colliders on child objects may move against their body (an animated limb of a kinematic
+    // character); those on the body's own object cannot.
+    const Transform& bt = b.body->transform();
+    bool haveFrame = false;
+    Frame bodyFrame;
+    for (ColliderRec* c : b.colliders) {
+        const Transform& ct = c->collider->transform();
+        if (&ct == &bt || ct.version() == c->syncedVersion || !c->built.shape) continue;
+        c->syncedVersion = ct.version();
+        if (ResidualChanged(FrameOf(ct).residual, c->residual)) {
+            MarkPending(b);
+            return;
+        }
+        if (!haveFrame) bodyFrame = FrameOf(bt);
+        haveFrame = true;
+        btTransform local = LocalInBody(bodyFrame, *c);
+        if (SamePose(local, c->local)) continue;
+        c->local = local;
+        if (c->childIndex >= 0) b.compound->updateChildTransform(c->childIndex, b.principalInverse * local, true);
+        if (b.kinematic) continue;
+        b.rb->activate(true);
+    }
+}
+
+// ---- Steps ---------------------------------------------------------------------------------------
+
+void PhysicsWorld::ApplyTimeScales() {
+    for (auto& bp : bodies_) {
+        BodyRec& b = *bp;
+        if (!b.inWorld) continue;
+        Rigidbody& r = *b.body;
+        Timeline* tl = b.timeline.get();
+        if (!tl && frame_ - b.timelineCheckedFrame >= kTimelineRecheckFrames) {
+            tl = r.gameObject().GetComponent<Timeline>();
+            b.timeline = Ref<Timeline>(tl);
+            b.timelineCheckedFrame = frame_;
+        }
+        float s = tl ? std::max(0.0f, tl->timeScale()) : 1.0f;
+        if (s == r.appliedTimeScale_) continue;
+        if (b.kinematic) {
+            r.appliedTimeScale_ = s;
+            continue;
+        }
+        RescaleVelocity(b, s);
+    }
+}
+
+void PhysicsWorld::RescaleVelocity(BodyRec& b, float to) {
+    Rigidbody& r = *b.body;
+    btRigidBody& rb = *b.rb;
+    const float from = r.appliedTimeScale_;
+    // Velocities in the timeline's own time; a paused clock kept them aside.
+    glm::vec3 v = from > 0 ? ToGlm(rb.getLinearVelocity()) / from : r.pausedVelocity_;
+    glm::vec3 w = from > 0 ? ToGlm(rb.getAngularVelocity()) / from : r.pausedAngularVelocity_;
+    if (to > 0) {
+        rb.setLinearVelocity(ToBt(v * to));
+        rb.setAngularVelocity(ToBt(w * to));
+    } else {
+        r.pausedVelocity_ = v;
+        r.pausedAngularVelocity_ = w;
+        rb.setLinearVelocity(btVector3(0, 0, 0));
+        rb.setAngularVelocity(btVector3(0, 0, 0));
+    }
+    r.appliedTimeScale_ = to;
+    ApplyGravity(b);
+    rb.activate(true);
+}
+
+void PhysicsWorld::PrepareStep(int index, int steps) {
+    const btScalar t = btScalar(index + 1) / btScalar(steps);
+    for (auto& bp : bodies_) {
+        BodyRec& b = *bp;
+        if (!b.inWorld) continue;
+        btRigidBody& rb = *b.rb;
+        if (b.kinematic) {
+            // Bullet derives the kinematic velocity from the last pose to this one.
+            if (b.kinematicMoving) rb.setWorldTransform(Lerp(b.kinematicFrom, b.kinematicTo, t));
+            if (b.hasTriggers) PlaceBodyTriggers(b);
+            continue;
+        }
+        b.stepStartVelocity = ToGlm(rb.getLinearVelocity());
+        b.previousPose = rb.getWorldTransform();
+        if (!rb.isActive()) continue;
+        const float maxW = b.body->maxAngularVelocity_ * std::max(b.body->appliedTimeScale_, 0.0f);
+        btScalar w2 = rb.getAngularVelocity().length2();
+        if (maxW >= 0 && w2 > maxW * maxW) rb.setAngularVelocity(rb.getAngularVelocity() * (maxW / std::sqrt(w2)));
+        if (b.hasTriggers) PlaceBodyTriggers(b);
+    }
+}
+
+void PhysicsWorld::FinishKinematicMoves() {
+    for (auto& bp : bodies_) {
+        BodyRec& b = *bp;
+        if (!b.kinematicMoving) continue;
+        b.kinematicMoving = false;
+        // Without a step this frame the body is simply placed.
+        if (b.rb->getWorldTransform() != b.kinematicTo) {
+            b.rb->setWorldTransform(b.kinematicTo);
+            b.rb->setInterpolationWorldTransform(b.kinematicTo);
+            if (b.hasTriggers) PlaceBodyTriggers(b);
+        }
+    }
+}
+
+void PhysicsWorld::PlaceBodyTriggers(BodyRec& b) {
+    const btTransform objectPose = b.rb->getWorldTransform() * b.principalInverse;
+    for (ColliderRec* c : b.colliders)
+        if (c->object) c->object->setWorldTransform(objectPose * c->local);
+}
+
+void PhysicsWorld::CheckBrokenJoints() {
+    for (auto& j : joints_) {
+        if (!j->constraint || j->constraint->isEnabled()) continue;
+        // A broken joint leaves the world at once; its component goes at the end of the frame.
+        world_->removeConstraint(j->constraint.get());
+        j->constraint.reset();
+        j->a = j->b = nullptr;
+        j->joint->broken_ = true;
+        Destroy(j->joint);
+    }
+}
+
+// ---- Poses out of Bullet -----------------------------------------------------------------------
+
+void PhysicsWorld::PullDynamicPoses() {
+    const btScalar alpha = static_cast<btScalar>(accumulator_ / kStep);
+    for (auto& bp : bodies_) {
+        BodyRec& b = *bp;
+        if (b.kinematic || !b.inWorld) continue;
+        Transform& t = b.body->transform();
+        const bool active = b.rb->isActive();
+        // A sleeping body is written once more after it fell asleep, and whenever a parent's
+        // write dragged its transform off its pose.
+        if (!active && !b.wasActive && t.version() == b.syncedVersion) continue;
+        b.wasActive = active;
+        btTransform pose = b.rb->getWorldTransform();
+        if (b.body->interpolation_ == RigidbodyInterpolation::Interpolate) pose = Lerp(b.previousPose, pose, alpha);
+        btTransform objectPose = pose * b.principalInverse;
+        WriteFrame(t, ToGlm(objectPose.getOrigin()), ToGlm(objectPose.getRotation()), b.residual);
+        b.syncedVersion = t.version();
+        if (b.hasTriggers) PlaceBodyTriggers(b);
+    }
+}
+
+}  // namespace platform::detail
