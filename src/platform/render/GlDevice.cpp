@@ -2,11 +2,14 @@
 
 #include <GLES3/gl3.h>
 #include <SDL.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 
 #include "platform/core/Application.h"
@@ -151,6 +154,24 @@ std::vector<uint8_t> SoftDot(int size) {
     return px;
 }
 
+/// Marks every GL driver library now loaded as never to be unloaded. Drivers keep caches for the
+/// life of the process; unloaded at exit they would look like leaks to the leak checker (and
+/// loading them anew for every renderer of a test run costs time).
+void PinGlDriverLibraries() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            std::string_view path = info->dlpi_name ? info->dlpi_name : "";
+            for (std::string_view part : {"_dri.so", "libEGL", "libGLES", "libGLdispatch", "libglapi", "libLLVM",
+                                          "libgallium"})
+                if (path.find(part) != std::string_view::npos) {
+                    dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+                    break;
+                }
+            return 0;
+        },
+        nullptr);
+}
+
 std::optional<Key> KeyOf(SDL_Keycode k) {
     switch (k) {
         case SDLK_ESCAPE:
@@ -230,7 +251,9 @@ bool GlDevice::Init(const RenderOptions& options, std::string& error) {
     if (!options.window) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     else SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    // Video stays up for the rest of the process once started: taking it down unloads the GL
+    // driver, and a renderer made again later (the next test) would load it anew each time.
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("cannot start SDL video: ") + SDL_GetError();
         return false;
     }
@@ -253,6 +276,7 @@ bool GlDevice::Init(const RenderOptions& options, std::string& error) {
         return false;
     }
     SDL_GL_MakeCurrent(m.window, m.context);
+    PinGlDriverLibraries();
     // The runner paces frames itself.
     SDL_GL_SetSwapInterval(0);
     visible_ = options.window && std::strcmp(SDL_GetCurrentVideoDriver(), "offscreen") != 0;
@@ -308,7 +332,6 @@ GlDevice::~GlDevice() {
         SDL_GL_DeleteContext(m.context);
     }
     if (m.window) SDL_DestroyWindow(m.window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
 glm::ivec2 GlDevice::drawableSize() const {
