@@ -111,11 +111,13 @@ TEST_F(VibrationTest, PatternsPulseOnTimeAndCancelStopsWhatIsToCome) {
     for (int i = 0; i < 12; ++i) engine->RunFrame(1.0f / 60);
     EXPECT_EQ(Vibration::Pulses().size(), 1u) << "cancel drops the second pulse";
 
-    // A repeating pattern goes on until cancelled.
+    // A repeating pattern goes on until cancelled: two pulses every 0.12 s.
     Vibration::ClearRecord();
     Vibration::Vibrate({0, 20, 80, 20}, 0);
     for (int i = 0; i < 60; ++i) engine->RunFrame(1.0f / 60);
-    EXPECT_NEAR(static_cast<double>(Vibration::Pulses().size()), 20, 2);
+    EXPECT_NEAR(static_cast<double>(Vibration::Pulses().size()), 17, 1);
+    ASSERT_GE(Vibration::Pulses().size(), 3u);
+    EXPECT_NEAR(Vibration::Pulses()[2].time - Vibration::Pulses()[0].time, 0.12, 1e-6);
     Vibration::Cancel();
     const size_t after = Vibration::Pulses().size();
     for (int i = 0; i < 60; ++i) engine->RunFrame(1.0f / 60);
