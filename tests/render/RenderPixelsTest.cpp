@@ -8,6 +8,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderModule.h"
 #include "platform/render/Screen.h"
+#include "platform/render/UiDraw.h"
 #include "RenderTestKit.h"
 
 using namespace platform;
@@ -170,6 +171,47 @@ TEST(Screenshot, RefusedWithoutGl) {
     EXPECT_FALSE(SaveScreenshot(h.dataDir() / "x.png", error));
     EXPECT_NE(error.find("headless"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(h.dataDir() / "x.png"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UiOverlay, TexturedTrianglesDrawOverTheSceneWithTopRowFirstAndAlpha) {
+    Kit kit(true);
+    UiDraw* draw = UiDraw::Get();
+    ASSERT_NE(draw, nullptr);
+    // Two rows: red on top, blue below.
+    const uint8_t rgba[] = {255, 0, 0, 255, 0, 0, 255, 255};
+    TextureId tex = draw->CreateTexture(1, 2, rgba);
+    EXPECT_EQ(draw->TextureSize(tex), glm::ivec2(1, 2));
+    auto quad = [](glm::vec2 a, glm::vec2 b, Color c) {
+        std::vector<UiVertex> v = {{{a.x, a.y}, {0, 1}, c}, {{b.x, a.y}, {1, 1}, c}, {{b.x, b.y}, {1, 0}, c},
+                                   {{a.x, a.y}, {0, 1}, c}, {{b.x, b.y}, {1, 0}, c}, {{a.x, b.y}, {0, 0}, c}};
+        return v;
+    };
+    draw->SetOverlayCallback([&] {
+        auto textured = quad({0, 0}, {100, 200}, Color::white());
+        draw->DrawTriangles(tex, textured.data(), textured.size());
+        auto half = quad({200, 0}, {300, 100}, Color(1, 1, 1, 0.5f));
+        draw->DrawTriangles(0, half.data(), half.size());
+    });
+    kit.Step(1);
+    EXPECT_EQ(LastRenderStats().uiDrawCalls, 2u);
+    std::string error;
+    auto file = kit.dataDir() / "ui.png";
+    ASSERT_TRUE(SaveScreenshot(file, error)) << error;
+    Picture p(file);
+    Rgb top = p.At({50, 190}), bottom = p.At({50, 10}), grey = p.At({250, 50}), none = p.At({400, 400});
+    EXPECT_GT(top.r, 200);
+    EXPECT_LT(top.b, 60);
+    EXPECT_GT(bottom.b, 200);
+    EXPECT_LT(bottom.r, 60);
+    EXPECT_NEAR(grey.r, 128, 3);  // half white over the black of no camera
+    EXPECT_EQ(none.r + none.g + none.b, 0);
+    draw->DestroyTexture(tex);
+    EXPECT_EQ(draw->TextureSize(tex), glm::ivec2(0));
+    draw->SetOverlayCallback({});
 }
 
 }  // namespace
