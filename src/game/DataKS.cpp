@@ -116,7 +116,8 @@ public:
 
 private:
     std::string Mismatch(const char* expected) const {
-        return std::string("member ") + name_ + " holds " + nrbf::Describe(doc_, value_) + ", expected " + expected;
+        return std::string("member ") + name_ + " holds " + nrbf::Describe(doc_, value_) + ", expected " +
+               expected;
     }
 
     std::string ListEntries(const nrbf::ClassObject& list, std::optional<std::vector<int32_t>>& out) const {
@@ -126,11 +127,12 @@ private:
         auto all = items ? items->Int32s() : std::nullopt;
         if (!all) return std::string("the list of member ") + name_ + " has no Int32 array in _items";
         const auto* size = sizeValue ? std::get_if<nrbf::Primitive>(sizeValue) : nullptr;
-        if (!size || !size->AsInt32()) return std::string("the list of member ") + name_ + " has no Int32 _size";
+        if (!size || !size->AsInt32())
+            return std::string("the list of member ") + name_ + " has no Int32 _size";
         int32_t n = *size->AsInt32();
         if (n < 0 || static_cast<size_t>(n) > all->size())
-            return std::string("the list of member ") + name_ + " claims " + std::to_string(n) + " entries but holds " +
-                   std::to_string(all->size());
+            return std::string("the list of member ") + name_ + " claims " + std::to_string(n) +
+                   " entries but holds " + std::to_string(all->size());
         all->resize(static_cast<size_t>(n));
         out = std::move(*all);
         return {};
@@ -144,7 +146,8 @@ private:
 std::string CheckRoot(const nrbf::Document& doc, std::string_view librarySimpleName) {
     const auto* root = doc.Get<nrbf::ClassObject>(doc.rootId);
     if (!root) return "the root object is " + nrbf::Describe(*doc.Find(doc.rootId)) + ", not a DataKS record";
-    if (root->layout->name != "DataKS") return "the root object is of class " + root->layout->name + ", not DataKS";
+    if (root->layout->name != "DataKS")
+        return "the root object is of class " + root->layout->name + ", not DataKS";
     if (root->layout->libraryId == 0) return "the root class DataKS claims to be a class of the core library";
     std::string_view library = nrbf::SimpleName(doc.libraries.at(root->layout->libraryId));
     if (library != librarySimpleName)

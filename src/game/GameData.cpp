@@ -66,7 +66,9 @@ std::string Padded(int64_t v, size_t digits) {
 
 }  // namespace
 
-void GameData::CheckDirectories() { SaveLocation::CheckDirectories(); }
+void GameData::CheckDirectories() {
+    SaveLocation::CheckDirectories();
+}
 
 void GameData::NewGameData() {
     CheckDirectories();
@@ -107,7 +109,8 @@ bool GameData::LoadFromFile() {
     std::string asideError;
     auto aside = SaveFile::KeepAside(saveFilePath, std::time(nullptr), &asideError);
     if (aside)
-        platform::Log::Error("Unreadable " + loaded.error + "; kept aside as " + aside->string() + "; a new game starts");
+        platform::Log::Error("Unreadable " + loaded.error + "; kept aside as " + aside->string() +
+                             "; a new game starts");
     else
         platform::Log::Error("Unreadable " + loaded.error + "; it could not be kept aside (" + asideError +
                              "); a new game starts");

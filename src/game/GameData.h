@@ -13,26 +13,26 @@ enum class GameMode { sandbox = 0 };
 /// Everything is class-level; there is never more than one copy. Main thread only.
 class GameData {
 public:
-    static bool init;                    ///< true until the boot has prepared the data once
-    static int32_t build;                ///< data-format build of this program; saved, never loaded
-    static std::string saveFilePath;     ///< full path of the save file; empty: no save location
+    static bool init;                 ///< true until the boot has prepared the data once
+    static int32_t build;             ///< data-format build of this program; saved, never loaded
+    static std::string saveFilePath;  ///< full path of the save file; empty: no save location
     static GameMode gameMode;
     static int32_t gifNumber;
     static int32_t screenshotNumber;
     static int32_t screenshotResolution;
-    static int32_t screenShake;          ///< tenths: 10 is the normal camera shake, below 10 none
+    static int32_t screenShake;  ///< tenths: 10 is the normal camera shake, below 10 none
     static int32_t musicVolume;
     static int32_t sfxVolume;
-    static float playTime;               ///< seconds
-    static int32_t level;                ///< current level, from 0 (the player sees level + 1)
+    static float playTime;  ///< seconds
+    static int32_t level;   ///< current level, from 0 (the player sees level + 1)
     static int32_t coins;
     static std::optional<std::string> weapon;  ///< key of the equipped weapon; none before a game exists
     static float weaponProgression;
-    static int32_t unlockWeapon;         ///< catalogue index of the weapon being unlocked
+    static int32_t unlockWeapon;  ///< catalogue index of the weapon being unlocked
     static int32_t upgradePower;
     static int32_t upgradeFireRate;
     static int32_t upgradeOffline;
-    static int32_t earningsTime;         ///< whole seconds since the earnings epoch; -1: never started
+    static int32_t earningsTime;  ///< whole seconds since the earnings epoch; -1: never started
     static std::vector<int32_t> weaponsUnlocked;  ///< catalogue indices in unlocking order; may repeat
 
     /// Makes the save folders, then resets progress to a new game (coins 99999 on the test

@@ -5,7 +5,9 @@
 
 platform::Ref<DNZQManager> DNZQManager::instance;
 
-void DNZQManager::Awake() { instance = this; }
+void DNZQManager::Awake() {
+    instance = this;
+}
 
 bool DNZQManager::GetChannel() const {
     std::string name = platform::PublisherCore::ChannelName();
@@ -16,4 +18,6 @@ bool DNZQManager::GetChannel(const std::string& channel) const {
     return platform::PublisherCore::ChannelName() == channel;
 }
 
-void RegisterBridgeTypes() { platform::TypeRegistry::Get().Register<DNZQManager>("DNZQManager"); }
+void RegisterBridgeTypes() {
+    platform::TypeRegistry::Get().Register<DNZQManager>("DNZQManager");
+}

@@ -73,7 +73,8 @@ void WriteBytes(const std::filesystem::path& file, const std::string& bytes) {
     std::ofstream(file, std::ios::binary) << bytes;
 }
 
-std::vector<std::filesystem::path> FilesStartingWith(const std::filesystem::path& dir, const std::string& prefix) {
+std::vector<std::filesystem::path> FilesStartingWith(const std::filesystem::path& dir,
+                                                     const std::string& prefix) {
     std::vector<std::filesystem::path> out;
     std::error_code ec;
     for (const auto& e : std::filesystem::directory_iterator(dir, ec))
@@ -127,6 +128,8 @@ Bytes& Bytes::Raw(const std::string& s) {
     return *this;
 }
 
-Bytes& Bytes::Header(int32_t rootId) { return U8(0).I32(rootId).I32(-1).I32(1).I32(0); }
+Bytes& Bytes::Header(int32_t rootId) {
+    return U8(0).I32(rootId).I32(-1).I32(1).I32(0);
+}
 
 }  // namespace savetest

@@ -52,7 +52,9 @@ nrbf::Document DocumentOf(const DataKS& r) {
     return *read.document;
 }
 
-nrbf::ClassObject& Root(nrbf::Document& d) { return std::get<nrbf::ClassObject>(d.objects.at(d.rootId)); }
+nrbf::ClassObject& Root(nrbf::Document& d) {
+    return std::get<nrbf::ClassObject>(d.objects.at(d.rootId));
+}
 
 size_t MemberIndex(const nrbf::ClassObject& c, const std::string& name) {
     for (size_t i = 0; i < c.layout->members.size(); ++i)
@@ -77,9 +79,11 @@ TEST(DataKSRecord, EveryMemberSurvivesARoundTrip) {
     DataKS tiny = Typical();
     tiny.playTime = FLT_TRUE_MIN;
     tiny.weaponProgression = FLT_MAX;
-    const std::vector<std::pair<const char*, DataKS>> cases = {
-        {"a fresh record", DataKS{}}, {"a typical game", Typical()}, {"extreme values", extremes},
-        {"empty text and list", empty}, {"the smallest and largest floats", tiny}};
+    const std::vector<std::pair<const char*, DataKS>> cases = {{"a fresh record", DataKS{}},
+                                                               {"a typical game", Typical()},
+                                                               {"extreme values", extremes},
+                                                               {"empty text and list", empty},
+                                                               {"the smallest and largest floats", tiny}};
     for (const auto& [name, record] : cases) {
         std::string error;
         auto back = DataKS::Deserialize(record.Serialize(kLibrary), kLibrary, &error);
@@ -121,7 +125,8 @@ TEST(DataKSRecord, RefusesStreamsOfAnotherShapeNamingWhatIsWrong) {
     auto listMember = [](const char* name, nrbf::Value v) -> Change {
         return [name, v](nrbf::Document& d) {
             for (auto& [id, o] : d.objects)
-                if (auto* c = std::get_if<nrbf::ClassObject>(&o); c && c->layout->name == DataKS::kListTypeName)
+                if (auto* c = std::get_if<nrbf::ClassObject>(&o);
+                    c && c->layout->name == DataKS::kListTypeName)
                     c->values[MemberIndex(*c, name)] = v;
         };
     };

@@ -170,8 +170,11 @@ TEST_F(GameDataTest, TheTestChannelsStartRichAndNeverSaveTheUnlockedWeapons) {
         bool listSaved;
     };
     const Case cases[] = {
-        {"sucai", true, 99999, false}, {"common", true, 99999, false}, {"oppo", true, 0, true},
-        {"Sucai", true, 0, true},      {"vivo", true, 0, true},
+        {"sucai", true, 99999, false},
+        {"common", true, 99999, false},
+        {"oppo", true, 0, true},
+        {"Sucai", true, 0, true},
+        {"vivo", true, 0, true},
         // Without a bridge nothing says this is a test build: the player's weapons are kept.
         {"sucai", false, 0, true},
     };
@@ -186,10 +189,13 @@ TEST_F(GameDataTest, TheTestChannelsStartRichAndNeverSaveTheUnlockedWeapons) {
         GameData::weaponsUnlocked = {0, 2, 5};
         GameData::SaveGameData();
         auto saved = FileRecord(deviceSave()).weaponsUnlocked;
-        if (c.listSaved) EXPECT_EQ(saved, (std::vector<int32_t>{0, 2, 5})) << what;
-        else EXPECT_FALSE(saved.has_value()) << what;
+        if (c.listSaved)
+            EXPECT_EQ(saved, (std::vector<int32_t>{0, 2, 5})) << what;
+        else
+            EXPECT_FALSE(saved.has_value()) << what;
         GameData::LoadGameData();
-        const std::vector<int32_t> expected = c.listSaved ? std::vector<int32_t>{0, 2, 5} : std::vector<int32_t>{0};
+        const std::vector<int32_t> expected =
+            c.listSaved ? std::vector<int32_t>{0, 2, 5} : std::vector<int32_t>{0};
         EXPECT_EQ(GameData::weaponsUnlocked, expected) << what;
     }
 }
@@ -198,8 +204,8 @@ TEST_F(GameDataTest, UpgradeKeysAreExactAndAddingDoesNotSave) {
     GameData::upgradePower = 1;
     GameData::upgradeFireRate = 2;
     GameData::upgradeOffline = 3;
-    const std::pair<const char*, int32_t> reads[] = {
-        {"Power", 1}, {"FireRate", 2}, {"Offline", 3}, {"power", 0}, {"Fire Rate", 0}, {"", 0}};
+    const std::pair<const char*, int32_t> reads[] = {{"Power", 1}, {"FireRate", 2},  {"Offline", 3},
+                                                     {"power", 0}, {"Fire Rate", 0}, {"", 0}};
     for (const auto& [key, value] : reads) EXPECT_EQ(GameData::GetUpgradeKey(key), value) << key;
 
     GameData::saveFilePath = SaveLocation::SaveFilePath();
@@ -217,12 +223,17 @@ TEST_F(GameDataTest, UpgradeKeysAreExactAndAddingDoesNotSave) {
 
 TEST(GameDataText, TimesAndGroupedNumbersFormatLikeTheGame) {
     const std::pair<float, const char*> times[] = {
-        {75.5f, "01 : 15.500"}, {0.0f, "00 : 00.000"}, {3599.999f, "59 : 59.999"}, {6000.25f, "100 : 00.250"},
-        {-75.5f, "-01 : -15.-500"}, {1e30f, "2147483647 : 00.647"}};
+        {75.5f, "01 : 15.500"},     {0.0f, "00 : 00.000"},      {3599.999f, "59 : 59.999"},
+        {6000.25f, "100 : 00.250"}, {-75.5f, "-01 : -15.-500"}, {1e30f, "2147483647 : 00.647"}};
     for (const auto& [t, text] : times) EXPECT_EQ(GameData::ReturnTime(t), text) << t;
-    const std::pair<int32_t, const char*> numbers[] = {
-        {5, "05"}, {0, "00"}, {999, "999"}, {1000, "1,000"}, {1200000, "1,200,000"}, {-5, "-05"},
-        {-1234567, "-1,234,567"}, {-2147483647 - 1, "-2,147,483,648"}};
+    const std::pair<int32_t, const char*> numbers[] = {{5, "05"},
+                                                       {0, "00"},
+                                                       {999, "999"},
+                                                       {1000, "1,000"},
+                                                       {1200000, "1,200,000"},
+                                                       {-5, "-05"},
+                                                       {-1234567, "-1,234,567"},
+                                                       {-2147483647 - 1, "-2,147,483,648"}};
     for (const auto& [n, text] : numbers) EXPECT_EQ(GameData::ReturnIntWithCommasStringFormat(n), text) << n;
 }
 
@@ -290,14 +301,21 @@ TEST_F(GameDataTest, AnUnreadableFileIsKeptAsideAndANewGameStarts) {
     const std::vector<Case> cases = {
         {"an empty file", "", "the stream ends inside the header"},
         {"cut inside the header", good.substr(0, 9), "the stream ends inside the header"},
-        {"cut inside the library", good.substr(0, 40), "a library name announces 70 bytes but only 17 remain"},
-        {"cut inside the member names", good.substr(0, 200), "member name 7 of class DataKS announces 8 bytes"},
-        {"cut inside the list", good.substr(0, good.size() - 150), "the class name of object 4 announces 126 bytes"},
+        {"cut inside the library", good.substr(0, 40),
+         "a library name announces 70 bytes but only 17 remain"},
+        {"cut inside the member names", good.substr(0, 200),
+         "member name 7 of class DataKS announces 8 bytes"},
+        {"cut inside the list", good.substr(0, good.size() - 150),
+         "the class name of object 4 announces 126 bytes"},
         {"cut before the end record", good.substr(0, good.size() - 1), "ends without a MessageEnd"},
         {"another root class", patched("DataKS", "DataKT"), "the root object is of class DataKT, not DataKS"},
-        {"garbage", "\x7f" "ELF not a save at all", "not an MS-NRBF stream"},
+        {"garbage",
+         "\x7f"
+         "ELF not a save at all",
+         "not an MS-NRBF stream"},
         {"an array length far beyond the file",
-         patched(arrayHead, std::string("\x0f\x05\x00\x00\x00\xff\xff\xff\x7f", 9)), "announces 2147483647 Int32 values"},
+         patched(arrayHead, std::string("\x0f\x05\x00\x00\x00\xff\xff\xff\x7f", 9)),
+         "announces 2147483647 Int32 values"},
         {"a float member declared as an Int32",
          patched(std::string("\x08\x08\x08\x08\x08\x08\x08\x0b\x08\x08\x0b", 11),
                  std::string("\x08\x08\x08\x08\x08\x08\x08\x08\x08\x08\x0b", 11)),
@@ -318,7 +336,8 @@ TEST_F(GameDataTest, AnUnreadableFileIsKeptAsideAndANewGameStarts) {
         auto aside = savetest::FilesStartingWith(deviceSave().parent_path(), "savedata.dat.unreadable-");
         ASSERT_EQ(aside.size(), 1u) << c.name;
         EXPECT_EQ(savetest::ReadBytes(aside[0]), c.bytes) << c.name << ": the bad file is kept as it was";
-        EXPECT_EQ(FileRecord(deviceSave()).weapon, "default") << c.name << ": a new game was saved in its place";
+        EXPECT_EQ(FileRecord(deviceSave()).weapon, "default")
+            << c.name << ": a new game was saved in its place";
     }
 }
 
@@ -367,7 +386,8 @@ TEST_F(GameDataTest, AFailedWriteIsLoggedAndThePreviousSaveStays) {
     GameData::SaveGameData();
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
-    EXPECT_TRUE(Logged("Save file not written, the previous one stays: cannot write")) << savetest::ErrorLines();
+    EXPECT_TRUE(Logged("Save file not written, the previous one stays: cannot write"))
+        << savetest::ErrorLines();
     EXPECT_EQ(savetest::ReadBytes(deviceSave()), before);
     EXPECT_EQ(FileRecord(deviceSave()).level, 5);
     EXPECT_TRUE(savetest::FilesStartingWith(deviceSave().parent_path(), "savedata.dat.tmp").empty())

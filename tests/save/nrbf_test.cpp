@@ -12,7 +12,9 @@ using savetest::Bytes;
 
 namespace {
 
-MemberInfo Prim(const char* name, PrimitiveType t) { return {name, BinaryType::Primitive, t, {}, 0}; }
+MemberInfo Prim(const char* name, PrimitiveType t) {
+    return {name, BinaryType::Primitive, t, {}, 0};
+}
 MemberInfo Of(const char* name, BinaryType t, std::string className = {}, int32_t library = 0) {
     return {name, t, PrimitiveType::Int32, std::move(className), library};
 }
@@ -35,14 +37,14 @@ Document Sample() {
     auto child = Layout("Child", -7, {Prim("n", PrimitiveType::Int32)});
     auto list = Layout("System.Collections.Generic.List`1[[System.Int32, mscorlib]]", 0,
                        {Of("_items", BinaryType::PrimitiveArray), Prim("_size", PrimitiveType::Int32)});
-    auto root = Layout("Sample", -7,
-                       {Prim("i", PrimitiveType::Int32), Prim("f", PrimitiveType::Single),
-                        Prim("d", PrimitiveType::Double), Prim("b", PrimitiveType::Boolean),
-                        Of("name", BinaryType::String), Of("again", BinaryType::String),
-                        Of("nothing", BinaryType::Object), Of("boxed", BinaryType::Object),
-                        Of("first", BinaryType::Class, "Child", -7), Of("second", BinaryType::Class, "Child", -7),
-                        Of("list", BinaryType::SystemClass, list->name), Of("shorts", BinaryType::PrimitiveArray),
-                        Of("objects", BinaryType::ObjectArray), Of("untyped", BinaryType::Object)});
+    auto root = Layout(
+        "Sample", -7,
+        {Prim("i", PrimitiveType::Int32), Prim("f", PrimitiveType::Single), Prim("d", PrimitiveType::Double),
+         Prim("b", PrimitiveType::Boolean), Of("name", BinaryType::String), Of("again", BinaryType::String),
+         Of("nothing", BinaryType::Object), Of("boxed", BinaryType::Object),
+         Of("first", BinaryType::Class, "Child", -7), Of("second", BinaryType::Class, "Child", -7),
+         Of("list", BinaryType::SystemClass, list->name), Of("shorts", BinaryType::PrimitiveArray),
+         Of("objects", BinaryType::ObjectArray), Of("untyped", BinaryType::Object)});
     d.objects[100] = ClassObject{root,
                                  {Primitive::Int32(-5), Primitive::Single(-0.0f),
                                   Primitive::Of(PrimitiveType::Double, std::bit_cast<uint64_t>(2.5)),
@@ -90,7 +92,8 @@ TEST(NrbfStream, AGraphOfEveryKindReadsBackAndWritesAgainToTheSameBytes) {
     EXPECT_EQ(d.libraries.begin()->first, 2);
     EXPECT_EQ(std::get<Primitive>(MemberOf(d, "i")).AsInt32(), -5);
     EXPECT_EQ(std::get<Primitive>(MemberOf(d, "f")).bits, 0x80000000u) << "negative zero keeps its sign bit";
-    EXPECT_EQ(std::get<Primitive>(MemberOf(d, "boxed")), Primitive::Of(PrimitiveType::Int64, 0x1122334455667788ull));
+    EXPECT_EQ(std::get<Primitive>(MemberOf(d, "boxed")),
+              Primitive::Of(PrimitiveType::Int64, 0x1122334455667788ull));
     EXPECT_TRUE(std::holds_alternative<std::monostate>(MemberOf(d, "nothing")));
     EXPECT_EQ(d.Get<StringObject>(MemberOf(d, "name"))->value, "暴击 ★");
     EXPECT_EQ(std::get<ObjectRef>(MemberOf(d, "again")), std::get<ObjectRef>(MemberOf(d, "name")))
@@ -118,11 +121,14 @@ TEST(NrbfStream, WritesDotNetsLayoutForAStringAndAList) {
     Document d;
     d.libraries[5] = "A";
     auto list = Layout("L", 0, {Of("_items", BinaryType::PrimitiveArray)});
-    d.objects[1] = ClassObject{Layout("R", 5, {Of("s", BinaryType::String), Of("l", BinaryType::SystemClass, "L")}),
-                               {ObjectRef{3}, ObjectRef{4}}};
+    d.objects[1] =
+        ClassObject{Layout("R", 5, {Of("s", BinaryType::String), Of("l", BinaryType::SystemClass, "L")}),
+                    {ObjectRef{3}, ObjectRef{4}}};
     d.objects[3] = StringObject{"x"};
     d.objects[4] = ClassObject{list, {ObjectRef{6}}};
     d.objects[6] = PrimitiveArray::OfInt32({9});
+    // One record per line.
+    // clang-format off
     std::string expected = Bytes()
                                .Header(1)
                                .U8(12).I32(2).Str("A")
@@ -134,6 +140,7 @@ TEST(NrbfStream, WritesDotNetsLayoutForAStringAndAList) {
                                .U8(15).I32(5).I32(1).U8(8).I32(9)
                                .U8(11)
                                .str();
+    // clang-format on
     EXPECT_EQ(Write(d), expected);
 }
 
@@ -143,6 +150,8 @@ TEST(NrbfStream, AcceptsValidLayoutsThatTheWriterDoesNotProduce) {
         std::string bytes;
         std::function<void(const Document&)> check;
     };
+    // Each case's records stay together as they appear in the stream.
+    // clang-format off
     const std::vector<Case> cases = {
         {"a string referenced before it appears",
          Bytes().Header().U8(4).I32(1).Str("R").I32(1).Str("s").U8(1).U8(9).I32(2)
@@ -165,6 +174,7 @@ TEST(NrbfStream, AcceptsValidLayoutsThatTheWriterDoesNotProduce) {
          Bytes().Header().U8(17).I32(1).I32(3).U8(6).I32(2).Str("a").U8(14).I32(2).U8(11).str(),
          [](const Document& d) { EXPECT_EQ(d.Get<ObjectArray>(1)->items.size(), 3u); }},
     };
+    // clang-format on
     for (const Case& c : cases) {
         ReadResult r = Read(c.bytes);
         ASSERT_TRUE(r) << c.name << ": " << r.error;
@@ -184,6 +194,8 @@ TEST(NrbfStream, RefusesMalformedStreamsSayingWhatAndWhere) {
         std::string bytes;
         const char* error;
     };
+    // Each case's records stay together as they appear in the stream.
+    // clang-format off
     const std::vector<Case> cases = {
         {"nothing at all", "", "at byte 0: the stream ends inside the header"},
         {"text", "hello, world", "at byte 0: not an MS-NRBF stream"},
@@ -231,6 +243,7 @@ TEST(NrbfStream, RefusesMalformedStreamsSayingWhatAndWhere) {
          "not a plain single-dimension array"},
         {"objects nested too deep", nested, "objects nest deeper than 64 levels"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         ReadResult r = Read(c.bytes);
         EXPECT_FALSE(r) << c.name;

@@ -27,12 +27,14 @@ bool ResolveLibrary(std::string& library, const std::string& buildSettings, std:
     platform::BuildSettings settings;
     auto errors = platform::BuildSettings::Load(buildSettings, settings);
     if (!errors.empty()) {
-        error = "cannot read the build settings (" + errors.front() + "); give the library with --library NAME";
+        error =
+            "cannot read the build settings (" + errors.front() + "); give the library with --library NAME";
         return false;
     }
     library = settings.Setting("saveLibraryName");
     if (library.empty()) {
-        error = buildSettings + ": /settings/saveLibraryName: expected a text; give the library with --library NAME";
+        error = buildSettings +
+                ": /settings/saveLibraryName: expected a text; give the library with --library NAME";
         return false;
     }
     return true;
@@ -66,7 +68,8 @@ int main(int argc, char** argv) {
     app.fallthrough();
     std::string library;
     std::string buildSettings = std::string(SKEWER_CONTENT_DIR) + "/build.json";
-    app.add_option("--library", library, "simple name of the library that defines DataKS (default: from build.json)");
+    app.add_option("--library", library,
+                   "simple name of the library that defines DataKS (default: from build.json)");
     app.add_option("--build-settings", buildSettings, "the build.json to take the library name from");
 
     std::string dumpFile, jsonFile, outFile;

@@ -13,7 +13,9 @@ struct Refused {
     std::string what;
 };
 
-std::string Num(uint64_t n) { return std::to_string(n); }
+std::string Num(uint64_t n) {
+    return std::to_string(n);
+}
 
 class Cursor {
 public:
@@ -38,11 +40,14 @@ public:
     uint64_t Bits(size_t width, const std::string& what) {
         Need(width, what);
         uint64_t v = 0;
-        for (size_t i = 0; i < width; ++i) v |= static_cast<uint64_t>(static_cast<uint8_t>(bytes_[pos_ + i])) << (8 * i);
+        for (size_t i = 0; i < width; ++i)
+            v |= static_cast<uint64_t>(static_cast<uint8_t>(bytes_[pos_ + i])) << (8 * i);
         pos_ += width;
         return v;
     }
-    int32_t I32(const std::string& what) { return static_cast<int32_t>(static_cast<uint32_t>(Bits(4, what))); }
+    int32_t I32(const std::string& what) {
+        return static_cast<int32_t>(static_cast<uint32_t>(Bits(4, what)));
+    }
     std::string_view Take(size_t n, const std::string& what) {
         Need(n, what);
         std::string_view v = bytes_.substr(pos_, n);
@@ -88,9 +93,12 @@ public:
             size_t at = c_.offset();
             uint8_t t = c_.U8("a record type");
             if (t == static_cast<uint8_t>(RecordType::MessageEnd)) break;
-            if (t == static_cast<uint8_t>(RecordType::BinaryLibrary)) Library();
-            else if (IsObjectRecord(t)) ObjectRecord(t, 0);
-            else c_.FailAt(at, "a " + RecordName(t) + " record cannot stand here");
+            if (t == static_cast<uint8_t>(RecordType::BinaryLibrary))
+                Library();
+            else if (IsObjectRecord(t))
+                ObjectRecord(t, 0);
+            else
+                c_.FailAt(at, "a " + RecordName(t) + " record cannot stand here");
         }
         if (!c_.atEnd()) c_.Fail(Num(c_.remaining()) + " bytes follow the MessageEnd record");
         CheckComplete();
@@ -153,13 +161,20 @@ private:
 
     int32_t ObjectRecord(uint8_t t, size_t depth) {
         switch (static_cast<RecordType>(t)) {
-            case RecordType::BinaryObjectString: return StringRecord();
-            case RecordType::ArraySinglePrimitive: return PrimitiveArrayRecord();
-            case RecordType::ArraySingleObject: return ObjectArrayRecord(false, depth);
-            case RecordType::ArraySingleString: return ObjectArrayRecord(true, depth);
-            case RecordType::BinaryArray: return BinaryArrayRecord(depth);
-            case RecordType::ClassWithId: return ClassWithIdRecord(depth);
-            default: return ClassRecord(static_cast<RecordType>(t), depth);
+            case RecordType::BinaryObjectString:
+                return StringRecord();
+            case RecordType::ArraySinglePrimitive:
+                return PrimitiveArrayRecord();
+            case RecordType::ArraySingleObject:
+                return ObjectArrayRecord(false, depth);
+            case RecordType::ArraySingleString:
+                return ObjectArrayRecord(true, depth);
+            case RecordType::BinaryArray:
+                return BinaryArrayRecord(depth);
+            case RecordType::ClassWithId:
+                return ClassWithIdRecord(depth);
+            default:
+                return ClassRecord(static_cast<RecordType>(t), depth);
         }
     }
 
@@ -247,8 +262,10 @@ private:
     }
 
     int32_t ClassRecord(RecordType t, size_t depth) {
-        const bool typed = t == RecordType::ClassWithMembersAndTypes || t == RecordType::SystemClassWithMembersAndTypes;
-        const bool system = t == RecordType::SystemClassWithMembers || t == RecordType::SystemClassWithMembersAndTypes;
+        const bool typed =
+            t == RecordType::ClassWithMembersAndTypes || t == RecordType::SystemClassWithMembersAndTypes;
+        const bool system =
+            t == RecordType::SystemClassWithMembers || t == RecordType::SystemClassWithMembersAndTypes;
         int32_t id = NewId("an object");
         auto layout = std::make_shared<ClassLayout>();
         layout->typed = typed;
@@ -284,7 +301,8 @@ private:
         for (MemberInfo& m : layout.members) {
             uint8_t code = c_.U8("the binary type of member " + m.name);
             if (code > static_cast<uint8_t>(BinaryType::PrimitiveArray))
-                c_.Fail("member " + m.name + " of class " + layout.name + " has the unknown binary type " + Num(code));
+                c_.Fail("member " + m.name + " of class " + layout.name + " has the unknown binary type " +
+                        Num(code));
             m.type = static_cast<BinaryType>(code);
         }
         for (MemberInfo& m : layout.members) MemberTypeInfo(layout, m);
@@ -300,7 +318,9 @@ private:
                 m.primitive = static_cast<PrimitiveType>(code);
                 break;
             }
-            case BinaryType::SystemClass: m.className = c_.String("the class name of " + what); break;
+            case BinaryType::SystemClass:
+                m.className = c_.String("the class name of " + what);
+                break;
             case BinaryType::Class: {
                 m.className = c_.String("the class name of " + what);
                 size_t at = c_.offset();
@@ -308,7 +328,8 @@ private:
                 libraryUses_.push_back({m.libraryId, at, m.className});
                 break;
             }
-            default: break;
+            default:
+                break;
         }
     }
 
@@ -321,7 +342,8 @@ private:
             std::string what = "member " + m.name + " of object " + std::to_string(id);
             if (layout->typed && m.type == BinaryType::Primitive) {
                 if (FixedSize(m.primitive) == 0)
-                    c_.Fail(std::string("values of type ") + ToString(m.primitive) + " are not supported (" + what + ")");
+                    c_.Fail(std::string("values of type ") + ToString(m.primitive) + " are not supported (" +
+                            what + ")");
                 o.values.emplace_back(PrimitiveValue(m.primitive, what));
             } else {
                 o.values.push_back(ValueRecord(depth, what, nullptr));
@@ -336,8 +358,11 @@ private:
             size_t at = c_.offset();
             uint8_t t = c_.U8("the value of " + what);
             switch (static_cast<RecordType>(t)) {
-                case RecordType::BinaryLibrary: Library(); continue;
-                case RecordType::ObjectNull: return std::monostate{};
+                case RecordType::BinaryLibrary:
+                    Library();
+                    continue;
+                case RecordType::ObjectNull:
+                    return std::monostate{};
                 case RecordType::MemberReference: {
                     int32_t id = c_.I32("the reference of " + what);
                     if (id == 0) c_.FailAt(at, what + " refers to object id 0");
@@ -354,11 +379,13 @@ private:
                     uint32_t n = t == static_cast<uint8_t>(RecordType::ObjectNullMultiple256)
                                      ? c_.U8("a null count")
                                      : static_cast<uint32_t>(c_.I32("a null count"));
-                    if (n == 0 || n > 0x7fffffffu) c_.FailAt(at, "a run of " + std::to_string(static_cast<int32_t>(n)) + " nulls");
+                    if (n == 0 || n > 0x7fffffffu)
+                        c_.FailAt(at, "a run of " + std::to_string(static_cast<int32_t>(n)) + " nulls");
                     *run = n;
                     return std::monostate{};
                 }
-                default: break;
+                default:
+                    break;
             }
             if (!IsObjectRecord(t)) c_.FailAt(at, "a " + RecordName(t) + " record cannot stand for " + what);
             if (depth + 1 > limits_.maxDepth)
@@ -370,7 +397,8 @@ private:
     void CheckComplete() const {
         for (const auto& [id, at] : refs_)
             if (!doc_.objects.count(id))
-                c_.FailAt(at, "a reference to object " + std::to_string(id) + ", which the stream never defines");
+                c_.FailAt(at,
+                          "a reference to object " + std::to_string(id) + ", which the stream never defines");
         for (const auto& use : libraryUses_)
             if (!doc_.libraries.count(use.id))
                 c_.FailAt(use.at, "class " + use.className + " names library " + std::to_string(use.id) +

@@ -66,7 +66,9 @@ const nlohmann::json& PublisherCore::Configuration() {
     return *s.config;
 }
 
-void PublisherCore::Reload() { State().config.reset(); }
+void PublisherCore::Reload() {
+    State().config.reset();
+}
 
 std::string PublisherCore::ChannelName() {
     CoreState& s = State();
@@ -76,8 +78,12 @@ std::string PublisherCore::ChannelName() {
     return BuildSettings::Current().Setting("channel");
 }
 
-void PublisherCore::SetChannelOverride(std::string name) { State().channelOverride = std::move(name); }
+void PublisherCore::SetChannelOverride(std::string name) {
+    State().channelOverride = std::move(name);
+}
 
-void PublisherCore::ClearChannelOverride() { State().channelOverride.reset(); }
+void PublisherCore::ClearChannelOverride() {
+    State().channelOverride.reset();
+}
 
 }  // namespace platform
