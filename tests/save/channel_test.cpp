@@ -4,6 +4,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/sdk/PublisherCore.h"
 #include "services/DNZQManager.h"
 
@@ -99,4 +100,13 @@ TEST_F(ChannelTest, TheLatestBridgeToWakeIsTheInstanceUntilItIsDestroyed) {
     EXPECT_EQ(DNZQManager::instance.get(), late);
     platform::DestroyImmediate(second);
     EXPECT_FALSE(DNZQManager::instance) << "a destroyed bridge does not exist";
+}
+
+TEST(BridgeTypes, TheBridgeIsRegisteredUnderItsOwnNameForScenes) {
+    RegisterBridgeTypes();
+    RegisterBridgeTypes();
+    const platform::TypeInfo* info = platform::TypeRegistry::Get().Find("DNZQManager");
+    ASSERT_NE(info, nullptr);
+    ASSERT_TRUE(info->create);
+    EXPECT_NE(dynamic_cast<DNZQManager*>(info->create().get()), nullptr);
 }
