@@ -23,10 +23,6 @@
 #include "platform/time/Timeline.h"
 #include "platform/ui/UiModule.h"
 
-namespace platform {
-bool SaveScreenshot(const std::filesystem::path& png, std::string& error);
-}
-
 namespace app {
 namespace fs = std::filesystem;
 
@@ -89,7 +85,7 @@ void InstallModules(platform::Engine& engine, const RunOptions& o) {
     ro.width = o.width;
     ro.height = o.height;
     InstallRender(engine, ro);
-    InstallAudio(engine, ro.headless ? AudioBackendKind::Recorder : AudioBackendKind::Device);
+    InstallAudio(engine, ro.window ? AudioBackendKind::Device : AudioBackendKind::Recorder);
     InstallUi(engine);
     InstallSdk(engine);
     RegisterGameTypes();
