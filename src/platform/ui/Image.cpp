@@ -12,7 +12,8 @@ namespace platform {
 void Image::RegisterFields(Fields<Image>& f) {
     AddGraphicFields(f);
     f.Add("sprite", &Image::sprite);
-    f.Add("type", &Image::type);
+    // "type" names the component in content, so the image type goes by another name.
+    f.Add("imageType", &Image::type);
     f.Add("fillMethod", &Image::fillMethod);
     f.Add("fillOrigin", &Image::fillOrigin);
     f.Add("fillAmount", &Image::fillAmount);

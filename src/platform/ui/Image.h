@@ -26,6 +26,7 @@ public:
     static void RegisterFields(Fields<Image>& f);
 
     Ref<Sprite> sprite;
+    /// Written "imageType" in content.
     ImageType type = ImageType::Simple;
     FillMethod fillMethod = FillMethod::Horizontal;
     int fillOrigin = 0;
