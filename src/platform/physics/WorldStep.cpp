@@ -66,8 +66,9 @@ int PhysicsWorld::TakeSteps(float deltaTime) {
         accumulator_ -= kStep;
         ++steps;
     }
-    // Time beyond the cap is dropped: catching up would make the next frame slower still.
-    if (accumulator_ >= kStep) accumulator_ = std::fmod(accumulator_, kStep);
+    // Time beyond the cap is dropped, backlog and all: catching up would make the next frame
+    // slower still.
+    if (accumulator_ + 1e-7 >= kStep) accumulator_ = 0;
     accumulator_ = std::max(0.0, accumulator_);
     return steps;
 }
@@ -99,12 +100,13 @@ void PhysicsWorld::PushStatic(ColliderRec& c) {
 void PhysicsWorld::PushBody(BodyRec& b, int steps) {
     Transform& t = b.body->transform();
     if (t.version() != b.syncedVersion) {
-        b.syncedVersion = t.version();
         Frame f = FrameOf(t);
+        // A new scale needs new shapes; the rebuild also places the body where the transform is.
         if (ResidualChanged(f.residual, b.residual)) {
             MarkPending(b);
             return;
         }
+        b.syncedVersion = t.version();
         btTransform pose = ToBtFrame(f) * b.principal;
         btRigidBody& rb = *b.rb;
         if (b.kinematic && steps > 0) {
