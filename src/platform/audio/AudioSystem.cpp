@@ -35,8 +35,7 @@ void AudioSystem::Track(AudioSource& source) {
     if (std::find(sources_.begin(), sources_.end(), ref) == sources_.end()) sources_.push_back(ref);
 }
 
-Mixer::VoiceId AudioSystem::Start(AudioSource& source, AudioClip& clip, float volumeScale, bool loop,
-                                  bool oneShot) {
+Mixer::VoiceId AudioSystem::Start(AudioSource& source, AudioClip& clip, float volumeScale, bool loop, bool oneShot) {
     if (!source.isActiveAndEnabled()) return 0;
     const Mixer::ChannelId channel = ChannelOf(source);
     // The source's values as they are now reach every voice it has, not just the new one.
@@ -44,23 +43,24 @@ Mixer::VoiceId AudioSystem::Start(AudioSource& source, AudioClip& clip, float vo
     const Mixer::VoiceId voice = mixer_.Play(channel, clip.pcm(), clip.name, volumeScale, loop);
     if (voice == 0) return 0;
     Track(source);
-    if (backend_ != AudioBackendKind::Recorder) return voice;
+    if (backend_ == AudioBackendKind::Recorder) Record(source, clip, voice, oneShot);
+    return voice;
+}
+
+void AudioSystem::Record(AudioSource& source, AudioClip& clip, Mixer::VoiceId voice, bool oneShot) {
+    const std::optional<Mixer::VoiceInfo> heard = mixer_.Voice(voice);
     PlayedVoice p;
     p.clip = clip.name;
     p.clipRef = Ref<AudioClip>(&clip);
     p.source = source.gameObject().name;
     p.sourceRef = Ref<AudioSource>(&source);
-    for (const auto& v : mixer_.Voices())
-        if (v.id == voice) {
-            p.pitch = v.pitch;
-            p.volume = v.volume;
-        }
+    p.pitch = heard ? heard->pitch : source.pitch;
+    p.volume = heard ? heard->volume : source.volume;
     p.oneShot = oneShot;
-    p.loop = loop;
+    p.loop = heard && heard->loop;
     p.time = Time::realtimeSinceStartup();
     p.frame = Time::frameCount();
     played_.push_back(std::move(p));
-    return voice;
 }
 
 void AudioSystem::StopSource(const AudioSource& source) { mixer_.StopChannel(ChannelOf(source)); }

@@ -50,6 +50,7 @@ public:
 
 private:
     void Track(AudioSource& source);
+    void Record(AudioSource& source, AudioClip& clip, Mixer::VoiceId voice, bool oneShot);
     void SyncChannels();
 
     AudioBackendKind backend_;

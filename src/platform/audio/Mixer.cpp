@@ -62,14 +62,14 @@ void Mixer::SetChannel(ChannelId channel, float pitch, float volume) {
 
 void Mixer::RemoveChannel(ChannelId channel) {
     std::lock_guard lock(mutex_);
-    std::erase_if(voices_, [channel](const Voice& v) { return v.channel == channel; });
+    std::erase_if(voices_, [channel](const Playing& v) { return v.channel == channel; });
     std::erase_if(channels_, [channel](const Channel& c) { return c.id == channel; });
 }
 
 void Mixer::MakeRoom() {
     if (voices_.size() < maxVoices_) return;
     // Music loops are what the player would miss most; a one-shot goes first.
-    auto oneShot = std::find_if(voices_.begin(), voices_.end(), [](const Voice& v) { return !v.loop; });
+    auto oneShot = std::find_if(voices_.begin(), voices_.end(), [](const Playing& v) { return !v.loop; });
     voices_.erase(oneShot != voices_.end() ? oneShot : voices_.begin());
 }
 
@@ -80,7 +80,7 @@ Mixer::VoiceId Mixer::Play(ChannelId channel, std::shared_ptr<const PcmData> dat
     std::lock_guard lock(mutex_);
     EnsureChannel(channel);
     MakeRoom();
-    Voice v;
+    Playing v;
     v.id = nextVoice_++;
     v.channel = channel;
     v.data = std::move(data);
@@ -93,24 +93,24 @@ Mixer::VoiceId Mixer::Play(ChannelId channel, std::shared_ptr<const PcmData> dat
 
 void Mixer::Stop(VoiceId voice) {
     std::lock_guard lock(mutex_);
-    std::erase_if(voices_, [voice](const Voice& v) { return v.id == voice; });
+    std::erase_if(voices_, [voice](const Playing& v) { return v.id == voice; });
 }
 
 void Mixer::StopChannel(ChannelId channel) {
     std::lock_guard lock(mutex_);
-    std::erase_if(voices_, [channel](const Voice& v) { return v.channel == channel; });
+    std::erase_if(voices_, [channel](const Playing& v) { return v.channel == channel; });
 }
 
 bool Mixer::IsPlaying(VoiceId voice) const {
     if (voice == 0) return false;
     std::lock_guard lock(mutex_);
-    return std::any_of(voices_.begin(), voices_.end(), [voice](const Voice& v) { return v.id == voice; });
+    return std::any_of(voices_.begin(), voices_.end(), [voice](const Playing& v) { return v.id == voice; });
 }
 
 size_t Mixer::VoiceCount(ChannelId channel) const {
     std::lock_guard lock(mutex_);
     return static_cast<size_t>(
-        std::count_if(voices_.begin(), voices_.end(), [channel](const Voice& v) { return v.channel == channel; }));
+        std::count_if(voices_.begin(), voices_.end(), [channel](const Playing& v) { return v.channel == channel; }));
 }
 
 size_t Mixer::voiceCount() const {
@@ -118,20 +118,29 @@ size_t Mixer::voiceCount() const {
     return voices_.size();
 }
 
+Mixer::VoiceInfo Mixer::Describe(const Playing& v) const {
+    const Channel* c = FindChannel(v.channel);
+    const float pitch = c ? c->pitch : 1;
+    const float volume = (c ? c->volume : 1) * v.scale;
+    return {v.id, v.channel, v.clipName, pitch, volume, v.position / v.data->sampleRate, v.loop};
+}
+
 std::vector<Mixer::VoiceInfo> Mixer::Voices() const {
     std::lock_guard lock(mutex_);
     std::vector<VoiceInfo> out;
     out.reserve(voices_.size());
-    for (const Voice& v : voices_) {
-        const Channel* c = FindChannel(v.channel);
-        float pitch = c ? c->pitch : 1;
-        float volume = (c ? c->volume : 1) * v.scale;
-        out.push_back({v.id, v.channel, v.clipName, pitch, volume, v.position / v.data->sampleRate, v.loop});
-    }
+    for (const Playing& v : voices_) out.push_back(Describe(v));
     return out;
 }
 
-bool Mixer::Step(Voice& v, double step) {
+std::optional<Mixer::VoiceInfo> Mixer::Voice(VoiceId voice) const {
+    std::lock_guard lock(mutex_);
+    for (const Playing& v : voices_)
+        if (v.id == voice) return Describe(v);
+    return std::nullopt;
+}
+
+bool Mixer::Step(Playing& v, double step) {
     v.position += step;
     const double frames = static_cast<double>(v.data->frames());
     if (v.position < frames) return true;
@@ -140,7 +149,7 @@ bool Mixer::Step(Voice& v, double step) {
     return true;
 }
 
-void Mixer::MixVoice(Voice& v, const Channel& c, float* out, int frames, bool& ended) const {
+void Mixer::MixVoice(Playing& v, const Channel& c, float* out, int frames, bool& ended) const {
     const PcmData& d = *v.data;
     const size_t count = d.frames();
     const double step = static_cast<double>(c.pitch) * d.sampleRate / outputRate_;
@@ -166,21 +175,21 @@ void Mixer::Mix(float* out, int frames) {
     if (frames <= 0) return;
     std::fill(out, out + 2 * static_cast<size_t>(frames), 0.0f);
     std::lock_guard lock(mutex_);
-    for (Voice& v : voices_) {
+    for (Playing& v : voices_) {
         const Channel* c = FindChannel(v.channel);
         if (!c) continue;
         bool ended = false;
         MixVoice(v, *c, out, frames, ended);
         if (ended) v.data.reset();
     }
-    std::erase_if(voices_, [](const Voice& v) { return !v.data; });
+    std::erase_if(voices_, [](const Playing& v) { return !v.data; });
     for (int i = 0; i < 2 * frames; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
 }
 
 void Mixer::Advance(double seconds) {
     if (!(seconds > 0)) return;
     std::lock_guard lock(mutex_);
-    std::erase_if(voices_, [&](Voice& v) {
+    std::erase_if(voices_, [&](Playing& v) {
         const Channel* c = FindChannel(v.channel);
         const double step = seconds * (c ? c->pitch : 1.0f) * v.data->sampleRate;
         return !Step(v, step);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,8 @@ public:
     size_t VoiceCount(ChannelId channel) const;
     size_t voiceCount() const;
     std::vector<VoiceInfo> Voices() const;
+    /// One voice as it sounds now; nothing once it has ended.
+    std::optional<VoiceInfo> Voice(VoiceId voice) const;
 
     /// Adds `frames` stereo frames (2 × frames floats) of every voice into silence at `out`,
     /// clipped to -1..1, and moves the voices on.
@@ -79,7 +82,7 @@ private:
         float pitch = 1;
         float volume = 1;
     };
-    struct Voice {
+    struct Playing {
         VoiceId id = 0;
         ChannelId channel = 0;
         std::shared_ptr<const PcmData> data;
@@ -91,18 +94,19 @@ private:
 
     Channel* FindChannel(ChannelId id);
     const Channel* FindChannel(ChannelId id) const;
+    VoiceInfo Describe(const Playing& v) const;
     Channel& EnsureChannel(ChannelId id);
     void MakeRoom();
     /// Moves `v` on by `step` clip frames; false when a one-shot has ended.
-    static bool Step(Voice& v, double step);
-    void MixVoice(Voice& v, const Channel& c, float* out, int frames, bool& ended) const;
+    static bool Step(Playing& v, double step);
+    void MixVoice(Playing& v, const Channel& c, float* out, int frames, bool& ended) const;
 
     const int outputRate_;
     const size_t maxVoices_;
     mutable std::mutex mutex_;
     float master_ = 1;
     std::vector<Channel> channels_;
-    std::vector<Voice> voices_;  // oldest first
+    std::vector<Playing> voices_;  // oldest first
     VoiceId nextVoice_ = 1;
 };
 
