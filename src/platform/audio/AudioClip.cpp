@@ -22,9 +22,9 @@ std::string SdlError() {
 }
 
 /// Converts whatever SDL decoded into 32-bit floats at the file's own rate and channel count.
-bool ToFloat(const SDL_AudioSpec& spec, const WavBuffer& wav, PcmData& out, std::string& error) {
+bool ToFloat(const SDL_AudioSpec& wavFormat, const WavBuffer& wav, PcmData& out, std::string& error) {
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, spec.channels, spec.freq) < 0) {
+    if (SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_F32SYS, wavFormat.channels, wavFormat.freq) < 0) {
         error = "unsupported sample format (" + SdlError() + ")";
         return false;
     }
@@ -45,9 +45,9 @@ bool ToFloat(const SDL_AudioSpec& spec, const WavBuffer& wav, PcmData& out, std:
 }  // namespace
 
 std::unique_ptr<AudioClip> AudioClip::Load(const std::filesystem::path& file, std::string& error) {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wavFormat;
     WavBuffer wav;
-    if (!SDL_LoadWAV(file.string().c_str(), &spec, &wav.bytes, &wav.length)) {
+    if (!SDL_LoadWAV(file.string().c_str(), &wavFormat, &wav.bytes, &wav.length)) {
         error = "not a readable WAV file (" + SdlError() + ")";
         return nullptr;
     }
@@ -55,14 +55,14 @@ std::unique_ptr<AudioClip> AudioClip::Load(const std::filesystem::path& file, st
         error = "holds no samples";
         return nullptr;
     }
-    if (spec.channels != 1 && spec.channels != 2) {
-        error = "has " + std::to_string(spec.channels) + " channels; only mono and stereo clips are played";
+    if (wavFormat.channels != 1 && wavFormat.channels != 2) {
+        error = "has " + std::to_string(wavFormat.channels) + " channels; only mono and stereo clips are played";
         return nullptr;
     }
     auto pcm = std::make_shared<PcmData>();
-    pcm->sampleRate = spec.freq;
-    pcm->channels = spec.channels;
-    if (!ToFloat(spec, wav, *pcm, error)) return nullptr;
+    pcm->sampleRate = wavFormat.freq;
+    pcm->channels = wavFormat.channels;
+    if (!ToFloat(wavFormat, wav, *pcm, error)) return nullptr;
     if (pcm->frames() == 0) {
         error = "holds no samples";
         return nullptr;
