@@ -6,6 +6,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
@@ -218,4 +219,40 @@ TEST_F(UiEvents, APressElsewhereEndsTheEdit) {
     Find("Field")->SetActive(false);
     EXPECT_EQ(ended.back(), "757");
     EXPECT_EQ(ui().focusedField(), nullptr);
+}
+
+TEST_F(UiEvents, TheFocusedFieldShowsABlinkingCaretAfterItsText) {
+    if (!Font::Available()) GTEST_SKIP() << "no UI font on this machine";
+    auto* field = Find("Field")->GetComponent<InputField>();
+    auto caretQuads = [&] {
+        // The caret is the one untextured quad drawn after everything else.
+        const auto& last = draw.calls.back();
+        return last.texture == 0 ? last.vertices : std::vector<UiVertex>{};
+    };
+    Tap(CentreOf("Field"));
+    Input::InjectText("abc");
+    Frame();
+    ASSERT_TRUE(field->isFocused());
+    auto caret = caretQuads();
+    ASSERT_EQ(caret.size(), 6u);
+    UiRect text = Rect(Find("Field/FieldText")).ScreenRect();
+    float x = caret[0].position.x;
+    EXPECT_GT(x, text.min.x + 5) << "after the typed text, not at its start";
+    EXPECT_LT(x, text.center().x);
+    for (int i = 0; i < 30; ++i) Frame();  // half a second later it is off
+    EXPECT_TRUE(caretQuads().empty());
+    for (int i = 0; i < 30; ++i) Frame();
+    EXPECT_EQ(caretQuads().size(), 6u);
+    field->DeactivateInputField();
+    Frame();
+    EXPECT_TRUE(caretQuads().empty());
+}
+
+TEST_F(UiEvents, AControlAddedBeforeItsImageStillTintsIt) {
+    GameObject* go = GameObject::CreateWith<RectTransform>("Late", &Find("Front")->transform());
+    auto* button = go->AddComponent<Button>();
+    auto* image = go->AddComponent<Image>();
+    button->interactable = false;
+    Frame();
+    EXPECT_EQ(image->controlTint(), button->disabledColor);
 }

@@ -8,6 +8,7 @@
 #include "platform/content/Content.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputModule.h"
 #include "platform/ui/Canvas.h"
@@ -24,6 +25,7 @@ protected:
         platform::Log::SetKeepHistory(true);
         platform::Log::ClearHistory();
         platform::Input::Reset();
+        platform::Time::SetSimulatedRealtime(true);
         platform::UiDraw::Set(&draw);
         engine = std::make_unique<platform::Engine>();
         platform::Content::Install(*engine);
@@ -34,6 +36,7 @@ protected:
         engine.reset();
         platform::UiDraw::Set(nullptr);
         platform::Input::Reset();
+        platform::Time::SetSimulatedRealtime(false);
     }
 
     platform::UiSystem& ui() { return *engine->GetSystem<platform::UiSystem>(); }

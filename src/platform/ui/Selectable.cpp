@@ -10,6 +10,8 @@ bool Selectable::IsInteractable() const {
 }
 
 void Selectable::UpdateTint() {
+    // Never set (a control added before its image): take the object's graphic once there is one.
+    if (!targetGraphic.id()) targetGraphic = gameObject().GetComponent<Graphic>();
     Graphic* g = targetGraphic.get();
     if (!g) return;
     g->SetControlTint(!IsInteractable() ? disabledColor : pressed_ ? pressedColor : normalColor);
