@@ -5,6 +5,7 @@
 #include "platform/core/BuildSettings.h"
 #include "platform/core/Prefs.h"
 #include "platform/core/Random.h"
+#include "platform/render/Camera.h"
 #include "platform/testing/Harness.h"
 
 using namespace platform;
@@ -86,4 +87,17 @@ TEST(BuildSettingsFile, VersionTagsLayersScenesAndSettingsLoad) {
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_NE(errors[0].find("/tags: expected a list of texts"), std::string::npos);
     EXPECT_NE(errors[1].find("/scenes/0: expected a text"), std::string::npos);
+}
+
+TEST(HarnessInput, ATapOnAWorldPointLandsWhereTheMainCameraSeesIt) {
+    Harness h;
+    EXPECT_FALSE(h.TapWorld({0, 0, 10})) << "no camera, no tap";
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->tag = "MainCamera";
+    cam->AddComponent<Camera>();
+    ASSERT_TRUE(h.TapWorld({0, 0, 10}));
+    EXPECT_NEAR(Input::mousePosition().x, 270, 0.5f);
+    EXPECT_NEAR(Input::mousePosition().y, 480, 0.5f);
+    EXPECT_TRUE(h.TapWorld({0, 1, 10}));
+    EXPECT_GT(Input::mousePosition().y, 480) << "screen y grows upwards";
 }

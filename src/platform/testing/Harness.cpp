@@ -12,6 +12,7 @@
 #include "platform/core/Time.h"
 #include "platform/input/InputModule.h"
 #include "platform/physics/PhysicsModule.h"
+#include "platform/render/Camera.h"
 #include "platform/render/RenderModule.h"
 #include "platform/sdk/SdkModule.h"
 #include "platform/time/Clocks.h"
@@ -104,6 +105,14 @@ void Harness::Tap(glm::vec2 screen) {
     Input::InjectPointerDown(screen);
     Step(1);
     Input::InjectPointerUp(screen);
+}
+
+bool Harness::TapWorld(const glm::vec3& world) {
+    Camera* cam = Camera::main();
+    if (!cam) return false;
+    glm::vec3 screen = cam->WorldToScreenPoint(world);
+    Tap({screen.x, screen.y});
+    return true;
 }
 
 void Harness::PressKey(Key key) {

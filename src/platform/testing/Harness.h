@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -55,6 +56,8 @@ public:
 
     /// The pointer goes down at `screen` (window pixels, origin bottom-left) for one frame, then up.
     void Tap(glm::vec2 screen);
+    /// Taps where the main camera sees `world`; false (and no tap) when there is no main camera.
+    bool TapWorld(const glm::vec3& world);
     void PressKey(Key key);
     void Type(const std::string& utf8);
 
