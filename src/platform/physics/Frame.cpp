@@ -21,9 +21,33 @@ glm::mat3 ProperRotation(const glm::vec3& c0, const glm::vec3& c1) {
     return glm::mat3(x, y, glm::cross(x, y));
 }
 
+// Whether every parent of `t` scales evenly and positively, so that world rotations are the
+// products of the local ones; gives the parents' combined scale.
+bool EvenParents(const Transform& t, float& parentScale) {
+    parentScale = 1;
+    for (const Transform* p = t.parent(); p; p = p->parent()) {
+        const glm::vec3& s = p->localScale();
+        if (!(s.x > 0) || std::abs(s.x - s.y) > 1e-6f * s.x || std::abs(s.x - s.z) > 1e-6f * s.x) return false;
+        parentScale *= s.x;
+    }
+    return true;
+}
+
+bool Positive(const glm::vec3& s) { return s.x > 0 && s.y > 0 && s.z > 0; }
+
 }  // namespace
 
 Frame FrameOf(const Transform& t) {
+    float parentScale = 1;
+    if (Positive(t.localScale()) && EvenParents(t, parentScale)) {
+        // The common case, without decomposing the matrix.
+        Frame f;
+        f.position = t.position();
+        f.rotation = t.rotation();
+        const glm::vec3 s = t.localScale() * parentScale;
+        f.residual = glm::mat3(glm::vec3(s.x, 0, 0), glm::vec3(0, s.y, 0), glm::vec3(0, 0, s.z));
+        return f;
+    }
     const glm::mat4& m = t.localToWorldMatrix();
     const glm::mat3 linear(m);
     // Taking out the signs of the scale first keeps a mirrored axis in the residual, where the
@@ -40,6 +64,16 @@ Frame FrameOf(const Transform& t) {
 }
 
 void WriteFrame(Transform& t, const glm::vec3& position, const glm::quat& rotation, const glm::mat3& residual) {
+    float parentScale = 1;
+    const bool diagonal = residual[0][1] == 0 && residual[0][2] == 0 && residual[1][0] == 0 && residual[1][2] == 0 &&
+                          residual[2][0] == 0 && residual[2][1] == 0;
+    if (diagonal && Positive(t.localScale()) && EvenParents(t, parentScale)) {
+        Transform* p = t.parent();
+        if (!p) return t.SetLocalPositionAndRotation(position, rotation);
+        glm::quat inv = glm::inverse(p->rotation());
+        t.SetLocalPositionAndRotation(inv * (position - p->position()) / parentScale, inv * rotation);
+        return;
+    }
     glm::mat3 world = glm::mat3_cast(rotation) * residual;
     glm::vec3 localPosition = position;
     glm::mat3 localLinear = world;

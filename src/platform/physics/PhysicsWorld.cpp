@@ -327,7 +327,10 @@ void PhysicsWorld::Flush() {
 void PhysicsWorld::SortBodiesByDepth() {
     // Parents write their pose back before their children, or a child would be dragged off its
     // own simulated pose by its parent's write.
-    for (auto& b : bodies_) b->depth = DepthOf(b->body->transform());
+    for (auto& b : bodies_) {
+        b->depth = DepthOf(b->body->transform());
+        b->parent = b->body->transform().parent();
+    }
     std::stable_sort(bodies_.begin(), bodies_.end(), [](const auto& x, const auto& y) {
         return x->depth != y->depth ? x->depth < y->depth : x->order < y->order;
     });
@@ -390,7 +393,9 @@ void PhysicsWorld::BuildBody(BodyRec& b) {
 
     std::vector<ColliderRec*> solids;
     b.hasTriggers = false;
+    b.hasChildColliders = false;
     for (ColliderRec* c : b.colliders) {
+        if (&c->collider->transform() != &t) b.hasChildColliders = true;
         if (!BuildColliderShape(*c, true)) continue;
         c->local = LocalInBody(f, *c);
         if (c->trigger) b.hasTriggers = true;

@@ -14,6 +14,7 @@
 #include "platform/core/Engine.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Frame.h"
+#include "platform/physics/PairSet.h"
 #include "platform/physics/Shapes.h"
 
 namespace platform {
@@ -60,10 +61,12 @@ struct BodyRec {
     uint64_t syncedVersion = 0;
     uint32_t build = 0;  // bumps on every rebuild; joints re-frame on a change
     int depth = 0;
+    const Transform* parent = nullptr;  // when the order was last worked out
     bool pending = false;
     bool inWorld = false;
     bool kinematic = false;  // as built
     bool hasTriggers = false;
+    bool hasChildColliders = false;  // colliders on objects below the body's own
     // Per phase.
     bool kinematicMoving = false;
     btTransform kinematicFrom, kinematicTo;
@@ -107,6 +110,8 @@ struct PhysicsStats {
     int colliders = 0;
     int joints = 0;
     int contactPairs = 0;
+    /// Time spent inside Bullet's stepSimulation in the last phase, microseconds.
+    double bulletMicros = 0;
 };
 
 class PhysicsWorld;
@@ -227,7 +232,7 @@ private:
     void ApplyTimeScales();
     void RescaleVelocity(BodyRec& b, float to);
     void PrepareStep(int index, int steps);
-    void FinishKinematicMoves();
+    void PlaceKinematicBodies();
     void PlaceBodyTriggers(BodyRec& b);
     void CheckBrokenJoints();
     void CollectContacts();
@@ -268,10 +273,9 @@ private:
     double accumulator_ = 0;
     uint64_t frame_ = 0;
 
-    // Contact pairs touching after the last step, by collider registration order, sorted.
-    std::vector<uint64_t> touching_;
-    std::vector<std::pair<uint64_t, int>> scratchPairs_;
-    std::vector<uint64_t> scratchKeys_;
+    // Contact pairs touching after the last step, by the colliders' registration order.
+    PairSet touching_;
+    PairSet scratchPairs_;
     std::vector<ContactEvent> events_;
     std::vector<RayHitRec> rayScratch_;
     std::vector<RaycastHit> hitScratch_;

@@ -9,6 +9,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Frame.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/time/Timeline.h"
 
 namespace platform {
 
@@ -65,11 +66,16 @@ void Rigidbody::SetUseGravity(bool gravity) {
 void Rigidbody::SetKinematic(bool kinematic) {
     if (isKinematic_ == kinematic) return;
     isKinematic_ = kinematic;
-    // A kinematic body's speed was the speed of its transform; set free, it starts from rest.
+    // A kinematic body's speed was the speed of its transform; set free, it starts from rest, at
+    // the pace of its clock from now on.
     velocity_ = angularVelocity_ = glm::vec3(0);
     if (rec_) {
         rec_->rb->setLinearVelocity(btVector3(0, 0, 0));
         rec_->rb->setAngularVelocity(btVector3(0, 0, 0));
+    }
+    if (!kinematic) {
+        const Timeline* clock = gameObject().GetComponent<Timeline>();
+        appliedTimeScale_ = clock ? std::max(0.0f, clock->timeScale()) : 1.0f;
     }
     SettingsChanged();
 }

@@ -64,8 +64,9 @@ ColliderRec* PhysicsWorld::ColliderAt(const btCollisionObject* o, int childIndex
 }
 
 void PhysicsWorld::CollectContacts() {
-    scratchPairs_.clear();
     const int n = dispatcher_->getNumManifolds();
+    PairSet& now = scratchPairs_;
+    now.Reset(std::max<size_t>(touching_.size(), static_cast<size_t>(n) / 2));
     for (int i = 0; i < n; ++i) {
         const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
         if (m->getNumContacts() == 0) continue;
@@ -73,17 +74,11 @@ void PhysicsWorld::CollectContacts() {
         ColliderRec* a = ColliderAt(m->getBody0(), pt.m_index0);
         ColliderRec* b = ColliderAt(m->getBody1(), pt.m_index1);
         if (!a || !b || (a->body && a->body == b->body)) continue;
-        scratchPairs_.emplace_back(OrderKey(*a, *b), i);
+        const uint64_t key = OrderKey(*a, *b);
+        // A pair touching now that did not touch after the last step has just begun.
+        if (now.Insert(key) && !touching_.Contains(key)) AddEvent(i);
     }
-    std::sort(scratchPairs_.begin(), scratchPairs_.end());
-    scratchKeys_.clear();
-    for (size_t i = 0; i < scratchPairs_.size(); ++i) {
-        const auto& [key, manifold] = scratchPairs_[i];
-        if (i > 0 && scratchPairs_[i - 1].first == key) continue;
-        scratchKeys_.push_back(key);
-        if (!std::binary_search(touching_.begin(), touching_.end(), key)) AddEvent(manifold);
-    }
-    touching_.swap(scratchKeys_);
+    touching_.swap(now);
 }
 
 void PhysicsWorld::AddEvent(int manifoldIndex) {

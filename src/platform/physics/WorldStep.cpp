@@ -1,6 +1,7 @@
 // The physics phase of a frame: fixed steps from an accumulator, with the transforms pushed in
 // before and the simulated poses pulled out after.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "platform/core/GameObject.h"
@@ -29,8 +30,10 @@ btTransform Lerp(const btTransform& a, const btTransform& b, btScalar t) {
 }
 
 bool SamePose(const btTransform& a, const btTransform& b) {
-    return (a.getOrigin() - b.getOrigin()).length2() < 1e-12f &&
-           std::abs(std::abs(a.getRotation().dot(b.getRotation())) - 1) < 1e-7f;
+    if ((a.getOrigin() - b.getOrigin()).length2() > 1e-12f) return false;
+    for (int r = 0; r < 3; ++r)
+        if ((a.getBasis()[r] - b.getBasis()[r]).length2() > 1e-12f) return false;
+    return true;
 }
 
 }  // namespace
@@ -42,13 +45,17 @@ void PhysicsWorld::StepPhysics(float deltaTime) {
     PushTransforms(steps);
     Flush();
     if (steps > 0) ApplyTimeScales();
+    stats_.bulletMicros = 0;
     for (int i = 0; i < steps; ++i) {
         PrepareStep(i, steps);
+        const auto start = std::chrono::steady_clock::now();
         world_->stepSimulation(kFixedStep, 0, kFixedStep);
+        stats_.bulletMicros += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
         CheckBrokenJoints();
         CollectContacts();
     }
-    FinishKinematicMoves();
+    if (steps == 0) PlaceKinematicBodies();
+    for (auto& b : bodies_) b->kinematicMoving = false;
     PullDynamicPoses();
     stats_.steps = steps;
     stats_.bodies = static_cast<int>(bodies_.size());
@@ -122,7 +129,8 @@ void PhysicsWorld::PushBody(BodyRec& b, int steps) {
             if (!b.kinematic) rb.activate(true);
             PlaceBodyTriggers(b);
         }
-        if (b.depth != DepthOf(t)) bodyOrderDirty_ = true;
+        // Re-parented: the write-back order may have to change.
+        if (b.parent != t.parent()) bodyOrderDirty_ = true;
     }
     PushBodyChildren(b);
 }
@@ -136,6 +144,7 @@ int PhysicsWorld::DepthOf(const Transform& t) {
 void PhysicsWorld::PushBodyChildren(BodyRec& b) {
     // Colliders on child objects may move against their body (an animated limb of a kinematic
     // character); those on the body's own object cannot.
+    if (!b.hasChildColliders) return;
     const Transform& bt = b.body->transform();
     bool haveFrame = false;
     Frame bodyFrame;
@@ -161,9 +170,12 @@ void PhysicsWorld::PushBodyChildren(BodyRec& b) {
 // ---- Steps ---------------------------------------------------------------------------------------
 
 void PhysicsWorld::ApplyTimeScales() {
+    // Only moving bodies follow their clock step by step: a kinematic body's speed is its
+    // transform's, a released one takes its clock's scale when it is released, and a sleeping
+    // one has no speed to scale (it catches up in the frame it wakes).
     for (auto& bp : bodies_) {
         BodyRec& b = *bp;
-        if (!b.inWorld) continue;
+        if (!b.inWorld || b.kinematic || !b.rb->isActive()) continue;
         Rigidbody& r = *b.body;
         Timeline* tl = b.timeline.get();
         if (!tl && frame_ - b.timelineCheckedFrame >= kTimelineRecheckFrames) {
@@ -172,12 +184,7 @@ void PhysicsWorld::ApplyTimeScales() {
             b.timelineCheckedFrame = frame_;
         }
         float s = tl ? std::max(0.0f, tl->timeScale()) : 1.0f;
-        if (s == r.appliedTimeScale_) continue;
-        if (b.kinematic) {
-            r.appliedTimeScale_ = s;
-            continue;
-        }
-        RescaleVelocity(b, s);
+        if (s != r.appliedTimeScale_) RescaleVelocity(b, s);
     }
 }
 
@@ -210,12 +217,12 @@ void PhysicsWorld::PrepareStep(int index, int steps) {
         btRigidBody& rb = *b.rb;
         if (b.kinematic) {
             // Bullet derives the kinematic velocity from the last pose to this one.
-            if (b.kinematicMoving) rb.setWorldTransform(Lerp(b.kinematicFrom, b.kinematicTo, t));
+            if (b.kinematicMoving) rb.setWorldTransform(index + 1 == steps ? b.kinematicTo : Lerp(b.kinematicFrom, b.kinematicTo, t));
             if (b.hasTriggers) PlaceBodyTriggers(b);
             continue;
         }
         b.stepStartVelocity = ToGlm(rb.getLinearVelocity());
-        b.previousPose = rb.getWorldTransform();
+        if (b.body->interpolation_ == RigidbodyInterpolation::Interpolate) b.previousPose = rb.getWorldTransform();
         if (!rb.isActive()) continue;
         const float maxW = b.body->maxAngularVelocity_ * std::max(b.body->appliedTimeScale_, 0.0f);
         btScalar w2 = rb.getAngularVelocity().length2();
@@ -224,17 +231,14 @@ void PhysicsWorld::PrepareStep(int index, int steps) {
     }
 }
 
-void PhysicsWorld::FinishKinematicMoves() {
+void PhysicsWorld::PlaceKinematicBodies() {
+    // Without a step this frame a moved kinematic body is simply placed.
     for (auto& bp : bodies_) {
         BodyRec& b = *bp;
         if (!b.kinematicMoving) continue;
-        b.kinematicMoving = false;
-        // Without a step this frame the body is simply placed.
-        if (b.rb->getWorldTransform() != b.kinematicTo) {
-            b.rb->setWorldTransform(b.kinematicTo);
-            b.rb->setInterpolationWorldTransform(b.kinematicTo);
-            if (b.hasTriggers) PlaceBodyTriggers(b);
-        }
+        b.rb->setWorldTransform(b.kinematicTo);
+        b.rb->setInterpolationWorldTransform(b.kinematicTo);
+        if (b.hasTriggers) PlaceBodyTriggers(b);
     }
 }
 
