@@ -68,8 +68,12 @@ TEST_F(CoinCounters, NumbersArePlainDecimals) {
     struct Case {
         int32_t value;
         const char* shown;
-    } cases[] = {{0, "0"}, {1234, "1234"}, {99999, "99999"}, {-250, "-250"},
-                 {INT32_MAX, "2147483647"}, {INT32_MIN, "-2147483648"}};
+    } cases[] = {{0, "0"},
+                 {1234, "1234"},
+                 {99999, "99999"},
+                 {-250, "-250"},
+                 {INT32_MAX, "2147483647"},
+                 {INT32_MIN, "-2147483648"}};
     for (const Case& c : cases) {
         GameData::coins = c.value;
         CoinCounter::UpdateCoins();
@@ -137,6 +141,7 @@ TEST_F(CoinCounters, ACounterWithoutItsLabelIsReportedAndTheOthersStillUpdate) {
     EXPECT_EQ(Shown(fine), "9");
     bool reported = false;
     for (auto& m : Log::History())
-        reported = reported || (m.type == LogType::Error && m.text.find("'Broken' has no coinText") != std::string::npos);
+        reported = reported ||
+                   (m.type == LogType::Error && m.text.find("'Broken' has no coinText") != std::string::npos);
     EXPECT_TRUE(reported);
 }

@@ -2,12 +2,12 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <numbers>
-#include <unistd.h>
 
 #include "UiTestSupport.h"
 #include "platform/core/Asset.h"
@@ -66,7 +66,8 @@ TEST(Sprites, GeneratedShapesCoverWhatTheyShould) {
     // Four rays, each covering half of its quarter, sit on the diagonals with the gaps on the axes.
     EXPECT_EQ(At(*rays, 128 + 60, 128).a, 0);
     EXPECT_GT(At(*rays, 128 + 42, 128 + 42).a, 0);
-    EXPECT_GT(At(*rays, 128 + 10, 128).a + At(*rays, 128 + 7, 128 + 7).a, At(*rays, 128 + 100, 128).a + At(*rays, 128 + 70, 128 + 70).a)
+    EXPECT_GT(At(*rays, 128 + 10, 128).a + At(*rays, 128 + 7, 128 + 7).a,
+              At(*rays, 128 + 100, 128).a + At(*rays, 128 + 70, 128 + 70).a)
         << "a shine fades outwards";
 }
 
@@ -78,8 +79,9 @@ TEST(Sprites, TheDialShowsItsZonesClockwiseFromTheLeft) {
     struct Case {
         float swept;  // degrees from the left end
         Px color;
-    } cases[] = {{10, {255, 0, 0, 255}}, {60, {255, 0, 0, 255}}, {72, {0, 255, 0, 255}}, {118, {0, 255, 0, 255}},
-                 {125, {0, 0, 255, 255}}, {150, {0, 0, 255, 255}}, {160, {255, 255, 0, 255}}, {178, {255, 255, 0, 255}}};
+    } cases[] = {{10, {255, 0, 0, 255}},    {60, {255, 0, 0, 255}},   {72, {0, 255, 0, 255}},
+                 {118, {0, 255, 0, 255}},   {125, {0, 0, 255, 255}},  {150, {0, 0, 255, 255}},
+                 {160, {255, 255, 0, 255}}, {178, {255, 255, 0, 255}}};
     for (const Case& c : cases) {
         float a = (180 - c.swept) * std::numbers::pi_v<float> / 180;
         int x = static_cast<int>(200 + 150 * std::cos(a)), y = static_cast<int>(150 * std::sin(a));
@@ -115,19 +117,25 @@ TEST(Sprites, BadSpriteAssetsAreRefusedWithWhereAndWhy) {
         const char* json;
         const char* error;
     } cases[] = {
-        {R"({"type": "Sprite", "name": "a", "shape": "hexagon"})", "/assets/0/shape: unknown value \"hexagon\""},
-        {R"({"type": "Sprite", "name": "a", "shape": "circle", "size": [100000, 10]})", "/assets/0/size: each side"},
-        {R"({"type": "Sprite", "name": "a", "shape": "circle", "size": [0, 10]})", "/assets/0/size: each side"},
+        {R"({"type": "Sprite", "name": "a", "shape": "hexagon"})",
+         "/assets/0/shape: unknown value \"hexagon\""},
+        {R"({"type": "Sprite", "name": "a", "shape": "circle", "size": [100000, 10]})",
+         "/assets/0/size: each side"},
+        {R"({"type": "Sprite", "name": "a", "shape": "circle", "size": [0, 10]})",
+         "/assets/0/size: each side"},
         {R"({"type": "Sprite", "name": "a", "shape": "rays", "count": 0})", "/assets/0/count"},
         {R"({"type": "Sprite", "name": "a", "shape": "rays", "spread": 0})", "/assets/0/spread"},
         {R"({"type": "Sprite", "name": "a", "shape": "dial"})", "/assets/0/zones: a dial needs"},
         {R"({"type": "Sprite", "name": "a", "shape": "dial", "zones": [{"end": 90}, {"end": 30}]})",
          "/assets/0/zones/1/end"},
         {R"({"type": "Sprite", "name": "a", "shape": "circle", "radius": -1})", "/assets/0/radius"},
-        {R"({"type": "Sprite", "name": "a", "shape": "circle", "colour": [1, 0, 0]})", "/assets/0/colour: unknown field"},
+        {R"({"type": "Sprite", "name": "a", "shape": "circle", "colour": [1, 0, 0]})",
+         "/assets/0/colour: unknown field"},
         {R"({"type": "Sprite", "name": "a"})", "either a \"shape\" or a \"file\""},
-        {R"({"type": "Sprite", "name": "a", "shape": "circle", "file": "x.png"})", "either a \"shape\" or a \"file\""},
-        {R"({"type": "Sprite", "name": "a", "file": "no/such.png"})", "/assets/0/file: no/such.png: not a readable image"},
+        {R"({"type": "Sprite", "name": "a", "shape": "circle", "file": "x.png"})",
+         "either a \"shape\" or a \"file\""},
+        {R"({"type": "Sprite", "name": "a", "file": "no/such.png"})",
+         "/assets/0/file: no/such.png: not a readable image"},
     };
     for (const Case& c : cases) {
         LoadContext ctx;

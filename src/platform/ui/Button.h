@@ -13,7 +13,7 @@ public:
 
     /// From content: {"target": "/Menu", "method": "StartGame", "arg": 1}.
     std::vector<Binding> onClick;
-    /// From code; run after `onClick`. RemoveAll-style clearing leaves `onClick` alone.
+    /// From code; run after `onClick`. `listeners.Clear()` removes only these, never the content's bindings.
     UiEvent<> listeners;
 
     /// Runs the click as a press would, if the button is interactable.

@@ -34,7 +34,9 @@ float Canvas::scaleFactor() const {
     return std::exp2(logW + (logH - logW) * match);
 }
 
-glm::vec2 Canvas::size() const { return screenSize() / scaleFactor(); }
+glm::vec2 Canvas::size() const {
+    return screenSize() / scaleFactor();
+}
 
 bool Canvas::isRootCanvas() const {
     for (Transform* t = transform().parent(); t; t = t->parent())
@@ -46,7 +48,8 @@ glm::mat4 Canvas::WorldToScreen() const {
     const auto* rt = dynamic_cast<const RectTransform*>(&transform());
     glm::vec2 pivot = rt ? rt->pivot() : glm::vec2(0.5f);
     float s = scaleFactor();
-    // The canvas's own placement cancels out, so a canvas parented under a moved object still covers the window.
+    // The canvas's own placement cancels out, so a canvas parented under a moved object still covers the
+    // window.
     glm::mat4 m = glm::scale(glm::mat4(1), glm::vec3(s, s, 1));
     m = glm::translate(m, glm::vec3(size() * pivot, 0));
     return m * transform().worldToLocalMatrix();
@@ -58,13 +61,16 @@ void Canvas::PlaceRoot() {
     glm::vec3 want(size() * rt->pivot(), 0);
     // Nearly equal is equal: re-placing every frame would dirty every world matrix below.
     if (glm::all(glm::lessThan(glm::abs(rt->position() - want), glm::vec3(1e-3f)))) return;
-    if (rt->parent()) rt->SetPosition(want);
-    else rt->SetLocalPosition(want);
+    if (rt->parent())
+        rt->SetPosition(want);
+    else
+        rt->SetLocalPosition(want);
 }
 
 void Canvas::OnEnable() {
     if (!dynamic_cast<RectTransform*>(&transform()))
-        Log::Error("Canvas on '" + gameObject().name + "' needs a RectTransform (\"transform\": {\"type\": \"RectTransform\"})");
+        Log::Error("Canvas on '" + gameObject().name +
+                   "' needs a RectTransform (\"transform\": {\"type\": \"RectTransform\"})");
 }
 
 }  // namespace platform

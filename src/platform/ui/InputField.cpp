@@ -22,13 +22,17 @@ void InputField::RegisterFields(Fields<InputField>& f) {
     f.Add("onEndEdit", &InputField::onEndEdit);
 }
 
-void InputField::RegisterMethods(Methods<InputField>& m) { m.Add("SetText", &InputField::SetText); }
+void InputField::RegisterMethods(Methods<InputField>& m) {
+    m.Add("SetText", &InputField::SetText);
+}
 
 // ---- UTF-8 ----------------------------------------------------------------------------------------
 
 namespace {
 
-bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+bool IsContinuation(unsigned char c) {
+    return (c & 0xC0) == 0x80;
+}
 
 /// The length of the well-formed sequence starting at `i`, or 0 when it is malformed.
 size_t SequenceLength(const std::string& s, size_t i) {
@@ -40,7 +44,9 @@ size_t SequenceLength(const std::string& s, size_t i) {
     return n;
 }
 
-bool IsAsciiDigit(const std::string& cp) { return cp.size() == 1 && cp[0] >= '0' && cp[0] <= '9'; }
+bool IsAsciiDigit(const std::string& cp) {
+    return cp.size() == 1 && cp[0] >= '0' && cp[0] <= '9';
+}
 bool IsAsciiLetter(const std::string& cp) {
     return cp.size() == 1 && ((cp[0] >= 'a' && cp[0] <= 'z') || (cp[0] >= 'A' && cp[0] <= 'Z'));
 }
@@ -187,6 +193,8 @@ void InputField::OnDisable() {
     Selectable::OnDisable();
 }
 
-void InputField::OnPress() { ActivateInputField(); }
+void InputField::OnPress() {
+    ActivateInputField();
+}
 
 }  // namespace platform

@@ -30,7 +30,9 @@ void RectTransform::RegisterFields(Fields<RectTransform>& f) {
 
 namespace {
 
-const RectTransform* ParentRect(const Transform& t) { return dynamic_cast<const RectTransform*>(t.parent()); }
+const RectTransform* ParentRect(const Transform& t) {
+    return dynamic_cast<const RectTransform*>(t.parent());
+}
 
 Canvas* RootCanvasOn(const Transform& t) {
     Canvas* c = t.gameObject().GetComponent<Canvas>();

@@ -1,8 +1,8 @@
 #pragma once
 #include <glm/vec2.hpp>
 
-#include "platform/core/TypeRegistry.h"
 #include "platform/core/Transform.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace platform {
 

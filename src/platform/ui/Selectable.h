@@ -64,7 +64,9 @@ public:
         listeners_.push_back({next_, std::move(fn)});
         return next_++;
     }
-    void Remove(int id) { std::erase_if(listeners_, [id](const Entry& e) { return e.id == id; }); }
+    void Remove(int id) {
+        std::erase_if(listeners_, [id](const Entry& e) { return e.id == id; });
+    }
     void Clear() { listeners_.clear(); }
     size_t size() const { return listeners_.size(); }
     /// Each call is guarded: a throwing listener is logged and the others still run.

@@ -54,7 +54,9 @@ namespace {
 constexpr float kPi = std::numbers::pi_v<float>;
 
 /// Coverage of a pixel by a shape from its signed distance (negative inside), one pixel of softness.
-float Coverage(float sdf) { return std::clamp(0.5f - sdf, 0.0f, 1.0f); }
+float Coverage(float sdf) {
+    return std::clamp(0.5f - sdf, 0.0f, 1.0f);
+}
 
 float RoundedRectSdf(glm::vec2 p, glm::vec2 half, float r) {
     glm::vec2 q = glm::abs(p) - (half - glm::vec2(r));
@@ -108,8 +110,12 @@ std::unique_ptr<Sprite> GenerateSprite(const ShapeDesc& d) {
             Color c = d.color;
             float a = 0;
             switch (d.shape) {
-                case SpriteShape::RoundedRect: a = Coverage(RoundedRectSdf(p - half, half, corner)); break;
-                case SpriteShape::Circle: a = Coverage(glm::length(p - half) - radius); break;
+                case SpriteShape::RoundedRect:
+                    a = Coverage(RoundedRectSdf(p - half, half, corner));
+                    break;
+                case SpriteShape::Circle:
+                    a = Coverage(glm::length(p - half) - radius);
+                    break;
                 case SpriteShape::Ring: {
                     float t = std::clamp(d.thickness, 0.0f, radius);
                     a = Coverage(std::fabs(glm::length(p - half) - (radius - t * 0.5f)) - t * 0.5f);
@@ -128,7 +134,9 @@ std::unique_ptr<Sprite> GenerateSprite(const ShapeDesc& d) {
                 }
             }
             uint8_t* o = &px[(static_cast<size_t>(row) * w + x) * 4];
-            auto byte = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+            auto byte = [](float v) {
+                return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+            };
             o[0] = byte(c.r);
             o[1] = byte(c.g);
             o[2] = byte(c.b);
@@ -181,7 +189,8 @@ bool CheckShape(const SpriteJson& s, LoadContext& ctx, const std::string& path) 
     if (s.thickness < 0) ctx.Error(path + "/thickness", "must not be negative");
     if (s.count < 1 || s.count > 360) ctx.Error(path + "/count", "must be 1 to 360");
     if (!(s.spread > 0 && s.spread <= 1)) ctx.Error(path + "/spread", "must be above 0 and at most 1");
-    if (s.shape == SpriteShape::Dial && s.zones.empty()) ctx.Error(path + "/zones", "a dial needs at least one zone");
+    if (s.shape == SpriteShape::Dial && s.zones.empty())
+        ctx.Error(path + "/zones", "a dial needs at least one zone");
     for (size_t i = 1; i < s.zones.size(); ++i)
         if (s.zones[i].end < s.zones[i - 1].end)
             ctx.Error(path + "/zones/" + std::to_string(i) + "/end", "zones must be in ascending order");

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/core/Asset.h"
-#include "platform/core/TypeRegistry.h"
 #include "platform/core/Math.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace platform {
 

@@ -10,7 +10,17 @@
 namespace platform {
 
 /// Where a text block sits in its rectangle.
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
 
 /// A UTF-8 text label. The glyphs are drawn into a texture only when the text, its size, its
 /// wrapping width or the canvas scale changed, never per frame; colour and alpha changes cost nothing.

@@ -20,7 +20,9 @@ namespace {
 uint64_t g_nextEpoch = 1;
 uint64_t g_liveEpoch = 0;
 
-uint64_t KeyOf(ObjectId id) { return (static_cast<uint64_t>(id.generation) << 32) | id.index; }
+uint64_t KeyOf(ObjectId id) {
+    return (static_cast<uint64_t>(id.generation) << 32) | id.index;
+}
 
 // SDL's text input needs its video subsystem; headless runs without one type through injection only.
 void StartTextInput() {
@@ -50,7 +52,9 @@ Selectable* ControlFor(const Graphic& hit) {
 
 }  // namespace
 
-UiSystem::UiSystem() { Bind(); }
+UiSystem::UiSystem() {
+    Bind();
+}
 
 UiSystem::~UiSystem() {
     if (focused_) StopTextInput();
@@ -61,9 +65,13 @@ UiSystem::~UiSystem() {
     if (g_liveEpoch == epoch_) g_liveEpoch = 0;
 }
 
-UiSystem* UiSystem::Find() { return Engine::exists() ? Engine::Get().GetSystem<UiSystem>() : nullptr; }
+UiSystem* UiSystem::Find() {
+    return Engine::exists() ? Engine::Get().GetSystem<UiSystem>() : nullptr;
+}
 
-uint64_t UiSystem::liveEpoch() { return g_liveEpoch; }
+uint64_t UiSystem::liveEpoch() {
+    return g_liveEpoch;
+}
 
 void UiSystem::Bind() {
     UiDraw* d = UiDraw::Get();
@@ -105,7 +113,9 @@ void UiSystem::CollectTree(Transform& t, const GroupState& parent, size_t canvas
     for (Transform* child : t.children()) CollectTree(*child, state, canvas);
 }
 
-void UiSystem::UpdateLayout() { Collect(); }
+void UiSystem::UpdateLayout() {
+    Collect();
+}
 
 Graphic* UiSystem::Raycast(glm::vec2 screen) {
     Collect();
@@ -130,8 +140,10 @@ void UiSystem::DispatchUiEvents() {
     Bind();
     if (Selectable* p = pressed_.get(); p && !Input::GetMouseButton()) p->SetPressed(false);
     if (!Input::GetMouseButton()) pressed_.reset();
-    if (Input::GetMouseButtonDown()) HandlePress(Input::mousePosition());
-    else Collect();
+    if (Input::GetMouseButtonDown())
+        HandlePress(Input::mousePosition());
+    else
+        Collect();
     if (InputField* f = focused_.get()) Engine::Guard("InputField", [f] { f->ProcessTyping(); });
 }
 
@@ -148,7 +160,9 @@ void UiSystem::HandlePress(glm::vec2 screen) {
     Engine::Guard("UI press", [target] { target->OnPress(); });
 }
 
-InputField* UiSystem::focusedField() const { return focused_.get(); }
+InputField* UiSystem::focusedField() const {
+    return focused_.get();
+}
 
 void UiSystem::SetFocus(InputField* field) {
     InputField* old = focused_.get();
@@ -166,7 +180,9 @@ void UiSystem::ClearFocus(InputField* field) {
 
 // ---- Drawing ------------------------------------------------------------------------------------
 
-void UiSystem::Render() { Bind(); }
+void UiSystem::Render() {
+    Bind();
+}
 
 TextureId UiSystem::SpriteTexture(const Sprite& sprite) {
     uint64_t key = KeyOf(sprite.id());
@@ -220,7 +236,8 @@ void UiSystem::DrawCaret(UiMeshBatch& batch) {
     for (const CanvasPass& pass : canvases_) {
         if (pass.canvas != root) continue;
         Color tint(1, 1, 1, GroupState::Of(t->gameObject()).alpha);
-        UiDrawContext ctx{*this, batch, pass.worldToScreen * t->rectTransform()->localToWorldMatrix(), tint, pass.scale};
+        UiDrawContext ctx{*this, batch, pass.worldToScreen * t->rectTransform()->localToWorldMatrix(), tint,
+                          pass.scale};
         ctx.Quad(0, caret, {{0, 0}, {1, 1}}, t->color);
         return;
     }
