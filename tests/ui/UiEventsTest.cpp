@@ -221,6 +221,14 @@ TEST_F(UiEvents, APressElsewhereEndsTheEdit) {
     Find("Field")->SetActive(false);
     EXPECT_EQ(ended.back(), "757");
     EXPECT_EQ(ui().focusedField(), nullptr);
+    // Destroying a field being edited drops the edit quietly.
+    Find("Field")->SetActive(true);
+    Tap(CentreOf("Field"));
+    ASSERT_TRUE(field->isFocused());
+    size_t before = ended.size();
+    DestroyImmediate(GameObject::Find("Canvas"));
+    EXPECT_EQ(ended.size(), before);
+    EXPECT_EQ(ui().focusedField(), nullptr);
 }
 
 TEST_F(UiEvents, TheFocusedFieldShowsABlinkingCaretAfterItsText) {

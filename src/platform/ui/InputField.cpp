@@ -44,6 +44,12 @@ size_t SequenceLength(const std::string& s, size_t i) {
     return n;
 }
 
+bool BeingDestroyed(const GameObject& go) {
+    for (const Transform* t = &go.transform(); t; t = t->parent())
+        if (t->gameObject().destroyQueued()) return true;
+    return false;
+}
+
 bool IsAsciiDigit(const std::string& cp) {
     return cp.size() == 1 && cp[0] >= '0' && cp[0] <= '9';
 }
@@ -189,7 +195,13 @@ void InputField::Awake() {
 }
 
 void InputField::OnDisable() {
-    DeactivateInputField();
+    if (BeingDestroyed(gameObject())) {
+        // What the end-edit bindings point at may already be gone with the rest of the scene.
+        focused_ = false;
+        if (UiSystem* ui = UiSystem::Find()) ui->ClearFocus(this);
+    } else {
+        DeactivateInputField();
+    }
     Selectable::OnDisable();
 }
 

@@ -12,7 +12,8 @@ enum class ContentType { Standard, IntegerNumber, Alphanumeric };
 
 /// A one-line text field. A press focuses it (starting SDL text input, which brings up the
 /// on-screen keyboard on a touch device); typed text goes in at the caret, Backspace deletes,
-/// Left and Right move the caret, Return or a press elsewhere ends the edit.
+/// Left and Right move the caret, Return or a press elsewhere ends the edit, and so does hiding
+/// the field (destroying it drops the edit without telling the end-edit bindings).
 class InputField : public Selectable {
 public:
     static void RegisterFields(Fields<InputField>& f);
