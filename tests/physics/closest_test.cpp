@@ -70,3 +70,27 @@ TEST_F(PhysicsTest, AMeshColliderReadsItsMeshThroughTheInstalledSource) {
     EXPECT_TRUE(Near(fresh->ClosestPoint({0, 5, 0}), {0, 2, 0}, 1e-5f));
     MeshCollider::SetShapeSource({});
 }
+
+TEST_F(PhysicsTest, ANonConvexMeshKeepsItsHollowForRaysContactsAndClosestPoints) {
+    // A V-shaped trough of two slopes meeting at the origin, 4 long in z: its hull would be solid.
+    struct Trough : Asset {};
+    Trough asset;
+    MeshCollider::SetShapeSource([](const Asset& a, MeshShapeData& out) {
+        if (!dynamic_cast<const Trough*>(&a)) return false;
+        out.vertices = {{-2, 2, -2}, {0, 0, -2}, {2, 2, -2}, {-2, 2, 2}, {0, 0, 2}, {2, 2, 2}};
+        out.indices = {0, 1, 4, 0, 4, 3, 1, 2, 5, 1, 5, 4};
+        return true;
+    });
+    Load("trough.json");
+    auto& trough = Get<MeshCollider>("Trough");
+    trough.SetSharedMesh(Ref<Asset>(&asset));
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({1, 5, 0}, {0, -1, 0}, 10, hit));
+    EXPECT_NEAR(hit.point.y, 1, 1e-3f) << "the ray reaches down into the hollow";
+    EXPECT_TRUE(Near(trough.ClosestPoint({0, 1, 0}), {0.5f, 0.5f, 0}, 1e-4f) ||
+                Near(trough.ClosestPoint({0, 1, 0}), {-0.5f, 0.5f, 0}, 1e-4f));
+    EXPECT_TRUE(Near(trough.ClosestPoint({3, 3, 0}), {2, 2, 0}, 1e-4f));
+    h.StepSeconds(2);
+    EXPECT_NEAR(Obj("Pebble").transform().position().y, 0.2f * std::sqrt(2.0f), 0.05f) << "it rests in the bottom";
+    MeshCollider::SetShapeSource({});
+}

@@ -87,6 +87,7 @@ TEST_F(PhysicsTest, ABodyAddedAtRunTimeTakesItsCollidersAlongAndFalls) {
     h.StepSeconds(0.5f);
     EXPECT_NEAR(prop->transform().position().y, 3, 1e-5f) << "without a body it is static";
     auto* body = prop->AddComponent<Rigidbody>();
+    EXPECT_TRUE(Near(body->position(), {0, 3, 0}, 1e-5f)) << "a new body reports its place at once";
     body->SetInterpolation(RigidbodyInterpolation::Interpolate);
     EXPECT_EQ(part->GetComponent<Collider>()->attachedRigidbody(), body);
     h.StepSeconds(2);

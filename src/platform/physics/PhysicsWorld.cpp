@@ -120,6 +120,7 @@ BodyRec* PhysicsWorld::RecOf(const Rigidbody& r) { return r.rec_; }
 
 void PhysicsWorld::AdoptExisting() {
     // Physics may be installed after objects were made; those that are already awake join now.
+    if (!Engine::exists()) return;
     std::vector<Component*> all;
     for (GameObject* root : Engine::Get().LiveRoots())
         for (Component* c : root->GetComponentsInChildren<Component>()) all.push_back(c);
@@ -188,6 +189,7 @@ void PhysicsWorld::DetachFromBody(ColliderRec& c) {
     if (!b) return;
     // The compound holds this collider's shape: it is emptied now and rebuilt before anything
     // reads the world again.
+    WakeTouching(b->rb.get());
     RemoveBodyFromWorld(*b);
     ResetCompound(*b);
     for (ColliderRec* x : b->colliders) x->childIndex = -1;
@@ -385,6 +387,7 @@ void PhysicsWorld::BuildBody(BodyRec& b) {
     Transform& t = r.transform();
     const bool wasBuilt = b.build > 0;
     const btTransform oldObjectPose = b.rb->getWorldTransform() * b.principalInverse;
+    if (b.inWorld) WakeTouching(b.rb.get());
     RemoveBodyFromWorld(b);
     Frame f = FrameOf(t);
     b.residual = f.residual;

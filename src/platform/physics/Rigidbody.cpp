@@ -112,17 +112,26 @@ void Rigidbody::SetAngularVelocity(const glm::vec3& w) {
     WakeUp();
 }
 
+void Rigidbody::EnsureBuilt() const {
+    // A body added or changed this frame is built on first use, so what it reports is current.
+    if (!rec_ || !rec_->pending) return;
+    if (PhysicsWorld* w = PhysicsWorld::Current()) w->Flush();
+}
+
 glm::vec3 Rigidbody::position() const {
+    EnsureBuilt();
     if (!rec_) return transform().position();
     return ToGlm((rec_->rb->getWorldTransform() * rec_->principalInverse).getOrigin());
 }
 
 glm::quat Rigidbody::rotation() const {
+    EnsureBuilt();
     if (!rec_) return detail::FrameOf(transform()).rotation;
     return ToGlm((rec_->rb->getWorldTransform() * rec_->principalInverse).getRotation());
 }
 
 glm::vec3 Rigidbody::worldCenterOfMass() const {
+    EnsureBuilt();
     if (!rec_) return transform().position();
     return ToGlm(rec_->rb->getCenterOfMassPosition());
 }
@@ -135,6 +144,7 @@ void Rigidbody::ApplyVelocityChange(const glm::vec3& dv, const glm::vec3& dw) {
 }
 
 glm::vec3 Rigidbody::InverseInertiaTimes(const glm::vec3& angularImpulse) const {
+    EnsureBuilt();
     if (rec_ && !rec_->kinematic) return ToGlm(rec_->rb->getInvInertiaTensorWorld() * ToBt(angularImpulse));
     return angularImpulse / (0.1f * mass_);
 }
@@ -205,7 +215,10 @@ glm::vec3 Rigidbody::ClosestPointOnBody(const glm::vec3& point) const {
     return best;
 }
 
-bool Rigidbody::IsSleeping() const { return rec_ && rec_->rb->getActivationState() == ISLAND_SLEEPING; }
+bool Rigidbody::IsSleeping() const {
+    EnsureBuilt();
+    return rec_ && rec_->rb->getActivationState() == ISLAND_SLEEPING;
+}
 
 void Rigidbody::WakeUp() {
     if (rec_ && !rec_->kinematic) rec_->rb->activate(true);

@@ -96,6 +96,7 @@ private:
     friend class detail::PhysicsWorld;
     friend class TimelineBody;
     void SettingsChanged();
+    void EnsureBuilt() const;
     void ApplyVelocityChange(const glm::vec3& dv, const glm::vec3& dw);
     glm::vec3 InverseInertiaTimes(const glm::vec3& angularImpulse) const;
 
