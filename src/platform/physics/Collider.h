@@ -30,6 +30,10 @@ struct ColliderShape {
 /// Base of the collider components. A collider moves with the nearest rigid body on its own object
 /// or above it; without one it is static (it may still be moved by its transform).
 /// Disabling the component or deactivating the object takes it out of the world.
+/// Contact and trigger events of a collider go to every component (enabled or not) of its own
+/// object and, when that is another one, of its rigid body's object, once per new pair, after
+/// the physics phase. A contact needs at least one dynamic body; a trigger event needs a body on
+/// at least one side.
 class Collider : public Component {
 public:
     ~Collider() override;

@@ -29,7 +29,8 @@ public:
     /// Connects and takes the two bodies' present relative pose as the one to hold.
     void SetConnectedBody(Ref<Rigidbody> body);
     float breakForce() const { return breakForce_; }
-    /// Any time, also to `kUnbreakable`; takes effect from the next step.
+    /// Any time, also to `kUnbreakable`; takes effect from the next step. Content writes an
+    /// unbreakable joint by leaving the field out (or with any value of 1e30 or more).
     void SetBreakForce(float newtons);
     float breakTorque() const { return breakTorque_; }
     void SetBreakTorque(float newtonMetres);
@@ -55,6 +56,8 @@ public:
     };
 
 protected:
+    // Only the concrete joints are components of their own.
+    Joint() = default;
     /// Where the joint holds, now, in world space (default: its own object's pose).
     virtual Anchor WorldAnchor() const;
     /// Subclasses call this after a change of their limits or anchor.

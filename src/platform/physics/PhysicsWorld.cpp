@@ -113,10 +113,7 @@ PhysicsWorld::~PhysicsWorld() {
 
 PhysicsWorld* PhysicsWorld::Current() { return current_; }
 
-btDiscreteDynamicsWorld& PhysicsWorld::bullet() { return *world_; }
 
-ColliderRec* PhysicsWorld::RecOf(const Collider& c) { return c.rec_; }
-BodyRec* PhysicsWorld::RecOf(const Rigidbody& r) { return r.rec_; }
 
 void PhysicsWorld::AdoptExisting() {
     // Physics may be installed after objects were made; those that are already awake join now.

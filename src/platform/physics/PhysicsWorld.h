@@ -75,7 +75,6 @@ struct BodyRec {
     bool wasActive = true;
     Ref<Timeline> timeline;
     uint64_t timelineCheckedFrame = 0;
-    float gravityScale = 1;
 };
 
 struct JointRec {
@@ -163,7 +162,7 @@ public:
     int RaycastAll(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, int layerMask,
                    std::vector<RaycastHit>& out);
     std::vector<Ref<Collider>> OverlapSphere(const glm::vec3& centre, float radius, int layerMask);
-    /// Null when the collider is not in the world.
+    /// False (and `out` untouched) when the collider is not in the world.
     bool ClosestPoint(const Collider& c, const glm::vec3& point, glm::vec3& out);
     void SetIgnore(const Collider& a, const Collider& b, bool ignore);
     bool IsIgnored(const Collider& a, const Collider& b) const;
@@ -174,12 +173,7 @@ public:
     glm::vec3 gravity() const { return gravity_; }
     void SetGravity(const glm::vec3& g);
 
-    /// For the benchmark: the Bullet world itself.
-    btDiscreteDynamicsWorld& bullet();
     const PhysicsStats& stats() const { return stats_; }
-    /// The record of a collider, for the components of this module.
-    static ColliderRec* RecOf(const Collider& c);
-    static BodyRec* RecOf(const Rigidbody& r);
     /// Sets the gravity of a body from its settings and time scale.
     void ApplyGravity(BodyRec& b);
     /// The collider of a Bullet object (the child of a compound); null once it is gone.
@@ -187,6 +181,9 @@ public:
     /// Whether queries with `layerMask` see `c`.
     bool Accepts(const ColliderRec& c, int layerMask) const;
     static int DepthOf(const Transform& t);
+
+    /// A joint's break force changed: the threshold follows at once.
+    void UpdateBreakThreshold(Joint& j);
 
 private:
     friend class DynamicsWorld;
@@ -196,11 +193,6 @@ private:
         }
     };
 
-public:
-    /// A joint's break force changed: the threshold follows at once.
-    void UpdateBreakThreshold(Joint& j);
-
-private:
     // Building.
     void AdoptExisting();
     void BuildBody(BodyRec& b);
