@@ -217,6 +217,8 @@ private:
 
     // The phase.
     int TakeSteps(float deltaTime);
+    void Step(int index, int steps);
+    void CountStats(int steps);
     void PushTransforms(int steps);
     void PushStatic(ColliderRec& c);
     void PushBody(BodyRec& b, int steps);

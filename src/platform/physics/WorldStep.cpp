@@ -46,23 +46,30 @@ void PhysicsWorld::StepPhysics(float deltaTime) {
     Flush();
     if (steps > 0) ApplyTimeScales();
     stats_.bulletMicros = 0;
-    for (int i = 0; i < steps; ++i) {
-        PrepareStep(i, steps);
-        const auto start = std::chrono::steady_clock::now();
-        world_->stepSimulation(kFixedStep, 0, kFixedStep);
-        stats_.bulletMicros += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
-        CheckBrokenJoints();
-        CollectContacts();
-    }
+    for (int i = 0; i < steps; ++i) Step(i, steps);
     if (steps == 0) PlaceKinematicBodies();
     for (auto& b : bodies_) b->kinematicMoving = false;
     PullDynamicPoses();
+    CountStats(steps);
+    // Game code runs only now, with every pose written back and the step over.
+    DeliverEvents();
+}
+
+void PhysicsWorld::Step(int index, int steps) {
+    PrepareStep(index, steps);
+    const auto start = std::chrono::steady_clock::now();
+    world_->stepSimulation(kFixedStep, 0, kFixedStep);
+    stats_.bulletMicros += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+    CheckBrokenJoints();
+    CollectContacts();
+}
+
+void PhysicsWorld::CountStats(int steps) {
     stats_.steps = steps;
     stats_.bodies = static_cast<int>(bodies_.size());
     stats_.colliders = static_cast<int>(colliders_.size());
     stats_.joints = static_cast<int>(joints_.size());
     stats_.contactPairs = static_cast<int>(touching_.size());
-    DeliverEvents();
 }
 
 int PhysicsWorld::TakeSteps(float deltaTime) {
