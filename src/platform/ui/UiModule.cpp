@@ -36,8 +36,11 @@ void RegisterUiTypes() {
     });
 }
 
+void RegisterUiAnimatedProperties();
+
 void InstallUi(Engine& engine) {
     RegisterUiTypes();
+    RegisterUiAnimatedProperties();
     if (!engine.GetSystem<UiSystem>()) engine.AddSystem(std::make_unique<UiSystem>());
 }
 
