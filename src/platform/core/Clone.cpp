@@ -67,11 +67,16 @@ void CopyAllFields(const std::vector<ClonePair>& pairs, CloneContext& ctx) {
 
 }  // namespace
 
-GameObject* Instantiate(const GameObject& original, Transform* parent) {
+GameObject* CloneInactive(const GameObject& original, Transform* parent, Scene* scene) {
     CloneContext ctx;
     std::vector<ClonePair> pairs;
-    GameObject* root = CopyStructure(original, parent, nullptr, ctx, pairs, true);
+    GameObject* root = CopyStructure(original, parent, scene, ctx, pairs, true);
     CopyAllFields(pairs, ctx);
+    return root;
+}
+
+GameObject* Instantiate(const GameObject& original, Transform* parent) {
+    GameObject* root = CloneInactive(original, parent, nullptr);
     if (!parent) {
         // A template's pose is its world pose; an object's copy starts where the object is.
         root->transform().SetPositionAndRotation(original.transform().position(), original.transform().rotation());
@@ -82,20 +87,9 @@ GameObject* Instantiate(const GameObject& original, Transform* parent) {
 
 GameObject* Instantiate(const GameObject& original, const glm::vec3& position, const glm::quat& rotation,
                         Transform* parent) {
-    CloneContext ctx;
-    std::vector<ClonePair> pairs;
-    GameObject* root = CopyStructure(original, parent, nullptr, ctx, pairs, true);
-    CopyAllFields(pairs, ctx);
+    GameObject* root = CloneInactive(original, parent, nullptr);
     root->transform().SetPositionAndRotation(position, rotation);
     root->SetActive(original.activeSelf());
-    return root;
-}
-
-GameObject* CloneInactive(const GameObject& original, Transform* parent, Scene* scene) {
-    CloneContext ctx;
-    std::vector<ClonePair> pairs;
-    GameObject* root = CopyStructure(original, parent, scene, ctx, pairs, true);
-    CopyAllFields(pairs, ctx);
     return root;
 }
 
