@@ -139,11 +139,12 @@ void DontDestroyOnLoad(GameObject* object) {
     if (go.scene_ == e.persistent_.get()) return;
     e.RemoveRoot(&go);
     e.AddRoot(*e.persistent_, &go);
-    std::function<void(Transform&)> setScene = [&](Transform& t) {
-        t.gameObject().scene_ = e.persistent_.get();
-        for (Transform* c : t.children()) setScene(*c);
-    };
-    setScene(*root);
+    go.SetSceneOfTree(e.persistent_.get());
+}
+
+void GameObject::SetSceneOfTree(Scene* scene) {
+    scene_ = scene;
+    for (Transform* c : transform_->children()) c->gameObject().SetSceneOfTree(scene);
 }
 
 }  // namespace platform

@@ -113,6 +113,8 @@ private:
     friend class Transform;
     friend void DontDestroyOnLoad(GameObject*);
     GameObject() = default;
+    /// Moves this object and everything under it into `scene`.
+    void SetSceneOfTree(Scene* scene);
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_) return;

@@ -200,14 +200,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     }
     worldDirty_ = false;  // force the full walk below
     MarkDirty();
-    // Children share the new scene.
-    std::function<void(Transform&)> setScene = [&](Transform& t) {
-        for (Transform* c : t.children_) {
-            c->gameObject().scene_ = go.scene_;
-            setScene(*c);
-        }
-    };
-    setScene(*this);
+    go.SetSceneOfTree(go.scene_);
     e.RefreshActive(go);
 }
 
