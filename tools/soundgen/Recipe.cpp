@@ -1,10 +1,11 @@
 #include "Recipe.h"
 
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
+
+#include "platform/core/Files.h"
 
 namespace soundgen {
 namespace {
@@ -232,14 +233,12 @@ std::optional<Recipes> ParseRecipes(const std::string& text, const std::string& 
 }
 
 std::optional<Recipes> LoadRecipes(const std::filesystem::path& file, std::vector<std::string>& errors) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    const std::optional<std::string> text = platform::ReadFile(file);
+    if (!text) {
         errors.push_back(file.string() + ": cannot open the file");
         return std::nullopt;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return ParseRecipes(text.str(), file.string(), errors);
+    return ParseRecipes(*text, file.string(), errors);
 }
 
 }  // namespace soundgen

@@ -2,11 +2,11 @@
 //   soundgen --recipes sounds.json --out DIR
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "Recipe.h"
 #include "Synth.h"
+#include "platform/core/Files.h"
 
 namespace fs = std::filesystem;
 
@@ -15,19 +15,6 @@ namespace {
 int Usage() {
     std::fprintf(stderr, "usage: soundgen --recipes FILE.json --out DIR\n");
     return 2;
-}
-
-/// Writes beside the target and renames, so an interrupted build never leaves half a WAV behind.
-bool WriteFile(const fs::path& path, const std::string& bytes) {
-    fs::path tmp = path;
-    tmp += ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()))) return false;
-    }
-    std::error_code ec;
-    fs::rename(tmp, path, ec);
-    return !ec;
 }
 
 }  // namespace
@@ -57,8 +44,9 @@ int main(int argc, char** argv) {
     for (const soundgen::Sound& s : recipes->sounds) {
         const fs::path file = outDir / (s.name + ".wav");
         const std::string wav = soundgen::EncodeWav(soundgen::Render(s, recipes->sampleRate), recipes->sampleRate);
-        if (!WriteFile(file, wav)) {
-            std::fprintf(stderr, "soundgen: cannot write %s\n", file.string().c_str());
+        // Atomic, so an interrupted build never leaves half a WAV behind.
+        if (const std::string error = platform::WriteFileAtomic(file, wav); !error.empty()) {
+            std::fprintf(stderr, "soundgen: %s\n", error.c_str());
             return 1;
         }
     }
