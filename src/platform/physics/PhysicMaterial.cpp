@@ -14,15 +14,10 @@ std::unique_ptr<Asset> PhysicMaterial::Load(const Json& j, LoadContext& ctx, con
     auto m = std::make_unique<PhysicMaterial>();
     Fields<PhysicMaterial> f;
     RegisterFields(f);
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        if (it.key() == "type" || it.key() == "name") continue;
-        auto field = std::find_if(f.list.begin(), f.list.end(), [&](const FieldInfo& x) { return x.name == it.key(); });
-        if (field == f.list.end()) {
-            ctx.Error(path + "/" + it.key(), "unknown field of PhysicMaterial");
-            continue;
-        }
-        field->load(m.get(), it.value(), ctx, path + "/" + it.key());
-    }
+    Json fields = j;
+    fields.erase("type");
+    fields.erase("name");
+    LoadStructFields(f.list, m.get(), fields, ctx, path, "PhysicMaterial");
     // Out-of-range values would make the solver add energy; keep them physical.
     m->dynamicFriction = std::max(0.0f, m->dynamicFriction);
     m->staticFriction = std::max(0.0f, m->staticFriction);
