@@ -68,12 +68,17 @@ void RenderQueue::AddSkinned(const Mesh& mesh, int subMesh, const Material* mate
 
 WorldBatch& RenderQueue::WorldBatchFor(const Material* material, BatchTexture texture) {
     const Shader& s = ShaderOf(material);
+    return WorldBatchOf(s.program, s.blend, texture, 0);
+}
+
+WorldBatch& RenderQueue::WorldBatchOf(ShaderProgram program, BlendMode blend, BatchTexture texture, float depth) {
     for (auto& w : worlds_)
-        if (w.program == s.program && w.blend == s.blend && w.texture == texture) return w;
+        if (w.program == program && w.blend == blend && w.texture == texture) return w;
     WorldBatch b;
-    b.program = s.program;
-    b.blend = s.blend;
+    b.program = program;
+    b.blend = blend;
     b.texture = texture;
+    b.depth = depth;
     worlds_.push_back(std::move(b));
     return worlds_.back();
 }
@@ -114,18 +119,8 @@ void RenderQueue::MergeOneOffs() {
             kept.push_back(std::move(b));
             continue;
         }
-        WorldBatch* target = nullptr;
-        for (auto& w : worlds_)
-            if (w.program == b.program && w.blend == b.blend && w.texture == BatchTexture::White) target = &w;
-        if (!target) {
-            WorldBatch w;
-            w.program = b.program;
-            w.blend = b.blend;
-            w.depth = b.depth;
-            worlds_.push_back(std::move(w));
-            target = &worlds_.back();
-        }
-        AppendWorld(*target, *b.mesh, b.subMesh, b.instances.front(), nullptr, 0);
+        WorldBatch& target = WorldBatchOf(b.program, b.blend, BatchTexture::White, b.depth);
+        AppendWorld(target, *b.mesh, b.subMesh, b.instances.front(), nullptr, 0);
     }
     meshes_ = std::move(kept);
 }

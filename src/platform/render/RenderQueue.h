@@ -114,6 +114,8 @@ private:
         }
     };
     bool Visible(const Bounds& local, const glm::mat4& model) const;
+    /// The batch for these inputs; a new one starts at `depth`.
+    WorldBatch& WorldBatchOf(ShaderProgram program, BlendMode blend, BatchTexture texture, float depth);
     void AppendWorld(WorldBatch& batch, const Mesh& mesh, int subMesh, const InstanceData& data,
                      const glm::mat4* boneMatrices, size_t boneCount);
     void MergeOneOffs();
