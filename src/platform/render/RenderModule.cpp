@@ -112,9 +112,9 @@ public:
         if (gl_) gl_->DrawScene(scene, background, cam != nullptr, view, MakeLight(), queue_);
         if (overlay_) Engine::Guard("UI overlay", overlay_);
         if (gl_) {
-            std::vector<UiBatch> batches = uiBatches_;
-            for (auto& b : batches) b.texture = textures_[b.texture].gl;
-            gl_->DrawUi(screen, uiVertices_, batches);
+            // The batches are cleared below, so they can carry GL names from here on.
+            for (auto& b : uiBatches_) b.texture = textures_[b.texture].gl;
+            gl_->DrawUi(screen, uiVertices_, uiBatches_);
             gl_->Present();
         }
         stats_.sceneDrawCalls = queue_.drawCalls();
