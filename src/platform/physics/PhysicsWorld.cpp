@@ -22,9 +22,11 @@ namespace {
 
 btTransform ToBt(const Frame& f) { return detail::ToBt(f.position, f.rotation); }
 
-void TagShape(btCollisionShape& shape, ObjectId id) {
-    shape.setUserIndex(static_cast<int>(id.index));
-    shape.setUserIndex2(static_cast<int>(id.generation));
+// Bullet shapes and objects carry the id of their component, never a pointer to it.
+template <class BulletThing>
+void Tag(BulletThing& thing, ObjectId id) {
+    thing.setUserIndex(static_cast<int>(id.index));
+    thing.setUserIndex2(static_cast<int>(id.generation));
 }
 
 float Friction(const Collider& c) {
@@ -221,8 +223,7 @@ void PhysicsWorld::Register(Rigidbody& r) {
     rec->compound = std::make_unique<btCompoundShape>(false);
     btRigidBody::btRigidBodyConstructionInfo info(r.isKinematic_ ? 0 : r.mass_, nullptr, rec->compound.get());
     rec->rb = std::make_unique<btRigidBody>(info);
-    rec->rb->setUserIndex(static_cast<int>(r.id().index));
-    rec->rb->setUserIndex2(static_cast<int>(r.id().generation));
+    Tag(*rec->rb, r.id());
     if (!r.isKinematic_) {
         rec->rb->setLinearVelocity(ToBt(r.velocity_));
         rec->rb->setAngularVelocity(ToBt(r.angularVelocity_));
@@ -370,7 +371,7 @@ bool PhysicsWorld::BuildColliderShape(ColliderRec& c, bool onBody) {
         c.warned = true;
         return false;
     }
-    TagShape(*c.built.shape, col.id());
+    Tag(*c.built.shape, col.id());
     return true;
 }
 
@@ -476,8 +477,7 @@ void PhysicsWorld::AddTriggerObject(ColliderRec& c, BodyRec& b, bool detect) {
     auto obj = std::make_unique<btCollisionObject>();
     obj->setCollisionShape(c.built.shape.get());
     obj->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_KINEMATIC_OBJECT);
-    obj->setUserIndex(static_cast<int>(c.collider->id().index));
-    obj->setUserIndex2(static_cast<int>(c.collider->id().generation));
+    Tag(*obj, c.collider->id());
     obj->forceActivationState(DISABLE_DEACTIVATION);
     obj->setWorldTransform(b.rb->getWorldTransform() * b.principalInverse * c.local);
     obj->setIgnoreCollisionCheck(b.rb.get(), true);
@@ -499,8 +499,7 @@ void PhysicsWorld::BuildStatic(ColliderRec& c) {
                                      : btCollisionObject::CF_STATIC_OBJECT);
     obj->setFriction(Friction(col));
     obj->setRestitution(Bounciness(col));
-    obj->setUserIndex(static_cast<int>(col.id().index));
-    obj->setUserIndex2(static_cast<int>(col.id().generation));
+    Tag(*obj, col.id());
     // Static objects never need simulating; one that is moved has its bounds updated by us.
     obj->forceActivationState(ISLAND_SLEEPING);
     world_->addCollisionObject(obj.get(), c.trigger ? kGroupTriggerStatic : kGroupStatic,
