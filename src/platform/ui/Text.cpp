@@ -46,13 +46,12 @@ void Text::Draw(UiDrawContext& ctx) {
     if (!rt) return;
     UiRect r = rt->rect();
     Key key;
-    key.text = text;
     key.pixelSize = std::clamp(static_cast<int>(std::lround(fontSize * ctx.canvasScale)), 1, 1024);
     key.wrapWidth = wrap ? std::max(0, static_cast<int>(std::floor(r.size().x * ctx.canvasScale))) : 0;
     key.align = Column(alignment);
     key.bold = bold;
     key.epoch = ctx.system.epoch();
-    if (!(key == key_)) Rebuild(key, ctx);
+    if (!(key == key_) || text != renderedText_) Rebuild(key, ctx);
     quad_ = Place(r, textureUnits_);
     if (!texture_ || textureUnits_.x <= 0) return;
     ctx.Quad(texture_, quad_, {{0, 0}, {1, 1}}, color);
@@ -60,11 +59,12 @@ void Text::Draw(UiDrawContext& ctx) {
 
 void Text::Rebuild(const Key& key, UiDrawContext& ctx) {
     key_ = key;
+    renderedText_ = text;
     if (textureEpoch_ != key.epoch) texture_ = 0;  // made by a renderer that is gone
     textureEpoch_ = key.epoch;
     TextStyle style{key.pixelSize, key.bold, key.wrapWidth, key.align};
     TextRaster raster;
-    bool ok = Font::Render(key.text, style, raster);
+    bool ok = Font::Render(text, style, raster);
     float shrink = 1;
     if (ok && std::max(raster.width, raster.height) > kMaxTextureSide) {
         shrink =
@@ -72,7 +72,7 @@ void Text::Rebuild(const Key& key, UiDrawContext& ctx) {
         style.pixelSize = std::max(1, static_cast<int>(style.pixelSize * shrink));
         style.wrapWidth = static_cast<int>(style.wrapWidth * shrink);
         ok =
-            Font::Render(key.text, style, raster) && std::max(raster.width, raster.height) <= kMaxTextureSide;
+            Font::Render(text, style, raster) && std::max(raster.width, raster.height) <= kMaxTextureSide;
     }
     ++renderCount_;
     unitsPerPixel_ = 1.0f / (ctx.canvasScale * shrink);

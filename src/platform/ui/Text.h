@@ -52,8 +52,9 @@ public:
     glm::vec2 renderedSize() const { return quad_.size(); }
 
 private:
+    // What the texture was drawn with besides the text itself, which is kept apart so that the
+    // per-frame check copies nothing.
     struct Key {
-        std::string text;
         int pixelSize = 0;
         int wrapWidth = 0;
         int align = 0;
@@ -65,6 +66,7 @@ private:
     UiRect Place(const UiRect& r, glm::vec2 size) const;
 
     Key key_;
+    std::string renderedText_;
     TextureId texture_ = 0;
     uint64_t textureEpoch_ = 0;
     glm::vec2 textureUnits_{0};  // the texture's size in reference pixels
