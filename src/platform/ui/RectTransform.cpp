@@ -140,20 +140,25 @@ void RectTransform::LayOutFromTop() const {
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->ApplyLayout();
 }
 
-glm::vec2 RectTransform::LocalToScreen(glm::vec2 local) const {
+glm::mat4 RectTransform::LocalToScreenMatrix() const {
     LayOutFromTop();
     Canvas* c = canvas();
-    glm::mat4 m = c ? c->WorldToScreen() * localToWorldMatrix() : localToWorldMatrix();
-    return glm::vec2(m * glm::vec4(local, 0, 1));
+    return c ? c->WorldToScreen() * localToWorldMatrix() : localToWorldMatrix();
+}
+
+glm::vec2 RectTransform::LocalToScreen(glm::vec2 local) const {
+    return glm::vec2(LocalToScreenMatrix() * glm::vec4(local, 0, 1));
 }
 
 UiRect RectTransform::ScreenRect() const {
     UiRect r = rect();
     glm::vec2 corners[4] = {r.min, {r.max.x, r.min.y}, r.max, {r.min.x, r.max.y}};
+    const glm::mat4 m = LocalToScreenMatrix();
+    auto toScreen = [&m](glm::vec2 p) { return glm::vec2(m * glm::vec4(p, 0, 1)); };
     UiRect out;
-    out.min = out.max = LocalToScreen(corners[0]);
+    out.min = out.max = toScreen(corners[0]);
     for (int i = 1; i < 4; ++i) {
-        glm::vec2 p = LocalToScreen(corners[i]);
+        glm::vec2 p = toScreen(corners[i]);
         out.min = glm::min(out.min, p);
         out.max = glm::max(out.max, p);
     }
@@ -171,9 +176,7 @@ bool ScreenRectContains(const glm::mat4& m, const UiRect& rect, glm::vec2 screen
 }
 
 bool RectTransform::ContainsScreenPoint(glm::vec2 screen) const {
-    LayOutFromTop();
-    Canvas* c = canvas();
-    glm::mat4 m = c ? c->WorldToScreen() * localToWorldMatrix() : localToWorldMatrix();
+    const glm::mat4 m = LocalToScreenMatrix();
     return ScreenRectContains(m, rect(), screen);
 }
 

@@ -72,6 +72,8 @@ private:
     glm::vec3 LaidOutPosition() const;
     /// The whole chain from the outermost RectTransform down to this one.
     void LayOutFromTop() const;
+    /// This element's own space to window pixels. Lays out first.
+    glm::mat4 LocalToScreenMatrix() const;
 
     glm::vec2 anchorMin_{0.5f};
     glm::vec2 anchorMax_{0.5f};
