@@ -20,8 +20,6 @@ PhysicsWorld* PhysicsWorld::current_ = nullptr;
 
 namespace {
 
-btTransform ToBt(const Frame& f) { return detail::ToBt(f.position, f.rotation); }
-
 // Bullet shapes and objects carry the id of their component, never a pointer to it.
 template <class BulletThing>
 void Tag(BulletThing& thing, ObjectId id) {

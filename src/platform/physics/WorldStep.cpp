@@ -21,8 +21,6 @@ constexpr double kStep = PhysicsWorld::kFixedStep;
 // is picked up without a search per body and step.
 constexpr uint64_t kTimelineRecheckFrames = 30;
 
-btTransform ToBtFrame(const Frame& f) { return ToBt(f.position, f.rotation); }
-
 btTransform Lerp(const btTransform& a, const btTransform& b, btScalar t) {
     btVector3 p = a.getOrigin().lerp(b.getOrigin(), t);
     btQuaternion q = a.getRotation().slerp(b.getRotation(), t);
@@ -104,7 +102,7 @@ void PhysicsWorld::PushStatic(ColliderRec& c) {
         BuildStatic(c);
         return;
     }
-    btTransform pose = ToBtFrame(f) * c.local;
+    btTransform pose = ToBt(f) * c.local;
     if (SamePose(pose, c.object->getWorldTransform())) return;
     c.object->setWorldTransform(pose);
     world_->updateSingleAabb(c.object.get());
@@ -121,7 +119,7 @@ void PhysicsWorld::PushBody(BodyRec& b, int steps) {
             return;
         }
         b.syncedVersion = t.version();
-        btTransform pose = ToBtFrame(f) * b.principal;
+        btTransform pose = ToBt(f) * b.principal;
         btRigidBody& rb = *b.rb;
         if (b.kinematic && steps > 0) {
             // Moved over the coming steps, so bodies it pushes or carries feel its speed.
