@@ -6,10 +6,10 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 #include "platform/core/BuildSettings.h"
+#include "platform/core/Files.h"
 
 extern char** environ;
 
@@ -63,14 +63,12 @@ bool OnPath(const std::string& program) {
 }
 
 std::string ReadBytes(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    return platform::ReadFile(file).value_or(std::string());
 }
 
 void WriteBytes(const std::filesystem::path& file, const std::string& bytes) {
-    std::ofstream(file, std::ios::binary) << bytes;
+    std::string error = platform::WriteFileAtomic(file, bytes);
+    EXPECT_TRUE(error.empty()) << error;
 }
 
 std::vector<std::filesystem::path> FilesStartingWith(const std::filesystem::path& dir,

@@ -33,7 +33,9 @@ ProcessResult RunProgram(const std::vector<std::string>& argv);
 /// Whether `program` can be found on PATH.
 bool OnPath(const std::string& program);
 
+/// The whole file, or the empty text when it cannot be read.
 std::string ReadBytes(const std::filesystem::path& file);
+/// Replaces `file` with `bytes`; a failure to write fails the test.
 void WriteBytes(const std::filesystem::path& file, const std::string& bytes);
 /// Every file in `dir` whose name starts with `prefix`.
 std::vector<std::filesystem::path> FilesStartingWith(const std::filesystem::path& dir,
