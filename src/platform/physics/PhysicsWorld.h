@@ -230,7 +230,7 @@ private:
     void PlaceBodyTriggers(BodyRec& b);
     void CheckBrokenJoints();
     void CollectContacts();
-    void AddEvent(int manifoldIndex);
+    void AddEvent(const btPersistentManifold& m, const ColliderRec& a, const ColliderRec& b);
     btVector3 ContactVelocity(const ColliderRec& c) const;
     void FilterIgnoredContacts();
     void PullDynamicPoses();

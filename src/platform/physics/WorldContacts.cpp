@@ -76,24 +76,20 @@ void PhysicsWorld::CollectContacts() {
         if (!a || !b || (a->body && a->body == b->body)) continue;
         const uint64_t key = OrderKey(*a, *b);
         // A pair touching now that did not touch after the last step has just begun.
-        if (now.Insert(key) && !touching_.Contains(key)) AddEvent(i);
+        if (now.Insert(key) && !touching_.Contains(key)) AddEvent(*m, *a, *b);
     }
     touching_.swap(now);
 }
 
-void PhysicsWorld::AddEvent(int manifoldIndex) {
-    const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(manifoldIndex);
-    const btManifoldPoint& first = m->getContactPoint(0);
-    ColliderRec* a = ColliderAt(m->getBody0(), first.m_index0);
-    ColliderRec* b = ColliderAt(m->getBody1(), first.m_index1);
+void PhysicsWorld::AddEvent(const btPersistentManifold& m, const ColliderRec& a, const ColliderRec& b) {
     ContactEvent e;
-    e.a = Ref<Collider>(a->collider);
-    e.b = Ref<Collider>(b->collider);
-    e.trigger = a->trigger || b->trigger;
-    e.velocityA = a->body && !a->body->kinematic ? a->body->stepStartVelocity : ToGlm(ContactVelocity(*a));
-    e.velocityB = b->body && !b->body->kinematic ? b->body->stepStartVelocity : ToGlm(ContactVelocity(*b));
-    for (int k = 0; k < m->getNumContacts(); ++k) {
-        const btManifoldPoint& p = m->getContactPoint(k);
+    e.a = Ref<Collider>(a.collider);
+    e.b = Ref<Collider>(b.collider);
+    e.trigger = a.trigger || b.trigger;
+    e.velocityA = a.body && !a.body->kinematic ? a.body->stepStartVelocity : ToGlm(ContactVelocity(a));
+    e.velocityB = b.body && !b.body->kinematic ? b.body->stepStartVelocity : ToGlm(ContactVelocity(b));
+    for (int k = 0; k < m.getNumContacts(); ++k) {
+        const btManifoldPoint& p = m.getContactPoint(k);
         ContactPoint cp;
         cp.point = ToGlm((p.m_positionWorldOnA + p.m_positionWorldOnB) * btScalar(0.5));
         cp.normal = ToGlm(p.m_normalWorldOnB);
