@@ -102,8 +102,7 @@ void InputField::SetText(const std::string& value) {
     std::string before = text_;
     SetTextWithoutNotify(value);
     if (text_ == before) return;
-    InvokeBindings(onValueChanged, text_);
-    valueListeners.Invoke(text_);
+    NotifyValueChanged();
 }
 
 void InputField::SetTextWithoutNotify(const std::string& value) {
@@ -127,8 +126,7 @@ void InputField::Insert(const std::string& typed) {
     text_.insert(ByteOffsetOf(text_, caret_), add);
     caret_ += CodePointCount(add);
     ShowText();
-    InvokeBindings(onValueChanged, text_);
-    valueListeners.Invoke(text_);
+    NotifyValueChanged();
 }
 
 void InputField::DeleteBack() {
@@ -138,8 +136,7 @@ void InputField::DeleteBack() {
     text_.erase(from, to - from);
     --caret_;
     ShowText();
-    InvokeBindings(onValueChanged, text_);
-    valueListeners.Invoke(text_);
+    NotifyValueChanged();
 }
 
 void InputField::ProcessTyping() {
@@ -153,6 +150,11 @@ void InputField::ProcessTyping() {
     if (Input::GetKeyDown(Key::Left) && caret_ > 0) --caret_;
     if (Input::GetKeyDown(Key::Right)) caret_ = std::min(caret_ + 1, CodePointCount(text_));
     if (Input::GetKeyDown(Key::Return)) DeactivateInputField();
+}
+
+void InputField::NotifyValueChanged() {
+    InvokeBindings(onValueChanged, text_);
+    valueListeners.Invoke(text_);
 }
 
 void InputField::ShowText() {

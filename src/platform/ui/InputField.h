@@ -60,6 +60,8 @@ private:
     void Insert(const std::string& typed);
     void DeleteBack();
     void ShowText();
+    /// Tells the content bindings and the code listeners that the text changed.
+    void NotifyValueChanged();
     std::string text_;
     size_t caret_ = 0;
     bool focused_ = false;
