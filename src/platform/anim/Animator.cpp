@@ -302,29 +302,22 @@ void Animator::Pose() {
     const AnimatorController& c = *controller;
     thread_local std::vector<PoseEntry> pose;
     pose.clear();
-    if (const AnimationClip* clip = c.states[state_].clip.get()) {
-        float t = clip->WrapTime(time_);
-        for (size_t i = 0; i < clip->curves.size(); ++i) {
-            const ClipCurve& k = clip->curves[i];
-            Transform* target = Target(k, bindings_, i);
+    auto sample = [&](const AnimationClip& clip, float time, std::vector<Binding>& cache,
+                      std::array<float, 4> PoseEntry::*values, unsigned PoseEntry::*mask) {
+        float t = clip.WrapTime(time);
+        for (size_t i = 0; i < clip.curves.size(); ++i) {
+            const ClipCurve& k = clip.curves[i];
+            Transform* target = Target(k, cache, i);
             if (!target) continue;
             PoseEntry& e = EntryFor(pose, &target->gameObject(), k.group);
-            e.value[k.channel] = k.curve.Evaluate(t);
-            e.mask |= 1u << k.channel;
+            (e.*values)[k.channel] = k.curve.Evaluate(t);
+            e.*mask |= 1u << k.channel;
         }
-    }
+    };
+    if (const AnimationClip* clip = c.states[state_].clip.get())
+        sample(*clip, time_, bindings_, &PoseEntry::value, &PoseEntry::mask);
     const AnimationClip* before = fade_ >= 0 ? c.states[previous_].clip.get() : nullptr;
-    if (before) {
-        float t = before->WrapTime(previousTime_);
-        for (size_t i = 0; i < before->curves.size(); ++i) {
-            const ClipCurve& k = before->curves[i];
-            Transform* target = Target(k, previousBindings_, i);
-            if (!target) continue;
-            PoseEntry& e = EntryFor(pose, &target->gameObject(), k.group);
-            e.previous[k.channel] = k.curve.Evaluate(t);
-            e.previousMask |= 1u << k.channel;
-        }
-    }
+    if (before) sample(*before, previousTime_, previousBindings_, &PoseEntry::previous, &PoseEntry::previousMask);
     for (PoseEntry& e : pose) {
         bool angle = *e.group == "localEulerAngles";
         for (int ch = 0; ch < 4; ++ch) {
