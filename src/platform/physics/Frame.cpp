@@ -12,7 +12,7 @@ glm::vec3 NormalizedOr(const glm::vec3& v, const glm::vec3& fallback) {
     return len > 1e-12f ? v / len : fallback;
 }
 
-// A proper rotation close to the columns of `m` (Gram-Schmidt from x, then y).
+// A proper rotation whose x and y axes are closest to `c0` and `c1` (Gram-Schmidt from x, then y).
 glm::mat3 ProperRotation(const glm::vec3& c0, const glm::vec3& c1) {
     glm::vec3 x = NormalizedOr(c0, {1, 0, 0});
     glm::vec3 y = c1 - glm::dot(c1, x) * x;

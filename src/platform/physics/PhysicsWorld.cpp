@@ -37,7 +37,7 @@ float Bounciness(const Collider& c) {
     return m ? m->bounciness : 0.0f;
 }
 
-// Per-second drag to Bullet's per-second retained fraction: v(t) = v0 * e^(-drag t).
+// Per-second drag to the fraction of speed Bullet takes away per second: v(t) = v0 * e^(-drag t).
 btScalar Damping(float drag) { return std::clamp(1 - std::exp(-std::max(0.0f, drag)), 0.0f, 0.999f); }
 
 // The mix of two surfaces: the average, as content authors expect from friction values.
@@ -112,8 +112,6 @@ PhysicsWorld::~PhysicsWorld() {
 }
 
 PhysicsWorld* PhysicsWorld::Current() { return current_; }
-
-
 
 void PhysicsWorld::AdoptExisting() {
     // Physics may be installed after objects were made; those that are already awake join now.
