@@ -235,6 +235,13 @@ struct GlDevice::Impl {
     Target scene, final;
     std::unordered_map<uint64_t, GpuMesh> meshes;
     int framesSinceSweep = 0;
+    /// The frame's instances and world vertices in one array each, kept so their room is reused.
+    struct Staging {
+        std::vector<size_t> instanceStart, vertexStart, indexStart;
+        std::vector<InstanceData> instances;
+        std::vector<WorldVertex> vertices;
+        std::vector<uint32_t> indices;
+    } staging;
     SDL_FingerID finger = 0;
     bool fingerDown = false;
 };
@@ -580,14 +587,17 @@ void GlDevice::DrawScene(glm::ivec2 sceneSize, Color bg, bool hasCamera, const V
         glUniform1i(m.uSceneTex, 0);
         glActiveTexture(GL_TEXTURE0);
         // Every instance and every world vertex of the frame goes up in one upload each.
-        std::vector<size_t> instanceStart, vertexStart, indexStart;
-        std::vector<InstanceData> instances;
+        auto& [instanceStart, vertexStart, indexStart, instances, vertices, indices] = m.staging;
+        instanceStart.clear();
+        vertexStart.clear();
+        indexStart.clear();
+        instances.clear();
+        vertices.clear();
+        indices.clear();
         for (auto& b : queue.meshBatches()) {
             instanceStart.push_back(instances.size());
             instances.insert(instances.end(), b.instances.begin(), b.instances.end());
         }
-        std::vector<WorldVertex> vertices;
-        std::vector<uint32_t> indices;
         for (auto& w : queue.worldBatches()) {
             vertexStart.push_back(vertices.size());
             indexStart.push_back(indices.size());
