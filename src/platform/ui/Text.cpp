@@ -71,8 +71,7 @@ void Text::Rebuild(const Key& key, UiDrawContext& ctx) {
             static_cast<float>(kMaxTextureSide) / static_cast<float>(std::max(raster.width, raster.height));
         style.pixelSize = std::max(1, static_cast<int>(style.pixelSize * shrink));
         style.wrapWidth = static_cast<int>(style.wrapWidth * shrink);
-        ok =
-            Font::Render(text, style, raster) && std::max(raster.width, raster.height) <= kMaxTextureSide;
+        ok = Font::Render(text, style, raster) && std::max(raster.width, raster.height) <= kMaxTextureSide;
     }
     ++renderCount_;
     unitsPerPixel_ = 1.0f / (ctx.canvasScale * shrink);
