@@ -8,6 +8,7 @@
 #include "platform/content/Content.h"
 #include "platform/core/BuildSettings.h"
 #include "platform/core/Log.h"
+#include "platform/ui/SurfacePixels.h"
 
 namespace platform {
 namespace fs = std::filesystem;
@@ -117,11 +118,7 @@ bool Font::Render(const std::string& utf8, const TextStyle& style, TextRaster& o
     if (!rgba) return false;
     out.width = rgba->w;
     out.height = rgba->h;
-    out.rgba.resize(static_cast<size_t>(rgba->w) * rgba->h * 4);
-    const auto* src = static_cast<const uint8_t*>(rgba->pixels);
-    for (int y = 0; y < rgba->h; ++y)
-        std::copy_n(src + static_cast<size_t>(y) * rgba->pitch, static_cast<size_t>(rgba->w) * 4,
-                    out.rgba.data() + static_cast<size_t>(y) * rgba->w * 4);
+    out.rgba = PackedRgba(*rgba);
     SDL_FreeSurface(rgba);
     return out.width > 0 && out.height > 0;
 }

@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "platform/content/Content.h"
+#include "platform/ui/SurfacePixels.h"
 
 namespace platform {
 
@@ -31,12 +32,7 @@ std::unique_ptr<Sprite> Sprite::FromPng(const std::filesystem::path& file, std::
         error = "the image is " + std::to_string(rgba->w) + "x" + std::to_string(rgba->h) +
                 " pixels; sprites are 1 to " + std::to_string(kMaxSide) + " pixels a side";
     } else {
-        std::vector<uint8_t> px(static_cast<size_t>(rgba->w) * rgba->h * 4);
-        const auto* src = static_cast<const uint8_t*>(rgba->pixels);
-        for (int y = 0; y < rgba->h; ++y)
-            std::copy_n(src + static_cast<size_t>(y) * rgba->pitch, static_cast<size_t>(rgba->w) * 4,
-                        px.data() + static_cast<size_t>(y) * rgba->w * 4);
-        out = std::make_unique<Sprite>(rgba->w, rgba->h, std::move(px));
+        out = std::make_unique<Sprite>(rgba->w, rgba->h, PackedRgba(*rgba));
     }
     SDL_FreeSurface(rgba);
     return out;
