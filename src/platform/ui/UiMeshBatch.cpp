@@ -2,11 +2,10 @@
 
 namespace platform {
 
-void UiMeshBatch::Add(TextureId texture, const UiVertex* vertices, size_t count) {
-    if (count == 0) return;
+std::vector<UiVertex>& UiMeshBatch::VerticesFor(TextureId texture) {
     if (!vertices_.empty() && texture != texture_) Flush();
     texture_ = texture;
-    vertices_.insert(vertices_.end(), vertices, vertices + count);
+    return vertices_;
 }
 
 void UiMeshBatch::Flush() {
@@ -42,15 +41,13 @@ void UiDrawContext::Polygon(TextureId texture, const glm::vec2* points, const gl
     if (count < 3) return;
     Color c = Mul(color, tint);
     if (c.a <= 0) return;
-    std::vector<UiVertex> v;
-    v.reserve((count - 2) * 3);
+    std::vector<UiVertex>& v = batch.VerticesFor(texture);
     UiVertex first = Vertex(toScreen, points[0], uvs[0], c);
     for (size_t i = 1; i + 1 < count; ++i) {
         v.push_back(first);
         v.push_back(Vertex(toScreen, points[i], uvs[i], c));
         v.push_back(Vertex(toScreen, points[i + 1], uvs[i + 1], c));
     }
-    batch.Add(texture, v.data(), v.size());
 }
 
 }  // namespace platform

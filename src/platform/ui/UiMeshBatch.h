@@ -15,7 +15,9 @@ class UiMeshBatch {
 public:
     /// `draw` may be null: the batch then only counts.
     explicit UiMeshBatch(UiDraw* draw) : draw_(draw) {}
-    void Add(TextureId texture, const UiVertex* vertices, size_t count);
+    /// The gathered triangles to append `texture`'s to; what was gathered for another texture goes
+    /// out first. Transient: valid until the next call.
+    std::vector<UiVertex>& VerticesFor(TextureId texture);
     /// Hands what is still gathered to the renderer.
     void Flush();
 
