@@ -138,8 +138,10 @@ Selectable* UiSystem::ControlAt(glm::vec2 screen) {
 
 void UiSystem::DispatchUiEvents() {
     Bind();
-    if (Selectable* p = pressed_.get(); p && !Input::GetMouseButton()) p->SetPressed(false);
-    if (!Input::GetMouseButton()) pressed_.reset();
+    if (!Input::GetMouseButton()) {
+        if (Selectable* p = pressed_.get()) p->SetPressed(false);
+        pressed_.reset();
+    }
     if (Input::GetMouseButtonDown())
         HandlePress(Input::mousePosition());
     else
