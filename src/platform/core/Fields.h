@@ -53,7 +53,7 @@ public:
 class CloneContext {
 public:
     std::unordered_map<uint64_t, Object*> map;
-    static uint64_t Key(ObjectId id) { return (static_cast<uint64_t>(id.generation) << 32) | id.index; }
+    static uint64_t Key(ObjectId id) { return id.key(); }
     Object* Mapped(ObjectId id) const {
         auto it = map.find(Key(id));
         return it == map.end() ? nullptr : it->second;

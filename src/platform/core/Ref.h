@@ -21,6 +21,8 @@ struct ObjectId {
     uint32_t index = 0;
     uint32_t generation = 0;
     explicit operator bool() const { return generation != 0; }
+    /// Both halves in one number, for hashing and maps.
+    uint64_t key() const { return (static_cast<uint64_t>(generation) << 32) | index; }
     friend bool operator==(ObjectId a, ObjectId b) = default;
 };
 
@@ -104,6 +106,6 @@ Ref<U> RefCast(const Ref<T>& r) {
 template <class T>
 struct std::hash<platform::Ref<T>> {
     size_t operator()(const platform::Ref<T>& r) const noexcept {
-        return (static_cast<size_t>(r.id().generation) << 32) ^ r.id().index;
+        return static_cast<size_t>(r.id().key());
     }
 };
