@@ -19,20 +19,14 @@ size_t PrimitiveArray::size() const {
 Primitive PrimitiveArray::At(size_t i) const {
     size_t width = FixedSize(type);
     assert(i < size());
-    uint64_t bits = 0;
-    for (size_t b = 0; b < width; ++b)
-        bits |= static_cast<uint64_t>(static_cast<uint8_t>(bytes[i * width + b])) << (8 * b);
-    return Primitive::Of(type, bits);
+    return Primitive::Of(type, LoadLittleEndian(bytes.data() + i * width, width));
 }
 
 PrimitiveArray PrimitiveArray::OfInt32(const std::vector<int32_t>& values) {
     PrimitiveArray a;
     a.type = PrimitiveType::Int32;
     a.bytes.reserve(values.size() * 4);
-    for (int32_t v : values) {
-        auto u = static_cast<uint32_t>(v);
-        for (int b = 0; b < 4; ++b) a.bytes.push_back(static_cast<char>((u >> (8 * b)) & 0xff));
-    }
+    for (int32_t v : values) AppendLittleEndian(a.bytes, static_cast<uint32_t>(v), 4);
     return a;
 }
 

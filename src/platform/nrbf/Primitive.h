@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace platform::nrbf {
 
@@ -35,6 +36,18 @@ bool IsPrimitiveType(uint8_t code);
 /// Bytes one value of `type` takes in a stream. 0 for the types this model does not carry as
 /// values: Char and Decimal (variable length) and Null and String (never inline primitives).
 size_t FixedSize(PrimitiveType type);
+
+/// The `width` bytes at `p` as a little-endian number.
+inline uint64_t LoadLittleEndian(const char* p, size_t width) {
+    uint64_t v = 0;
+    for (size_t i = 0; i < width; ++i) v |= static_cast<uint64_t>(static_cast<uint8_t>(p[i])) << (8 * i);
+    return v;
+}
+
+/// Appends the low `width` bytes of `v` to `out`, least significant first.
+inline void AppendLittleEndian(std::string& out, uint64_t v, size_t width) {
+    for (size_t i = 0; i < width; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+}
 
 /// One primitive value, kept as its little-endian bits so that every value, NaN payloads and
 /// negative zero included, is written back exactly as it was read.

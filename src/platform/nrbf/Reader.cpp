@@ -39,9 +39,7 @@ public:
     }
     uint64_t Bits(size_t width, const std::string& what) {
         Need(width, what);
-        uint64_t v = 0;
-        for (size_t i = 0; i < width; ++i)
-            v |= static_cast<uint64_t>(static_cast<uint8_t>(bytes_[pos_ + i])) << (8 * i);
+        uint64_t v = LoadLittleEndian(bytes_.data() + pos_, width);
         pos_ += width;
         return v;
     }

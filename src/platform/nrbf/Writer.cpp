@@ -36,9 +36,7 @@ private:
 
     void Record(RecordType t) { out_.push_back(static_cast<char>(t)); }
     void U8(uint8_t v) { out_.push_back(static_cast<char>(v)); }
-    void Bits(uint64_t v, size_t width) {
-        for (size_t i = 0; i < width; ++i) out_.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
-    }
+    void Bits(uint64_t v, size_t width) { AppendLittleEndian(out_, v, width); }
     void I32(int32_t v) { Bits(static_cast<uint32_t>(v), 4); }
     void String(const std::string& s) {
         if (s.size() > 0x7fffffff) Fail("a string longer than 2 GiB");
