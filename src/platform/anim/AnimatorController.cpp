@@ -8,11 +8,6 @@
 namespace platform {
 namespace {
 
-void OnlyKeys(const Json& j, const std::set<std::string>& known, LoadContext& ctx, const std::string& path) {
-    for (auto it = j.begin(); it != j.end(); ++it)
-        if (!known.count(it.key())) ctx.Error(path + "/" + it.key(), "unknown key");
-}
-
 template <class E>
 bool Named(const Json& j, const std::vector<std::pair<const char*, E>>& names, E& out, LoadContext& ctx,
            const std::string& path) {

@@ -31,6 +31,16 @@ Object* FirstComponentOf(Object* o, const std::function<bool(Object*)>& accepts)
     return o && accepts(o) ? o : nullptr;
 }
 
+bool OnlyKeys(const Json& j, const std::set<std::string>& known, LoadContext& ctx, const std::string& path) {
+    bool ok = true;
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (!known.count(it.key())) {
+            ctx.Error(path + "/" + it.key(), "unknown key");
+            ok = false;
+        }
+    return ok;
+}
+
 void LoadStructFields(const std::vector<FieldInfo>& fields, void* obj, const Json& j, LoadContext& ctx,
                       const std::string& path, const char* typeName) {
     if (!j.is_object()) {

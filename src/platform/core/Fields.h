@@ -3,6 +3,7 @@
 // cloning and error reports alike.
 #include <functional>
 #include <memory>
+#include <set>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
@@ -144,6 +145,8 @@ const std::vector<FieldInfo>& StructFields() {
 std::string JsonTypeName(const Json& j);
 /// `o` itself when it passes `accepts`; for a game object, its first component that does.
 Object* FirstComponentOf(Object* o, const std::function<bool(Object*)>& accepts);
+/// Reports every key of `j` not in `known` as "unknown key"; false when there was one.
+bool OnlyKeys(const Json& j, const std::set<std::string>& known, LoadContext& ctx, const std::string& path);
 void LoadStructFields(const std::vector<FieldInfo>& fields, void* obj, const Json& j, LoadContext& ctx,
                       const std::string& path, const char* typeName);
 

@@ -13,16 +13,6 @@
 namespace platform {
 namespace {
 
-bool OnlyKeys(const Json& j, const std::set<std::string>& known, LoadContext& ctx, const std::string& path) {
-    bool ok = true;
-    for (auto it = j.begin(); it != j.end(); ++it)
-        if (!known.count(it.key())) {
-            ctx.Error(path + "/" + it.key(), "unknown key");
-            ok = false;
-        }
-    return ok;
-}
-
 template <class T>
 T Value(const Json& j, const char* key, T fallback, LoadContext& ctx, const std::string& path) {
     if (!j.contains(key)) return fallback;
