@@ -20,10 +20,6 @@ namespace {
 uint64_t g_nextEpoch = 1;
 uint64_t g_liveEpoch = 0;
 
-uint64_t KeyOf(ObjectId id) {
-    return (static_cast<uint64_t>(id.generation) << 32) | id.index;
-}
-
 // SDL's text input needs its video subsystem; headless runs without one type through injection only.
 void StartTextInput() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_StartTextInput();
@@ -187,7 +183,7 @@ void UiSystem::Render() {
 }
 
 TextureId UiSystem::SpriteTexture(const Sprite& sprite) {
-    uint64_t key = KeyOf(sprite.id());
+    uint64_t key = sprite.id().key();
     if (auto it = spriteTextures_.find(key); it != spriteTextures_.end()) return it->second.texture;
     if (!draw_) return 0;
     TextureId t = draw_->CreateTexture(sprite.width(), sprite.height(), sprite.pixels().data());
