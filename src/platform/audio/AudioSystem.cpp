@@ -25,7 +25,7 @@ AudioSystem::~AudioSystem() { output_.reset(); }
 AudioSystem* AudioSystem::Current() { return Engine::exists() ? Engine::Get().GetSystem<AudioSystem>() : nullptr; }
 
 Mixer::ChannelId AudioSystem::ChannelOf(ObjectId source) {
-    return (static_cast<uint64_t>(source.generation) << 32) | source.index;
+    return source.key();
 }
 
 Mixer::ChannelId AudioSystem::ChannelOf(const AudioSource& source) { return ChannelOf(source.id()); }

@@ -11,7 +11,7 @@
 namespace platform::detail {
 namespace {
 
-uint64_t IdKey(ObjectId id) { return (static_cast<uint64_t>(id.generation) << 32) | id.index; }
+uint64_t IdKey(ObjectId id) { return id.key(); }
 
 std::pair<uint64_t, uint64_t> PairOf(ObjectId a, ObjectId b) {
     uint64_t x = IdKey(a), y = IdKey(b);

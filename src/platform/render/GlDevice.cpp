@@ -441,7 +441,7 @@ void GlDevice::EnsureTargets(glm::ivec2 sceneSize, glm::ivec2 screen) {
 
 GlDevice::GpuMesh& GlDevice::Upload(const Mesh& mesh) {
     Impl& m = *impl_;
-    uint64_t key = (uint64_t(mesh.id().generation) << 32) | mesh.id().index;
+    uint64_t key = mesh.id().key();
     GpuMesh& g = m.meshes[key];
     if (g.vbo && g.version == mesh.version()) return g;
     if (!g.vbo) {
