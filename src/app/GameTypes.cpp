@@ -1,15 +1,33 @@
 #include "app/GameTypes.h"
 
-#include "level/Loadingspinner.h"
-#include "screens/CoinCounter.h"
-#include "services/DNZQManager.h"
-#include "services/SoundPlayer.h"
+#include "characters/ArmourTypes.h"
+#include "characters/CharacterTypes.h"
+#include "economy/EconomyTypes.h"
+#include "effects/EffectTypes.h"
+#include "game/GameFlowTypes.h"
+#include "level/PathTypes.h"
+#include "level/SceneUtilityTypes.h"
+#include "menus/MenuTypes.h"
+#include "player/PlayerTypes.h"
+#include "screens/ScreenTypes.h"
+#include "services/ServiceTypes.h"
 #include "tween/TweenManager.h"
+#include "weapons/NailTypes.h"
+#include "weapons/WeaponTypes.h"
 
 void RegisterGameTypes() {
     Kestrove::RegisterTweenTypes();
-    RegisterSoundTypes();
-    RegisterBridgeTypes();
-    RegisterCoinCounter();
-    RegisterLoadingspinner();
+    RegisterServiceTypes();
+    RegisterGameFlowTypes();
+    RegisterSceneUtilityTypes();
+    RegisterPathTypes();
+    RegisterPlayerTypes();
+    RegisterWeaponTypes();
+    RegisterNailTypes();
+    RegisterCharacterTypes();
+    RegisterArmourTypes();
+    RegisterEffectTypes();
+    RegisterScreenTypes();
+    RegisterEconomyTypes();
+    RegisterMenuTypes();
 }

@@ -1,0 +1,3 @@
+#include "characters/ArmourTypes.h"
+
+void RegisterArmourTypes() {}

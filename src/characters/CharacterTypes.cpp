@@ -1,0 +1,3 @@
+#include "characters/CharacterTypes.h"
+
+void RegisterCharacterTypes() {}

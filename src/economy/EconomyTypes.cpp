@@ -1,0 +1,3 @@
+#include "economy/EconomyTypes.h"
+
+void RegisterEconomyTypes() {}

@@ -1,0 +1,3 @@
+#include "effects/EffectTypes.h"
+
+void RegisterEffectTypes() {}

@@ -1,0 +1,3 @@
+#include "level/PathTypes.h"
+
+void RegisterPathTypes() {}

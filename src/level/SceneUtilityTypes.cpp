@@ -1,0 +1,7 @@
+#include "level/SceneUtilityTypes.h"
+
+#include "level/Loadingspinner.h"
+
+void RegisterSceneUtilityTypes() {
+    RegisterLoadingspinner();
+}

@@ -1,0 +1,3 @@
+#include "menus/MenuTypes.h"
+
+void RegisterMenuTypes() {}

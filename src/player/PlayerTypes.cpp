@@ -1,0 +1,3 @@
+#include "player/PlayerTypes.h"
+
+void RegisterPlayerTypes() {}

@@ -1,0 +1,7 @@
+#include "screens/ScreenTypes.h"
+
+#include "screens/CoinCounter.h"
+
+void RegisterScreenTypes() {
+    RegisterCoinCounter();
+}

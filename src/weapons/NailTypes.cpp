@@ -1,0 +1,3 @@
+#include "weapons/NailTypes.h"
+
+void RegisterNailTypes() {}

@@ -1,0 +1,3 @@
+#include "weapons/WeaponTypes.h"
+
+void RegisterWeaponTypes() {}
