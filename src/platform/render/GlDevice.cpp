@@ -15,130 +15,12 @@
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
+#include "platform/render/GlShaders.h"
+#include "platform/render/SdlEvents.h"
 #include "platform/render/RenderModule.h"
 
 namespace platform {
 namespace {
-
-const char* kSceneVertex = R"(#version 300 es
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 iColor;
-layout(location = 3) in vec4 iEmission;
-layout(location = 4) in vec4 iFresnel;
-layout(location = 5) in vec4 iModel0;
-layout(location = 6) in vec4 iModel1;
-layout(location = 7) in vec4 iModel2;
-layout(location = 8) in vec4 iModel3;
-uniform mat4 uViewProj;
-out vec3 vWorld;
-out vec2 vUv;
-out vec4 vColor;
-out vec4 vEmission;
-out vec4 vFresnel;
-void main() {
-    vec4 world = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPos, 1.0);
-    vWorld = world.xyz;
-    vUv = aUv;
-    vColor = iColor;
-    vEmission = iEmission;
-    vFresnel = iFresnel;
-    gl_Position = uViewProj * world;
-}
-)";
-
-// Faces are flat: the normal comes from the screen-space slope of the surface, turned toward the
-// eye, so any mesh (and any mirrored transform) gets the faceted look without normals.
-const char* kSceneFragment = R"(#version 300 es
-precision highp float;
-in vec3 vWorld;
-in vec2 vUv;
-in vec4 vColor;
-in vec4 vEmission;
-in vec4 vFresnel;
-uniform sampler2D uTex;
-uniform int uLit;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-uniform vec3 uEye;
-out vec4 oColor;
-void main() {
-    vec4 base = vColor * texture(uTex, vUv);
-    vec3 c = base.rgb;
-    if (uLit == 1) {
-        vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
-        vec3 toEye = normalize(uEye - vWorld);
-        if (dot(n, toEye) < 0.0) n = -n;
-        float diffuse = max(dot(n, -uLightDir), 0.0);
-        c = base.rgb * (uAmbient + uLightColor * diffuse);
-        float rim = 1.0 - max(dot(n, toEye), 0.0);
-        c += vFresnel.rgb * vFresnel.w * rim * rim;
-    }
-    c += vEmission.rgb;
-    float g = clamp(vEmission.w, 0.0, 1.0);
-    float lum = dot(c, vec3(0.299, 0.587, 0.114));
-    c = mix(vec3(0.25 + 0.5 * lum), c, g);
-    oColor = vec4(clamp(c, 0.0, 1.0), base.a);
-}
-)";
-
-const char* kUiVertex = R"(#version 300 es
-layout(location = 0) in vec2 aPos;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-uniform vec2 uScreen;
-out vec2 vUv;
-out vec4 vColor;
-void main() {
-    vUv = aUv;
-    vColor = aColor;
-    gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
-
-const char* kUiFragment = R"(#version 300 es
-precision mediump float;
-in vec2 vUv;
-in vec4 vColor;
-uniform sampler2D uTex;
-out vec4 oColor;
-void main() { oColor = texture(uTex, vUv) * vColor; }
-)";
-
-GLuint Compile(GLenum type, const char* src, std::string& error) {
-    GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &src, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (ok) return s;
-    char log[2048] = {};
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    error = std::string("shader does not compile: ") + log;
-    glDeleteShader(s);
-    return 0;
-}
-
-GLuint Link(const char* vs, const char* fs, std::string& error) {
-    GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
-    GLuint f = v ? Compile(GL_FRAGMENT_SHADER, fs, error) : 0;
-    if (!v || !f) return 0;
-    GLuint p = glCreateProgram();
-    glAttachShader(p, v);
-    glAttachShader(p, f);
-    glLinkProgram(p);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (ok) return p;
-    char log[2048] = {};
-    glGetProgramInfoLog(p, sizeof log, nullptr, log);
-    error = std::string("shader does not link: ") + log;
-    glDeleteProgram(p);
-    return 0;
-}
 
 /// A soft round dot for particles, made once.
 std::vector<uint8_t> SoftDot(int size) {
@@ -170,21 +52,6 @@ void PinGlDriverLibraries() {
             return 0;
         },
         nullptr);
-}
-
-std::optional<Key> KeyOf(SDL_Keycode k) {
-    switch (k) {
-        case SDLK_ESCAPE:
-        case SDLK_AC_BACK: return Key::Escape;
-        case SDLK_r: return Key::R;
-        case SDLK_F12: return Key::F12;
-        case SDLK_BACKSPACE: return Key::Backspace;
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER: return Key::Return;
-        case SDLK_LEFT: return Key::Left;
-        case SDLK_RIGHT: return Key::Right;
-        default: return std::nullopt;
-    }
 }
 
 struct Target {
@@ -242,8 +109,7 @@ struct GlDevice::Impl {
         std::vector<WorldVertex> vertices;
         std::vector<uint32_t> indices;
     } staging;
-    SDL_FingerID finger = 0;
-    bool fingerDown = false;
+    SdlEvents events;
 };
 
 std::unique_ptr<GlDevice> GlDevice::Create(const RenderOptions& options, std::string& error) {
@@ -305,8 +171,8 @@ bool GlDevice::Init(const RenderOptions& options, std::string& error) {
 
 bool GlDevice::BuildPrograms(std::string& error) {
     Impl& m = *impl_;
-    m.sceneProgram = Link(kSceneVertex, kSceneFragment, error);
-    m.uiProgram = m.sceneProgram ? Link(kUiVertex, kUiFragment, error) : 0;
+    m.sceneProgram = gl::LinkProgram(gl::kSceneVertex, gl::kSceneFragment, error);
+    m.uiProgram = m.sceneProgram ? gl::LinkProgram(gl::kUiVertex, gl::kUiFragment, error) : 0;
     if (!m.uiProgram) return false;
     m.uViewProj = glGetUniformLocation(m.sceneProgram, "uViewProj");
     m.uLit = glGetUniformLocation(m.sceneProgram, "uLit");
@@ -347,66 +213,10 @@ glm::ivec2 GlDevice::drawableSize() const {
     return {std::max(w, 1), std::max(h, 1)};
 }
 
-glm::vec2 GlDevice::ToPixels(float x, float y) const {
+void GlDevice::PollEvents() {
     int ww = 1, wh = 1;
     SDL_GetWindowSize(impl_->window, &ww, &wh);
-    glm::vec2 px = glm::vec2(drawableSize());
-    glm::vec2 scale = px / glm::vec2(std::max(ww, 1), std::max(wh, 1));
-    return {x * scale.x, px.y - y * scale.y};
-}
-
-void GlDevice::PollEvents() {
-    Impl& m = *impl_;
-    SDL_Event e;
-    glm::vec2 px = glm::vec2(drawableSize());
-    while (SDL_PollEvent(&e)) {
-        switch (e.type) {
-            case SDL_QUIT: Application::Quit(); break;
-            case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_CLOSE) Application::Quit();
-                break;
-            case SDL_MOUSEBUTTONDOWN:
-                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                    Input::InjectPointerDown(ToPixels(float(e.button.x), float(e.button.y)));
-                break;
-            case SDL_MOUSEBUTTONUP:
-                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                    Input::InjectPointerUp(ToPixels(float(e.button.x), float(e.button.y)));
-                break;
-            case SDL_MOUSEMOTION:
-                if (e.motion.which != SDL_TOUCH_MOUSEID)
-                    Input::InjectPointerMove(ToPixels(float(e.motion.x), float(e.motion.y)));
-                break;
-            case SDL_FINGERDOWN:
-                Input::SetTouchSupported(true);
-                if (m.fingerDown) break;  // only the first finger steers the pointer
-                m.fingerDown = true;
-                m.finger = e.tfinger.fingerId;
-                Input::InjectPointerDown({e.tfinger.x * px.x, (1 - e.tfinger.y) * px.y});
-                break;
-            case SDL_FINGERMOTION:
-                if (m.fingerDown && e.tfinger.fingerId == m.finger)
-                    Input::InjectPointerMove({e.tfinger.x * px.x, (1 - e.tfinger.y) * px.y});
-                break;
-            case SDL_FINGERUP:
-                if (!m.fingerDown || e.tfinger.fingerId != m.finger) break;
-                m.fingerDown = false;
-                Input::InjectPointerUp({e.tfinger.x * px.x, (1 - e.tfinger.y) * px.y});
-                break;
-            case SDL_KEYDOWN:
-                if (auto k = KeyOf(e.key.keysym.sym)) {
-                    // Held keys repeat only where repeating means something (editing text).
-                    bool repeats = *k == Key::Backspace || *k == Key::Left || *k == Key::Right;
-                    if (!e.key.repeat || repeats) Input::InjectKeyDown(*k);
-                }
-                break;
-            case SDL_KEYUP:
-                if (auto k = KeyOf(e.key.keysym.sym)) Input::InjectKeyUp(*k);
-                break;
-            case SDL_TEXTINPUT: Input::InjectText(e.text.text); break;
-            default: break;
-        }
-    }
+    impl_->events.Pump(glm::vec2(drawableSize()), glm::vec2(std::max(ww, 1), std::max(wh, 1)));
 }
 
 uint32_t GlDevice::CreateTexture(int width, int height, const uint8_t* rgba) {

@@ -37,8 +37,6 @@ public:
 
     /// The window's size in pixels.
     glm::ivec2 drawableSize() const;
-    /// Window coordinates (origin top-left) to pixels with the origin bottom-left.
-    glm::vec2 ToPixels(float x, float y) const;
     /// Pumps SDL's events into the engine's input; a window close asks the application to quit.
     void PollEvents();
 
