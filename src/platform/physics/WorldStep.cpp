@@ -253,18 +253,6 @@ void PhysicsWorld::PlaceBodyTriggers(BodyRec& b) {
         if (c->object) c->object->setWorldTransform(objectPose * c->local);
 }
 
-void PhysicsWorld::CheckBrokenJoints() {
-    for (auto& j : joints_) {
-        if (!j->constraint || j->constraint->isEnabled()) continue;
-        // A broken joint leaves the world at once; its component goes at the end of the frame.
-        world_->removeConstraint(j->constraint.get());
-        j->constraint.reset();
-        j->a = j->b = nullptr;
-        j->joint->broken_ = true;
-        Destroy(j->joint);
-    }
-}
-
 // ---- Poses out of Bullet -----------------------------------------------------------------------
 
 void PhysicsWorld::PullDynamicPoses() {
