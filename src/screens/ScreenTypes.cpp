@@ -1,7 +1,17 @@
 #include "screens/ScreenTypes.h"
 
+#include "effects/CoinFountain.h"
 #include "screens/CoinCounter.h"
+#include "screens/IngameController.h"
+#include "screens/LoseController.h"
+#include "screens/WinBonusController.h"
+#include "screens/WinController.h"
 
 void RegisterScreenTypes() {
     RegisterCoinCounter();
+    RegisterIngameController();
+    RegisterWinController();
+    RegisterWinBonusController();
+    RegisterLoseController();
+    RegisterCoinEffects();
 }

@@ -1,0 +1,37 @@
+#pragma once
+#include "platform/anim/Curve.h"
+#include "platform/core/Component.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+
+/// The level-failed panel, shown by the game controller on a loss. It darkens the level, drops
+/// in the title, grows in the retry button and requests the "level_fail" plaque: when it opens on
+/// the channel "oppo", on retry on every other channel. Retry restarts the same level.
+///
+/// For previews: activate the panel's object and step 2.4 s for the settled panel.
+class LoseController : public platform::Behaviour {
+public:
+    static void RegisterFields(platform::Fields<LoseController>& f);
+    static void RegisterMethods(platform::Methods<LoseController>& m);
+
+    /// Darkening layer; only its alpha is animated, to 0.9.
+    platform::Ref<platform::Image> overlay;
+    platform::Ref<platform::RectTransform> FailTextTransform;
+    /// Holder of the retry button, scaled in.
+    platform::Ref<platform::RectTransform> RetryTransform;
+    platform::Ref<platform::Button> RetryButton;
+    platform::AnimationCurve ElasticCurve;
+
+    /// Bound to the retry button: restarts the level once, hides the panel, sends "self_InGame".
+    void RetryLevel();
+
+    /// The opening sequence, every time the panel is shown.
+    void OnEnable() override;
+    /// Closes the bottom native advertisement the panel opened.
+    void OnDisable() override;
+};
+
+/// Registers LoseController with the type registry (for content). Idempotent.
+void RegisterLoseController();
