@@ -1,3 +1,11 @@
 #include "level/PathTypes.h"
 
-void RegisterPathTypes() {}
+#include "level/Door.h"
+#include "level/Finish.h"
+#include "level/NavigationNode.h"
+
+void RegisterPathTypes() {
+    RegisterNavigationNode();
+    RegisterFinish();
+    RegisterDoor();
+}

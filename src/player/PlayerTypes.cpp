@@ -1,3 +1,5 @@
 #include "player/PlayerTypes.h"
 
-void RegisterPlayerTypes() {}
+#include "player/PlayerController.h"
+
+void RegisterPlayerTypes() { RegisterPlayerController(); }
