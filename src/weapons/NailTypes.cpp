@@ -1,3 +1,11 @@
 #include "weapons/NailTypes.h"
 
-void RegisterNailTypes() {}
+#include "platform/core/TypeRegistry.h"
+#include "weapons/NailAction.h"
+#include "weapons/NailController.h"
+
+void RegisterNailTypes() {
+    auto& registry = platform::TypeRegistry::Get();
+    registry.Register<NailAction>("NailAction");
+    registry.Register<NailController>("NailController");
+}

@@ -1,0 +1,9 @@
+#include "weapons/NailAction.h"
+
+void NailAction::DoHit() {
+    if (OnHit) OnHit();
+}
+
+void NailAction::RegisterFields(platform::Fields<NailAction>& f) {
+    f.Add("Active", &NailAction::Active);
+}
