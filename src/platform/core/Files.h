@@ -1,17 +1,40 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
+/// Files larger than this are refused unless the caller allows more.
+inline constexpr std::uintmax_t kDefaultMaxFileBytes = std::uintmax_t{256} << 20;
+
 /// Replaces `path` with `bytes` so that a crash leaves either the old file or the new one, never a
 /// mix: a temporary file in the same folder, flushed to disk, then renamed over the old one.
-/// Returns an empty string on success, otherwise what went wrong (the old file is then untouched).
+/// Only a new path or an existing writable regular file is replaced (never a folder, device, FIFO
+/// or read-only file). Returns an empty string on success, otherwise what went wrong with the path
+/// and the system's reason (the old file is then untouched).
 std::string WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes);
 
-/// The whole file, or nothing when it cannot be read; `error` (if given) then says why.
-std::optional<std::string> ReadFile(const std::filesystem::path& path, std::string* error = nullptr);
+/// The whole file, or nothing when it cannot be read; `error` (if given) then says why. Only
+/// regular files of at most `maxBytes` are read: folders, FIFOs and devices are refused unopened
+/// (so reading never blocks), and the limit is stated in the message.
+std::optional<std::string> ReadFile(const std::filesystem::path& path, std::string* error = nullptr,
+                                    std::uintmax_t maxBytes = kDefaultMaxFileBytes);
+
+/// Empty when `path` is a regular file (or a link to one), else what it is instead, naming it.
+std::string CheckRegularFile(const std::filesystem::path& path);
+
+/// "512 bytes", "16 MiB": a size for messages.
+std::string SizeText(std::uintmax_t bytes);
+
+/// The entries of `folder`, sorted. When `recursive`, subfolders are walked instead of listed.
+/// Entries that are not regular files are listed too, so that a caller can name them (see
+/// CheckRegularFile) instead of skipping them in silence. Folders that cannot be read are named in
+/// `errors`; the walk goes on.
+std::vector<std::filesystem::path> ListFiles(const std::filesystem::path& folder, bool recursive,
+                                             std::vector<std::string>& errors);
 
 }  // namespace platform
