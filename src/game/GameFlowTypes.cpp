@@ -1,11 +1,18 @@
 #include "game/GameFlowTypes.h"
 
+#include "game/GameController.h"
 #include "game/GameData.h"
+#include "game/Init.h"
 #include "platform/core/ProcessState.h"
 
 void RegisterGameFlowTypes() {
     static bool once = false;
     if (once) return;
     once = true;
-    platform::OnProcessReset([] { GameData::ResetToStartValues(); });
+    RegisterInit();
+    RegisterGameController();
+    platform::OnProcessReset([] {
+        GameData::ResetToStartValues();
+        GameController::instance.reset();
+    });
 }

@@ -1,7 +1,27 @@
 #include "level/SceneUtilityTypes.h"
 
+#include "level/AdaptQuality.h"
+#include "level/DestroyTimer.h"
+#include "level/DisableRenderer.h"
+#include "level/DontDestroy.h"
 #include "level/Loadingspinner.h"
+#include "level/ThemeSwitcher.h"
+#include "level/TransitionController.h"
+#include "platform/core/ProcessState.h"
 
 void RegisterSceneUtilityTypes() {
+    static bool once = false;
+    if (once) return;
+    once = true;
     RegisterLoadingspinner();
+    RegisterThemeSwitcher();
+    RegisterTransitionController();
+    RegisterAdaptQuality();
+    RegisterDontDestroy();
+    RegisterDestroyTimer();
+    RegisterDisableRenderer();
+    platform::OnProcessReset([] {
+        ThemeSwitcher::MaxThemes = 5;
+        ThemeSwitcher::Theme = 0;
+    });
 }

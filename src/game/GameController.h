@@ -1,0 +1,169 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Fields.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Routine.h"
+#include "platform/core/Scene.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/time/Clocks.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+
+class TransitionController;
+class WinBonusController;
+class LoseController;
+class IngameController;
+class ShopController;
+class EarningsController;
+class EnemyController;
+class WeaponsData;
+
+/// Runs the game from level to level: picks the scene for a level number (wrapping after the last
+/// scene, mirroring every other lap, choosing the theme), prepares each level scene when it has
+/// loaded, starts the level, and ends it with a win or a loss. Lives on a persistent object of the
+/// boot scene; a second controller (one placed in a level scene) removes its whole object.
+class GameController : public platform::Behaviour {
+public:
+    static void RegisterFields(platform::Fields<GameController>& f);
+    static void RegisterMethods(platform::Methods<GameController>& m);
+
+    /// The live controller; null before the boot scene wakes and after it is destroyed.
+    static platform::Ref<GameController> instance;
+
+    // Settings from content.
+    int32_t bannerStart = 2;        ///< not read by the game
+    int32_t interstitialStart = 3;  ///< level (after a win's increment) from which the pre-win interstitial may show
+    bool interstitialBeforeWin = false;
+    bool noAds = false;  ///< suppresses the pre-win interstitial (the cheat panel toggles it)
+    /// Keys of the four global clocks; GetXClock() makes the clock when it does not exist yet.
+    std::string gameClock = "Game";
+    std::string levelClock = "Level";
+    std::string enemyClock = "Enemy";
+    std::string playerClock = "Player";
+
+    platform::Ref<TransitionController> transitionComp;
+    platform::Ref<platform::GameObject> setting;   ///< the settings panel; only its visibility is read
+    platform::Ref<platform::GameObject> menuMain;  ///< the start menu shown over a level before it starts
+
+    // The try-weapon offer.
+    platform::Ref<platform::GameObject> tryPanel;
+    platform::Ref<platform::Image> tryImage;
+    platform::Ref<platform::Button> tryGet;
+    platform::Ref<platform::Button> tryCancel;
+    int32_t tryWeaponId = kNoTryWeapon;  ///< catalogue index offered last; kept across levels
+    static constexpr int32_t kNoTryWeapon = -99;
+
+    platform::Ref<WinBonusController> winMenu;
+    platform::Ref<LoseController> loseMenu;
+    platform::Ref<IngameController> ingameMenu;
+    platform::Ref<ShopController> shopMenu;
+    platform::Ref<EarningsController> earningsMenu;
+    bool checkEarnings = true;  ///< offline earnings are looked at on the first level scene only
+    platform::Ref<platform::GameObject> shopButton;
+    platform::Ref<platform::GameObject> upgradeTabs;
+    platform::Ref<platform::GameObject> cheatMenu;
+
+    bool doMirror = false;  ///< whether the scene being loaded is mirrored (decided by LoadLevel)
+    platform::Ref<WeaponsData> data;  ///< the weapon catalogue
+    int32_t MaxLevel = 31;  ///< level scenes at build indices 1..MaxLevel; must be above 5
+
+    // Per level.
+    bool gameStarted = false;  ///< from the start tap until the next scene load or restart
+    bool gameOver = false;     ///< set by the first Win or Fail of a level
+    int32_t overrideTheme = -1;  ///< -1: the theme follows the level
+    std::string version;         ///< the application's version, read when enabled
+    bool askRating = false;      ///< the stored "gameVersion" differs from `version`
+    float shootNum = 0;          ///< taps that reached the gun in this level
+    float headShoot = 0;         ///< headshots in this level
+    std::vector<platform::Ref<EnemyController>> enemy;  ///< the level's enemies, collected at scene set-up
+    bool Upreport = false;       ///< "app_home_show" was reported in this process
+
+    // Level flow.
+    /// Loads the scene for level `lvl`: negative numbers wrap (and are logged), numbers from MaxLevel on
+    /// replay levels 5.. in turn, every other lap mirrored. Saves the level.
+    void LoadLevel(int lvl);
+    /// Sets the saved level without loading anything.
+    void SetLevel(int lvl);
+    /// Reloads the active level scene (mirroring kept, theme from the saved level).
+    void RestartGame();
+    /// The start control: starts the level, or first shows the try-weapon offer.
+    void StartGame();
+    /// Ends the level as won (once per level).
+    void Win();
+    /// Ends the level as lost (once per level).
+    void Fail();
+    void KilledEnemy();
+    void Headshot();
+    /// Restarts the short hit-effect timer.
+    void ActivateHitEffect();
+
+    TransitionController* GetTransitionController() const;
+    platform::GlobalClock* GetGameClock() const;
+    platform::GlobalClock* GetLevelClock() const;
+    platform::GlobalClock* GetEnemyClock() const;
+    platform::GlobalClock* GetPlayerClock() const;
+    bool HasGameStarted() const { return gameStarted; }
+    bool IsGameOver() const { return gameOver; }
+
+    // The try-weapon offer and the menu hooks.
+    /// Shows the offer when this level may have one; true when it is shown.
+    bool OnCheckTry();
+    /// Picks a locked weapon into tryWeaponId, never the one offered last when another is free.
+    /// False (tryWeaponId unchanged) when no catalogue index is free.
+    bool GetRandWeaponLock();
+    void ShowCancel();
+    /// The offer's accept button: a rewarded video, then the level with the offered weapon.
+    void GetTryWeapon();
+    /// The offer's decline button: the level with the saved weapon.
+    void CancelTryWeapon();
+    void OpenShop();
+    void CloseShop();
+    void CheckEarnings();
+    /// The main menu is visible while the shop, settings, earnings and try panels are hidden.
+    bool MainMenuIdle() const;
+
+    /// The scene level and mirroring that level `lvl` (not negative) plays with `maxLevel` scenes.
+    struct SceneChoice {
+        int sceneLevel = 0;
+        bool mirror = false;
+    };
+    static SceneChoice ChooseScene(int lvl, int maxLevel);
+    /// Negative level numbers wrap to the end: -1 is maxLevel - 1.
+    static int WrapNegativeLevel(int lvl, int maxLevel);
+    /// The theme of `level` when nothing overrides it.
+    static int ThemeForLevel(int level);
+
+    // Engine hooks.
+    void Awake() override;
+    void OnEnable() override;
+    void Start() override;
+    void Update() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+    void OnApplicationQuit() override;
+
+private:
+    void OnSceneLoaded(platform::Scene& scene);
+    void SetUpLevelScene();
+    void ResetSceneState();
+    void CollectEnemies();
+    void ShowLevelMenus();
+    void AddMissingWeaponsForTesters();
+    void MirrorScene();
+    void CheckEarningsOnce();
+    void StartLevel();
+    void ShowWinScreen();
+    void ApplyTheme(int level);
+    static int CatalogueCount(const WeaponsData* catalogue);
+
+    int sceneLoadedListener_ = 0;
+    int hitEffectRoutine_ = 0;
+    bool duplicate_ = false;
+};
+
+/// Registers GameController with the type registry (for content). Idempotent.
+void RegisterGameController();
