@@ -15,6 +15,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
+#include "platform/modules/EngineModules.h"
 #include "platform/input/InputModule.h"
 #include "platform/physics/PhysicsModule.h"
 #include "platform/render/RenderModule.h"
@@ -74,20 +75,13 @@ bool PrepareDataDir(const fs::path& dir) {
 
 void InstallModules(platform::Engine& engine, const RunOptions& o) {
     using namespace platform;
-    Content::Install(engine);
-    RegisterTimeTypes();
-    InstallInput(engine);
-    InstallPhysics(engine);
-    InstallAnimation(engine);
-    RenderOptions ro;
-    ro.headless = o.headless || o.validate;
-    ro.window = !ro.headless && o.screenshot.empty() && !o.frames;
-    ro.width = o.width;
-    ro.height = o.height;
-    InstallRender(engine, ro);
-    InstallAudio(engine, ro.window ? AudioBackendKind::Device : AudioBackendKind::Recorder);
-    InstallUi(engine);
-    InstallSdk(engine);
+    EngineModulesOptions mo;
+    mo.render.headless = o.headless || o.validate;
+    mo.render.window = !mo.render.headless && o.screenshot.empty() && !o.frames;
+    mo.render.width = o.width;
+    mo.render.height = o.height;
+    mo.audio = mo.render.window ? AudioBackendKind::Device : AudioBackendKind::Recorder;
+    InstallEngineModules(engine, mo);
     RegisterGameTypes();
 }
 

@@ -1,4 +1,6 @@
-// Colliders built from mesh assets read their geometry from here, so physics needs no render type.
+// Colliders built from mesh assets read their geometry from here, so that physics needs no render
+// type and the renderer no physics one.
+#include "platform/modules/EngineModules.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/render/Mesh.h"
 

@@ -243,15 +243,12 @@ void RegisterRenderTypes() {
 
 }  // namespace
 
-void InstallMeshShapeSource();
-
 void InstallRender(Engine& engine, const RenderOptions& options) {
     if (engine.GetSystem<RenderSystem>()) return;
     RegisterRenderTypes();
     RegisterRenderAssetLoaders();
     RegisterBuiltinMeshes();
     RegisterBuiltinShaders();
-    InstallMeshShapeSource();
     RenderSystem* system = engine.AddSystem(std::make_unique<RenderSystem>(options));
     UiDraw::Set(system);
 }

@@ -3,21 +3,14 @@
 #include <cstdlib>
 #include <random>
 
-#include "platform/anim/AnimModule.h"
-#include "platform/audio/AudioModule.h"
 #include "platform/content/Content.h"
 #include "platform/core/Asset.h"
 #include "platform/core/Prefs.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
-#include "platform/input/InputModule.h"
-#include "platform/physics/PhysicsModule.h"
+#include "platform/modules/EngineModules.h"
 #include "platform/render/Camera.h"
-#include "platform/render/RenderModule.h"
-#include "platform/sdk/SdkModule.h"
 #include "platform/time/Clocks.h"
-#include "platform/time/Timeline.h"
-#include "platform/ui/UiModule.h"
 
 namespace platform::testing {
 namespace fs = std::filesystem;
@@ -58,21 +51,15 @@ Harness::Harness(HarnessOptions options) : options_(std::move(options)) {
     Time::SetTimeScale(1);
     fs::path content = options_.contentDir.empty() ? fs::path(SKEWER_HARNESS_CONTENT_DIR) : options_.contentDir;
     Content::SetRoots(content, SKEWER_HARNESS_GENERATED_DIR);
-    Content::Install(*engine_);
+    // Content settings are read before the modules install: they read the channel and the save library name.
     if (options_.loadContent) Content::LoadBuildSettings();
-    RegisterTimeTypes();
-    InstallInput(*engine_);
-    InstallPhysics(*engine_);
-    InstallAnimation(*engine_);
-    RenderOptions ro;
-    ro.headless = !options_.gl;
-    ro.window = false;
-    ro.width = options_.width;
-    ro.height = options_.height;
-    InstallRender(*engine_, ro);
-    InstallAudio(*engine_, AudioBackendKind::Recorder);
-    InstallUi(*engine_);
-    InstallSdk(*engine_);
+    EngineModulesOptions mo;
+    mo.render.headless = !options_.gl;
+    mo.render.window = false;
+    mo.render.width = options_.width;
+    mo.render.height = options_.height;
+    mo.audio = AudioBackendKind::Recorder;
+    InstallEngineModules(*engine_, mo);
     if (options_.loadContent) contentErrors_ = Content::LoadAll();
 }
 
