@@ -1,3 +1,13 @@
 #include "characters/ArmourTypes.h"
 
-void RegisterArmourTypes() {}
+#include "characters/DebrisDisappear.h"
+#include "characters/EnemyArmor.h"
+#include "characters/MafiaAccessory.h"
+#include "characters/RedoMeshCollider.h"
+
+void RegisterArmourTypes() {
+    RegisterEnemyArmor();
+    RegisterMafiaAccessory();
+    RegisterDebrisDisappear();
+    RegisterRedoMeshCollider();
+}
