@@ -1,14 +1,16 @@
 #include "platform/content/Content.h"
 
 #include <algorithm>
-#include <fstream>
 #include <map>
 #include <set>
 #include <typeindex>
 
 #include "platform/core/Application.h"
 #include "platform/core/BuildSettings.h"
+#include "platform/content/ValueChecks.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Files.h"
+#include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/core/TypeRegistry.h"
 
@@ -24,6 +26,9 @@ struct ContentState {
     std::map<std::string, FileAssetLoader> fileLoaders;
     std::map<std::string, Ref<GameObject>> templates;
     std::set<std::string> building;  // templates being built, to catch cycles
+    std::vector<std::string> warnings;  // of the last LoadAll
+    // Where each asset of the last LoadAll was defined, to name both places of a name used twice.
+    std::map<std::pair<std::string, std::type_index>, std::string> origins;
 };
 
 ContentState& S() {
@@ -37,24 +42,19 @@ public:
     Scene* scene = nullptr;
     std::map<std::string, Object*> ids;
     std::vector<Ref<GameObject>> roots;
+    int depth = 0;  // of the object being built; 1 for a root
 };
 
 std::optional<Json> ParseFile(const fs::path& file, std::vector<std::string>& errors) {
-    std::ifstream in(file);
-    if (!in) {
-        errors.push_back(file.string() + ": cannot open the file");
-        return std::nullopt;
-    }
-    try {
-        return Json::parse(in);
-    } catch (const Json::parse_error& e) {
-        errors.push_back(file.string() + ": not valid JSON: " + e.what());
-        return std::nullopt;
-    }
+    std::string error;
+    auto doc = ReadJsonFile(file, error, JsonRoot::Object, kMaxContentJsonBytes);
+    if (!doc) errors.push_back(error);
+    return doc;
 }
 
 std::unique_ptr<Transform> MakeTransform(const Json& node, BuildContext& ctx, const std::string& path) {
-    if (!node.contains("transform") || !node["transform"].contains("type")) return std::make_unique<Transform>();
+    if (!node.contains("transform") || !node["transform"].is_object() || !node["transform"].contains("type"))
+        return std::make_unique<Transform>();
     const Json& t = node["transform"]["type"];
     const TypeInfo* info = t.is_string() ? TypeRegistry::Get().Find(t.get<std::string>()) : nullptr;
     if (info && info->create) {
@@ -176,8 +176,15 @@ void BuildChildren(GameObject& go, const Json& node, BuildContext& ctx, const st
         ctx.Error(path + "/children", "expected a list");
         return;
     }
+    if (ctx.depth >= Content::kMaxObjectDepth) {
+        ctx.Error(path + "/children",
+                  "objects are nested deeper than " + std::to_string(Content::kMaxObjectDepth) + " levels");
+        return;
+    }
+    ++ctx.depth;
     for (size_t i = 0; i < list.size(); ++i)
         BuildObject(list[i], &go.transform(), ctx, path + "/children/" + std::to_string(i));
+    --ctx.depth;
 }
 
 bool ActiveFlag(const Json& node, BuildContext& ctx, const std::string& path, bool fallback) {
@@ -195,7 +202,7 @@ GameObject* BuildPrefabInstance(const Json& node, Transform* parent, BuildContex
         return nullptr;
     }
     GameObject* go = CloneInactive(*tmpl, parent, parent ? nullptr : ctx.scene);
-    if (node.contains("transform") && node["transform"].contains("type"))
+    if (node.contains("transform") && node["transform"].is_object() && node["transform"].contains("type"))
         ctx.Error(path + "/transform/type", "a template instance keeps its template's transform type");
     LoadObjectHeader(*go, node, ctx, path);
     LoadTransform(*go, node, ctx, path);
@@ -301,6 +308,8 @@ bool BuildFile(const Json& doc, const fs::path& file, Scene& scene, BuildContext
     }
     for (auto it = doc.begin(); it != doc.end(); ++it)
         if (it.key() != "name" && it.key() != "objects") ctx.Error("/" + it.key(), "unknown key of a scene");
+    if (doc.contains("name") && !doc["name"].is_string()) ctx.Error("/name", "expected a text");
+    ctx.depth = 1;
     for (size_t i = 0; i < objects->size(); ++i) BuildObject((*objects)[i], nullptr, ctx, "/objects/" + std::to_string(i));
     ResolveAll(ctx);
     if (ctx.errors.empty()) return true;
@@ -317,6 +326,15 @@ fs::path ScenePath(const std::string& nameOrPath) {
 }
 
 // ---- Assets --------------------------------------------------------------------------------------
+
+void AddAsset(const std::string& name, std::unique_ptr<Asset> asset, const std::string& where) {
+    const Asset& a = *asset;
+    auto [it, fresh] = S().origins.emplace(std::make_pair(name, std::type_index(typeid(a))), where);
+    if (!fresh)
+        S().warnings.push_back(where + ": the asset \"" + name + "\" is also defined at " + it->second +
+                               "; this later definition replaces it");
+    AssetRegistry::Get().Add(name, std::move(asset));
+}
 
 // Returns the file's references to other assets; they resolve once every asset file is in, so that
 // the order of the files does not matter.
@@ -346,7 +364,7 @@ std::vector<PendingReference> LoadJsonAssets(const fs::path& file, std::vector<s
             continue;
         }
         std::unique_ptr<Asset> asset = it->second(a, ctx, path);
-        if (asset) AssetRegistry::Get().Add(a["name"].get<std::string>(), std::move(asset));
+        if (asset) AddAsset(a["name"].get<std::string>(), std::move(asset), ctx.file + ": " + path);
     }
     errors.insert(errors.end(), ctx.errors.begin(), ctx.errors.end());
     for (size_t i = 0; i < ctx.references.size(); ++i) files.push_back(ctx.file);
@@ -357,9 +375,12 @@ void LoadAssetFolder(const fs::path& root, std::vector<std::string>& errors, boo
     std::error_code ec;
     if (!fs::is_directory(root, ec)) return;
     std::vector<fs::path> files;
-    for (auto& e : fs::recursive_directory_iterator(root, ec))
-        if (e.is_regular_file()) files.push_back(e.path());
-    std::sort(files.begin(), files.end());
+    for (auto& f : ListFiles(root, true, errors)) {
+        bool wanted = (jsonToo && f.extension() == ".json") || S().fileLoaders.count(f.extension().string());
+        if (!wanted) continue;
+        if (std::string e = CheckRegularFile(f); !e.empty()) errors.push_back(e);
+        else files.push_back(f);
+    }
     // Files first, so that JSON assets can name sounds and sprites.
     for (auto& f : files) {
         auto it = S().fileLoaders.find(f.extension().string());
@@ -370,7 +391,7 @@ void LoadAssetFolder(const fs::path& root, std::vector<std::string>& errors, boo
             errors.push_back(f.string() + ": " + (error.empty() ? "cannot be loaded" : error));
             continue;
         }
-        AssetRegistry::Get().Add(f.stem().string(), std::move(asset));
+        AddAsset(f.stem().string(), std::move(asset), f.string());
     }
     if (!jsonToo) return;
     std::vector<PendingReference> refs;
@@ -450,6 +471,8 @@ std::vector<std::string> Content::LoadBuildSettings() {
 }
 
 std::vector<std::string> Content::LoadAll() {
+    S().warnings.clear();
+    S().origins.clear();
     std::vector<std::string> errors = LoadBuildSettings();
     LoadAssetFolder(S().generated, errors, false);
     LoadAssetFolder(S().content / "assets", errors, true);
@@ -466,8 +489,13 @@ std::vector<std::string> Content::CheckScene(const fs::path& file) {
     return ctx.errors;
 }
 
-std::vector<std::string> Content::Validate() {
+const std::vector<std::string>& Content::Warnings() { return S().warnings; }
+
+std::vector<std::string> Content::Validate() { return Validate(nullptr); }
+
+std::vector<std::string> Content::Validate(std::vector<std::string>* warnings) {
     std::vector<std::string> errors = LoadAll();
+    if (warnings) *warnings = S().warnings;
     std::error_code ec;
     // Templates log their own errors; catch them in the list too.
     std::vector<std::string> logged;
@@ -477,11 +505,9 @@ std::vector<std::string> Content::Validate() {
     for (const char* folder : {"prefabs", "scenes"}) {
         fs::path dir = S().content / folder;
         if (!fs::is_directory(dir, ec)) continue;
-        std::vector<fs::path> files;
-        for (auto& e : fs::directory_iterator(dir, ec))
-            if (e.path().extension() == ".json") files.push_back(e.path());
-        std::sort(files.begin(), files.end());
-        for (auto& f : files) {
+        for (auto& f : ListFiles(dir, false, errors)) {
+            if (f.extension() != ".json") continue;
+            if (warnings) CheckFileValues(f, *warnings);
             if (std::string(folder) == "prefabs") {
                 Template(f.stem().string());
                 continue;
@@ -512,7 +538,8 @@ bool Content::BuildScene(const std::string& nameOrPath, Scene& into) {
         return false;
     }
     into.path = file.string();
-    into.name = doc->value("name", file.stem().string());
+    auto name = doc->find("name");
+    into.name = name != doc->end() && name->is_string() ? name->get<std::string>() : file.stem().string();
     into.buildIndex = BuildSettings::Current().SceneIndex(into.name);
     BuildContext ctx;
     if (!BuildFile(*doc, file, into, ctx)) {

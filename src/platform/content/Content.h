@@ -27,6 +27,10 @@ using FileAssetLoader = std::function<std::unique_ptr<Asset>(const std::filesyst
 /// when they are installed.
 class Content {
 public:
+    /// Deeper object trees are refused with an error naming the place: building, cloning and
+    /// destroying a tree are all recursive.
+    static constexpr int kMaxObjectDepth = 256;
+
     static void RegisterJsonAsset(const std::string& type, JsonAssetLoader loader);
     /// `extension` with its dot: ".wav".
     static void RegisterFileAsset(const std::string& extension, FileAssetLoader loader);
@@ -40,8 +44,13 @@ public:
     static std::vector<std::string> LoadBuildSettings();
     /// Loads build.json, every asset and every template. Returns every error found (empty: all good).
     static std::vector<std::string> LoadAll();
+    /// What the last LoadAll found suspicious but loaded anyway (an asset name defined twice).
+    static const std::vector<std::string>& Warnings();
     /// Checks everything: build.json, assets, templates and every scene file, without running any of it.
     static std::vector<std::string> Validate();
+    /// The same, and also the warnings: values that load but make no sense for their field (see
+    /// ValueChecks.h) and asset names defined twice. Warnings do not make content invalid.
+    static std::vector<std::string> Validate(std::vector<std::string>* warnings);
 
     /// The template root for "prefab:NAME" references and Instantiate, or null.
     static GameObject* Template(const std::string& name);
