@@ -6,6 +6,7 @@
 #include "screens/LoseController.h"
 #include "screens/WinBonusController.h"
 #include "screens/WinController.h"
+#include "platform/ui/UiStyle.h"
 
 void RegisterScreenTypes() {
     RegisterCoinCounter();
@@ -14,4 +15,5 @@ void RegisterScreenTypes() {
     RegisterWinBonusController();
     RegisterLoseController();
     RegisterCoinEffects();
+    platform::RegisterUiStyle();
 }
