@@ -1,12 +1,17 @@
 #include "services/ServiceTypes.h"
 
 #include "platform/core/ProcessState.h"
+#include "platform/sdk/Analytics.h"
+#include "services/AdManager.h"
 #include "services/DNZQManager.h"
+#include "services/GAManager.h"
 #include "services/SoundPlayer.h"
 
 void RegisterServiceTypes() {
     RegisterSoundTypes();
     RegisterBridgeTypes();
+    RegisterAdTypes();
+    RegisterAnalyticsTypes();
     static bool once = false;
     if (once) return;
     once = true;
@@ -14,5 +19,8 @@ void RegisterServiceTypes() {
         SoundPlayer::instance = {};
         SoundPlayer::audioIds.reset();
         DNZQManager::instance = {};
+        AdManager::instance = {};
+        ResetAnalyticsSubscription();
+        platform::Analytics::Reset();
     });
 }

@@ -87,3 +87,8 @@ void PublisherCore::ClearChannelOverride() {
 }
 
 }  // namespace platform
+
+namespace platform {
+void PublisherCore::OpenUserAgreement() {}
+void PublisherCore::OpenPrivacyPolicy() {}
+}  // namespace platform

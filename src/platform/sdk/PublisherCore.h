@@ -25,6 +25,11 @@ public:
     static const nlohmann::json& Configuration();
     /// Forgets the file read so the next call reads it again.
     static void Reload();
+
+    /// Opens the user agreement, an in-game scrollable panel with a close control.
+    static void OpenUserAgreement();
+    /// Opens the privacy policy, an in-game scrollable panel with a close control.
+    static void OpenPrivacyPolicy();
 };
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/sdk/SdkEvents.h"
 
 namespace platform {
 
@@ -75,6 +76,10 @@ void VibrationSystem::Call(VibrationCall call, bool vibrate) {
     call.frame = Time::frameCount();
     for (int& ms : call.pattern) ms = SaneMs(ms);
     if (vibrate) Schedule(call.pattern, call.repeat, call.time);
+    nlohmann::json args = {{"vibrated", vibrate}};
+    if (!call.pattern.empty()) args["pattern"] = call.pattern;
+    if (call.repeat != -1) args["repeat"] = call.repeat;
+    SdkEvents::Append("vibration", call.operation, std::move(args));
     record_.push_back(std::move(call));
     EndFrame();  // a pulse due now starts now, not at the end of the frame
 }

@@ -1,0 +1,102 @@
+#include "platform/sdk/SdkEvents.h"
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+
+#include "platform/core/Application.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+
+namespace platform {
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* f) const {
+        if (f) std::fclose(f);
+    }
+};
+
+struct EventFile {
+    std::filesystem::path path;
+    std::unique_ptr<std::FILE, FileCloser> file;
+    bool reported = false;
+};
+
+EventFile& State() {
+    static EventFile s;
+    return s;
+}
+
+void ReportOnce(EventFile& s, const std::string& what) {
+    if (s.reported) return;
+    s.reported = true;
+    // A warning, not an error: an error line would itself become an analytics event to record.
+    Log::Warning("SDK event record " + s.path.string() + ": " + what + "; calls are not recorded");
+}
+
+// The file follows the data folder, which tests and --data-dir change after start-up.
+std::FILE* Open(EventFile& s) {
+    std::filesystem::path want = SdkEvents::FilePath();
+    if (s.file && s.path == want) return s.file.get();
+    s.file.reset();
+    s.path = want;
+    s.reported = false;
+    s.file.reset(std::fopen(want.c_str(), "ab"));
+    if (!s.file) ReportOnce(s, "cannot be opened for writing");
+    return s.file.get();
+}
+
+}  // namespace
+
+std::filesystem::path SdkEvents::FilePath() {
+    return Application::persistentDataPath() / "events.jsonl";
+}
+
+void SdkEvents::StartSession() {
+    EventFile& s = State();
+    s.file.reset();
+    std::filesystem::path file = FilePath();
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(file, ec))
+        std::filesystem::rename(file, file.parent_path() / "events.prev.jsonl", ec);
+    if (ec || std::filesystem::exists(file, ec)) std::filesystem::remove(file, ec);
+    Open(s);
+}
+
+void SdkEvents::Append(std::string_view sdk, std::string_view call, nlohmann::json args) {
+    EventFile& s = State();
+    std::FILE* f = Open(s);
+    if (!f) return;
+    nlohmann::json line = {{"t", Time::realtimeSinceStartup()},
+                           {"sdk", std::string(sdk)},
+                           {"call", std::string(call)},
+                           {"args", std::move(args)}};
+    // Replacing bad UTF-8 keeps one odd text from throwing away the whole line.
+    std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    if (std::fwrite(text.data(), 1, text.size(), f) != text.size() || std::fflush(f) != 0)
+        ReportOnce(s, "write failed");
+}
+
+std::vector<nlohmann::json> SdkEvents::Read() {
+    std::vector<nlohmann::json> out;
+    std::ifstream in(FilePath());
+    std::string line;
+    while (std::getline(in, line)) {
+        auto j = nlohmann::json::parse(line, nullptr, false);
+        if (!j.is_discarded()) out.push_back(std::move(j));
+    }
+    return out;
+}
+
+std::vector<nlohmann::json> SdkEvents::Read(std::string_view sdk, std::string_view call) {
+    std::vector<nlohmann::json> out;
+    for (auto& j : Read()) {
+        if (j.value("sdk", "") != sdk) continue;
+        if (!call.empty() && j.value("call", "") != call) continue;
+        out.push_back(std::move(j));
+    }
+    return out;
+}
+
+}  // namespace platform
