@@ -1,5 +1,9 @@
 #include "level/NavigationNode.h"
 
+#include "characters/EnemyController.h"
+#include "characters/HostageController.h"
+#include "player/PlayerController.h"
+
 const glm::vec3 NavigationNode::groundOffset{0, 0.2f, 0};
 
 void NavigationNode::RegisterFields(platform::Fields<NavigationNode>& f) {
@@ -7,6 +11,8 @@ void NavigationNode::RegisterFields(platform::Fields<NavigationNode>& f) {
     f.Add("Next", &NavigationNode::Next);
     f.Add("Previous", &NavigationNode::Previous);
     f.Add("TriggerNode", &NavigationNode::TriggerNode);
+    f.Add("Enemies", &NavigationNode::Enemies);
+    f.Add("Hostages", &NavigationNode::Hostages);
     f.Add("focusOnEnemies", &NavigationNode::focusOnEnemies);
     f.Add("alignRotation", &NavigationNode::alignRotation);
     f.Add("BlendWithNext", &NavigationNode::BlendWithNext);
@@ -20,9 +26,80 @@ void NavigationNode::Awake() {
     if (NavigationNode* next = Next.get()) next->Previous = this;
 }
 
-void NavigationNode::ActivateNode(platform::Ref<PlayerController>) { activated = true; }
+namespace {
 
-bool NavigationNode::CheckStatus() { return false; }
+template <class T>
+bool IsActive(const platform::Ref<T>& character) {
+    T* c = character.get();
+    return c && c->active;
+}
+
+}  // namespace
+
+void NavigationNode::ActivateNode(platform::Ref<PlayerController> player) {
+    if (activated) return;
+    // Set first, so that a trigger chain that loops back in bad content ends instead of recursing forever.
+    activated = true;
+    if (NavigationNode* trigger = TriggerNode.get()) trigger->ActivateNode(player);
+    switch (NodeType) {
+        case Activities::Save:
+            WakeHostages();
+            WakeDangers();
+            break;
+        case Activities::Shoot:
+            WakeEnemies(player);
+            WakeHostages();
+            break;
+        default:
+            break;
+    }
+}
+
+void NavigationNode::WakeEnemies(const platform::Ref<PlayerController>& player) {
+    for (const auto& enemy : Enemies)
+        if (EnemyController* e = enemy.get()) e->InitEnemy(player);
+}
+
+void NavigationNode::WakeHostages() {
+    for (const auto& hostage : Hostages)
+        if (HostageController* h = hostage.get()) h->InitHostage();
+}
+
+void NavigationNode::WakeDangers() {
+    // Falling hazards have no component in this build; a Save stop waits for its hostages alone.
+}
+
+bool NavigationNode::AllHostagesAlive() const {
+    for (const auto& hostage : Hostages)
+        if (!IsActive(hostage)) return false;
+    return true;
+}
+
+bool NavigationNode::AllEnemiesDown() const {
+    for (const auto& enemy : Enemies)
+        if (IsActive(enemy)) return false;
+    return true;
+}
+
+bool NavigationNode::AllDangersDone() const { return true; }
+
+bool NavigationNode::StopDone() const {
+    switch (NodeType) {
+        case Activities::Shoot:
+            return AllEnemiesDown() && AllHostagesAlive();
+        case Activities::Save:
+            return AllHostagesAlive() && AllDangersDone();
+        default:
+            return false;
+    }
+}
+
+bool NavigationNode::CheckStatus() {
+    if (!StopDone()) return false;
+    for (const auto& hostage : Hostages)
+        if (HostageController* h = hostage.get()) h->Celebrate();
+    return true;
+}
 
 bool NavigationNode::IsStop() const {
     return NodeType == Activities::Shoot || NodeType == Activities::Save || NodeType == Activities::Exit;

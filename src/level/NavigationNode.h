@@ -76,6 +76,15 @@ public:
     bool CheckStatus();
     /// True for the kinds the player brakes onto (Shoot, Save, Exit).
     bool IsStop() const;
+
+private:
+    void WakeEnemies(const platform::Ref<PlayerController>& player);
+    void WakeHostages();
+    void WakeDangers();
+    bool AllEnemiesDown() const;
+    bool AllHostagesAlive() const;
+    bool AllDangersDone() const;
+    bool StopDone() const;
 };
 
 /// Registers NavigationNode. Idempotent.

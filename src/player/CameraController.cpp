@@ -1,20 +1,119 @@
 #include "player/CameraController.h"
 
+#include <cmath>
+
+#include "game/GameController.h"
+#include "game/GameData.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Math.h"
+#include "platform/core/Random.h"
+#include "platform/core/Time.h"
+#include "platform/time/Clocks.h"
 #include "tween/Tween.h"
 
 platform::Ref<CameraController> CameraController::instance;
 
 void CameraController::RegisterFields(platform::Fields<CameraController>& f) {
     f.Add("screenShakeTimer", &CameraController::screenShakeTimer);
+    f.Add("onTarget", &CameraController::onTarget);
     f.Add("active", &CameraController::active);
 }
 
-void CameraController::SetFocusTarget(platform::Ref<platform::GameObject> value) { focusTarget_ = value; }
-void CameraController::UpdateScreenShake(float) {}
-void CameraController::StopScreenShake() {}
-void CameraController::UpdateEffects() {}
-void CameraController::Awake() {}
-void CameraController::Start() {}
-void CameraController::LateUpdate() {}
-void CameraController::OnDisable() {}
-void CameraController::OnDestroy() {}
+// ---- Lifecycle ---------------------------------------------------------------------------------
+
+void CameraController::Awake() {
+    if (!instance) instance = this;
+}
+
+void CameraController::Start() {
+    startPos = transform().localPosition();
+    startRot = transform().localRotation();
+}
+
+void CameraController::LateUpdate() {
+    ShakeStep();
+    if (active) FocusStep();
+}
+
+void CameraController::OnDisable() { CancelInvoke(); }
+
+void CameraController::OnDestroy() {
+    CancelInvoke();
+    if (instance.get() == this) instance.reset();
+}
+
+// ---- Shake -------------------------------------------------------------------------------------
+
+void CameraController::UpdateScreenShake(float newScreenShakeTime) {
+    if (newScreenShakeTime > screenShakeTimer) screenShakeTimer = newScreenShakeTime;
+}
+
+void CameraController::StopScreenShake() {
+    screenShakeTimer = 0;
+    transform().SetLocalPositionAndRotation(startPos, startRot);
+}
+
+void CameraController::UpdateEffects() { ShakeStep(); }
+
+float CameraController::ClockDeltaTime() const {
+    const GameController* game = GameController::instance.get();
+    const float scale = game ? platform::Clocks::Get().TimeScale(game->playerClock) : 1;
+    return platform::Time::deltaTime() * scale;
+}
+
+void CameraController::ShakeStep() {
+    if (screenShakeTimer == 0) return;
+    const float strength = std::pow(std::max(screenShakeTimer, 0.0f), 1.25f);
+    // The setting counts in tenths and only whole steps of 10 shake at all.
+    const float multiplier = static_cast<float>((GameData::screenShake / 10) * 4);
+    const float a = std::abs(platform::Random::Range(-1.0f, 1.0f) * strength * multiplier / 1.4f);
+    const glm::vec3 offset{platform::Random::Range(-a, a), platform::Random::Range(-a, a), 0};
+    transform().SetLocalPosition(transform().localPosition() + offset);
+    screenShakeTimer -= ClockDeltaTime();
+    // At exactly 0 the step above would never run again, leaving the camera off its rest pose.
+    if (screenShakeTimer <= 0) StopScreenShake();
+}
+
+// ---- Focus -------------------------------------------------------------------------------------
+
+void CameraController::SetFocusTarget(platform::Ref<platform::GameObject> value) {
+    if (value != focusTarget_) StartFocusBlend();
+    focusTarget_ = value;
+}
+
+void CameraController::StartFocusBlend() {
+    onTarget = 0;
+    focusRootRot = transform().rotation() * glm::inverse(startRot);
+    const platform::Ref<CameraController> self(this);
+    std::shared_ptr<Kestrove::Tween> tween = Kestrove::Tween::New();
+    tween->SetEase(Kestrove::Ease::OutQuad)
+        .SetTime(kFocusBlendSeconds)
+        .SetStart(0)
+        .SetEnd(1)
+        .SetOnUpdate([self](float v, float) {
+            if (CameraController* c = self.get()) c->onTarget = v;
+        })
+        .SetOnComplete([self] {
+            CameraController* c = self.get();
+            if (!c) return;
+            c->onTarget = 1;
+            c->focusTween.reset();
+        });
+    focusTween = tween;
+}
+
+void CameraController::FocusStep() {
+    const platform::Transform* parent = transform().parent();
+    const glm::quat parentRot = parent ? parent->rotation() : glm::quat(1, 0, 0, 0);
+    const platform::GameObject* target = focusTarget_.get();
+    if (!target) {
+        if (onTarget >= 1) transform().SetLocalRotation(startRot);
+        else transform().SetRotation(platform::Nlerp(focusRootRot, parentRot, onTarget) * startRot);
+        return;
+    }
+    const glm::vec3 from = parent ? parent->position() : transform().position();
+    const glm::vec3 along = target->transform().position() - from;
+    const glm::quat look = along == glm::vec3(0) ? parentRot : platform::LookRotation(along);
+    if (onTarget >= 1) transform().SetRotation(look * startRot);
+    else transform().SetRotation(platform::Nlerp(focusRootRot, look, onTarget) * startRot);
+}

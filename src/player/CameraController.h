@@ -58,6 +58,7 @@ public:
 
 private:
     platform::Ref<platform::GameObject> focusTarget_;
+    void StartFocusBlend();
     void ShakeStep();
     void FocusStep();
     float ClockDeltaTime() const;

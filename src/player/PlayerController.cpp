@@ -1,7 +1,29 @@
 #include "player/PlayerController.h"
 
+#include <algorithm>
+#include <cmath>
+#include <unordered_set>
+
+#include "characters/EnemyController.h"
+#include "game/GameController.h"
+#include "level/BackgroundContainer.h"
 #include "level/NavigationNode.h"
+#include "level/ThemeSwitcher.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
+#include "platform/core/Random.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Camera.h"
+#include "platform/sdk/Vibration.h"
 #include "player/CameraController.h"
+#include "services/SoundPlayer.h"
+#include "tween/Tween.h"
+#include "weapons/GunController.h"
+#include "weapons/NailController.h"
+#include "weapons/WeaponManager.h"
 
 platform::Ref<PlayerController> PlayerController::instance;
 float PlayerController::maxSpeed = 0.4f;
@@ -12,6 +34,7 @@ void PlayerController::RegisterFields(platform::Fields<PlayerController>& f) {
     f.Add("brakeSpeed", &PlayerController::brakeSpeed);
     f.Add("timeComp", &PlayerController::timeComp);
     f.Add("camComp", &PlayerController::camComp);
+    f.Add("backgroundContainer", &PlayerController::backgroundContainer);
     f.Add("bullet", &PlayerController::bullet);
     f.Add("inputOffset", &PlayerController::inputOffset);
     f.Add("instantFire", &PlayerController::instantFire);
@@ -24,16 +47,312 @@ void PlayerController::RegisterMethods(platform::Methods<PlayerController>& m) {
     m.Add("Die", &PlayerController::Die);
 }
 
-void PlayerController::Start() { instance = this; }
-void PlayerController::Update() {}
-void PlayerController::OnDestroy() {}
-void PlayerController::PlayerStartGame() {}
-void PlayerController::Die() {}
-void PlayerController::MeasurePath() {}
-float PlayerController::BrakingDistance() const { return 0; }
-void PlayerController::Shoot(glm::vec2, bool) {}
+namespace {
+
+float MoveTowards(float current, float target, float maxDelta) {
+    if (std::abs(target - current) <= maxDelta) return target;
+    return current + (target > current ? maxDelta : -maxDelta);
+}
+
+glm::vec3 PositionOf(const NavigationNode& node) { return node.transform().position(); }
+
+GunController* HeldGun() {
+    WeaponManager* weapons = WeaponManager::instance.get();
+    return weapons ? weapons->controller.get() : nullptr;
+}
+
+}  // namespace
+
+// ---- Start-up and path -------------------------------------------------------------------------
+
+void PlayerController::Start() {
+    if (BackgroundContainer* background = backgroundContainer.get(); background && !background->colors.empty())
+        if (platform::Camera* cam = platform::Camera::main())
+            cam->backgroundColor = background->ForTheme(ThemeSwitcher::Theme);
+    instance = this;
+    startPosition = transform().position();
+    startRotation = transform().rotation();
+    MeasurePath();
+}
+
+void PlayerController::OnDestroy() {
+    if (instance.get() == this) instance.reset();
+}
+
+void PlayerController::MeasurePath() {
+    PathSize = 0;
+    glm::vec3 point = startPosition;
+    // Bad content could link the chain back on itself; count each node once so that this ends.
+    std::unordered_set<uint64_t> seen;
+    for (NavigationNode* node = currentPath.get(); node && seen.insert(node->id().key()).second;
+         node = node->Next.get()) {
+        PathSize += glm::distance(point, PositionOf(*node));
+        point = PositionOf(*node);
+    }
+}
+
+void PlayerController::PlayerStartGame() {
+    if (!currentPath) {
+        platform::Log::Debug("PATH NOT DEFINED, LOOKING FOR ONE");
+        for (platform::GameObject* path : platform::GameObject::FindGameObjectsWithTag("Path")) {
+            if (path->transform().parent()) continue;
+            currentPath = path->GetComponent<NavigationNode>();
+            break;
+        }
+        MeasurePath();
+    }
+    currentNode = currentPath;
+}
+
+float PlayerController::BrakingDistance() const {
+    float v = walkSpeed;
+    if (v <= 0) return 0;
+    float sum = 0;
+    do {
+        v -= brakeSpeed;
+        sum += v;
+    } while (v > 0);
+    return sum;
+}
+
+// ---- Every frame -------------------------------------------------------------------------------
+
+float PlayerController::FrameTime() const {
+    if (platform::Timeline* time = timeComp.get()) return time->deltaTime();
+    return platform::Time::deltaTime();
+}
+
+namespace {
+
+bool LevelRunning() {
+    GameController* game = GameController::instance.get();
+    return game && game->gameStarted && !game->gameOver;
+}
+
+}  // namespace
+
+void PlayerController::Update() {
+    if (!LevelRunning()) return;
+    if (currentNode) Move(FrameTime() * 60);
+    // Reaching the exit ends the level within this very frame; a tap then must not fire.
+    if (LevelRunning()) HandleTap();
+}
+
+void PlayerController::Move(float k) {
+    NavigationNode* node = currentNode.get();
+    const bool stopping = node->IsStop();
+    const float brakingDistance = stopping ? BrakingDistance() : 0;
+    float dist = glm::distance(transform().position(), PositionOf(*node));
+    const bool braking = stopping && dist <= brakingDistance;
+    walkSpeed = braking ? MoveTowards(walkSpeed, 0, k * brakeSpeed) : MoveTowards(walkSpeed, maxSpeed, k * accelerate);
+    if (walkSpeed <= 0) {
+        Face(NodeAction() ? 0 : 1);
+        return;
+    }
+    Ride(k, dist, braking);
+}
+
+void PlayerController::Ride(float k, float dist, bool braking) {
+    float speed = walkSpeed;
+    while (NavigationNode* node = currentNode.get()) {
+        const glm::vec3 target = PositionOf(*node);
+        if (dist > speed && !(braking && dist < brakeSpeed)) {
+            Advance(k * speed, dist, *node);
+            return;
+        }
+        transform().SetPosition(target);
+        PathProgress += dist;
+        if (!NodeAction()) {
+            Face(1);
+            return;
+        }
+        if (!currentNode) return;
+        Face(0);
+        speed -= dist;
+        dist = glm::distance(transform().position(), PositionOf(*currentNode));
+        if (speed <= 0) return;
+    }
+}
+
+void PlayerController::Advance(float step, float dist, const NavigationNode& node) {
+    const glm::vec3 here = transform().position();
+    const glm::vec3 target = PositionOf(node);
+    PathProgress += step;
+    transform().SetPosition(here + glm::normalize(target - here) * step);
+    const float segment = glm::distance(PointBefore(node), target);
+    // A node on top of the point before it has no segment to blend over: face it fully.
+    Face(segment > 0 ? std::clamp(1 - dist / segment, 0.0f, 1.0f) : 1.0f);
+}
+
+// ---- Node actions ------------------------------------------------------------------------------
+
+void PlayerController::MoveOn() {
+    NavigationNode* node = currentNode.get();
+    currentNode = node ? node->Next : platform::Ref<NavigationNode>();
+}
+
+bool PlayerController::NodeAction() {
+    NavigationNode* node = currentNode.get();
+    if (!node) return false;
+    switch (node->NodeType) {
+        case Activities::Exit:
+            if (GameController* game = GameController::instance.get()) game->Win();
+            MoveOn();
+            return false;
+        case Activities::Shoot:
+            if (node->focusOnEnemies && !dead) FocusNearestEnemy(*node);
+            return WaitAtStop(*node, true);
+        case Activities::Save:
+            return WaitAtStop(*node, false);
+        default:
+            node->ActivateNode(this);
+            MoveOn();
+            return true;
+    }
+}
+
+bool PlayerController::WaitAtStop(NavigationNode& node, bool clearFocus) {
+    if (!node.activated || !node.CheckStatus()) {
+        node.ActivateNode(this);
+        return false;
+    }
+    node.NodeTime += platform::Time::deltaTime();
+    if (node.NodeTime < 1) return false;
+    if (clearFocus)
+        if (CameraController* cam = camComp.get()) cam->SetFocusTarget(nullptr);
+    MoveOn();
+    return true;
+}
+
+void PlayerController::FocusNearestEnemy(NavigationNode& node) {
+    const glm::vec3 here = transform().position();
+    platform::GameObject* nearest = nullptr;
+    float best = 0;
+    for (const auto& ref : node.Enemies) {
+        EnemyController* enemy = ref.get();
+        if (!enemy || !enemy->active) continue;
+        const glm::vec3 d = enemy->transform().position() - here;
+        const float d2 = glm::dot(d, d);
+        if (nearest && d2 >= best) continue;
+        nearest = &enemy->gameObject();
+        best = d2;
+    }
+    if (!nearest) return;
+    if (CameraController* cam = camComp.get()) cam->SetFocusTarget(nearest);
+}
+
+// ---- Facing ------------------------------------------------------------------------------------
+
+glm::vec3 PlayerController::PointBefore(const NavigationNode& node) const {
+    if (const NavigationNode* previous = node.Previous.get()) return PositionOf(*previous);
+    return startPosition;
+}
+
+glm::quat PlayerController::FacingOf(const NavigationNode* node) const {
+    if (!node) return startRotation;
+    if (node->alignRotation) return node->transform().rotation();
+    const glm::vec3 along = PositionOf(*node) - PointBefore(*node);
+    if (along == glm::vec3(0)) return transform().rotation();
+    return platform::LookRotation(along);
+}
+
+void PlayerController::Face(float progress) {
+    const NavigationNode* node = currentNode.get();
+    if (!node) return;
+    const glm::quat from = FacingOf(node->Previous.get());
+    const glm::quat to = FacingOf(node);
+    transform().SetRotation(platform::Nlerp(from, to, progress));
+}
+
+// ---- Shooting ----------------------------------------------------------------------------------
+
+void PlayerController::HandleTap() {
+    if (!platform::Input::GetMouseButtonDown(0)) return;
+    if (GameController* game = GameController::instance.get()) game->shootNum += 1;
+    Shoot(platform::Input::mousePosition(), instantFire);
+}
+
+void PlayerController::Shoot(glm::vec2 screen, bool force) {
+    platform::Camera* cam = platform::Camera::main();
+    GunController* gun = HeldGun();
+    if (!cam || !gun) return;
+    const platform::Ray ray = cam->ScreenPointToRay(screen + glm::vec2(inputOffset));
+    AimGun(*gun, ray);
+    if (!gun->canShoot && !force) return;
+    FireFrom(*gun);
+    platform::Vibration::Pop();
+    if (CameraController* shake = CameraController::instance.get()) shake->UpdateScreenShake(kShotShakeSeconds);
+    if (SoundPlayer* sounds = SoundPlayer::instance.get()) sounds->play("nailgun", platform::Random::Range(0.9f, 1.1f), 1);
+}
+
+void PlayerController::AimGun(GunController& gun, const platform::Ray& ray) {
+    platform::RaycastHit hit;
+    platform::Transform& aim = gun.transform();
+    const glm::vec3 direction =
+        platform::Physics::Raycast(ray.origin, ray.direction, kShotRange, hit) ? hit.point - aim.position()
+                                                                                : ray.direction;
+    if (direction == glm::vec3(0)) return;
+    aim.SetRotation(platform::LookRotation(direction));
+}
+
+void PlayerController::FireFrom(GunController& gun) {
+    const platform::Transform& muzzle = gun.muzzle ? *gun.muzzle : gun.transform();
+    const glm::vec3 position = muzzle.position();
+    const glm::quat rotation = muzzle.rotation();
+    gun.Shoot();
+    platform::GameObject* original = bullet.get();
+    if (!original) return;
+    platform::GameObject* nail = platform::Instantiate(*original, position, rotation);
+    nail->SetActive(true);
+    if (NailController* controller = nail->GetComponent<NailController>()) controller->ActivateBullet(position, rotation);
+}
+
+// ---- Death -------------------------------------------------------------------------------------
+
+void PlayerController::Die() {
+    if (dead) return;
+    dead = true;
+    if (platform::GameObject* cam = playerCam.get()) SinkCamera(*cam);
+    if (GunController* gun = HeldGun()) gun->Die();
+    if (CameraController* focus = camComp.get()) focus->active = false;
+}
+
+void PlayerController::SinkCamera(platform::GameObject& cam) {
+    const platform::Ref<platform::GameObject> ref(&cam);
+    Kestrove::Tween::New()
+        ->SetEase(Kestrove::Ease::InCubic)
+        .SetTime(kDeathSinkSeconds)
+        .SetStart(cam.transform().position().y)
+        .SetEnd(kDeathCameraHeight)
+        .SetOnUpdate([ref](float y, float) {
+            platform::GameObject* o = ref.get();
+            if (!o) return;
+            glm::vec3 p = o->transform().position();
+            p.y = y;
+            o->transform().SetPosition(p);
+        });
+    Kestrove::Tween::New()
+        ->SetEase(Kestrove::Ease::InOutCubic)
+        .SetTime(kDeathTipSeconds)
+        .SetStart(cam.transform().eulerAngles().x)
+        .SetEnd(kDeathCameraPitch)
+        .SetOnUpdate([ref](float pitch, float) {
+            platform::GameObject* o = ref.get();
+            if (!o) return;
+            const glm::vec3 e = o->transform().eulerAngles();
+            o->transform().SetEulerAngles({pitch, e.y, e.z});
+        });
+}
 
 void RegisterPlayerController() {
     platform::TypeRegistry::Get().Register<PlayerController>("PlayerController");
     platform::TypeRegistry::Get().Register<CameraController>("CameraController");
+    static bool resetRegistered = false;
+    if (resetRegistered) return;
+    resetRegistered = true;
+    platform::OnProcessReset([] {
+        PlayerController::instance.reset();
+        PlayerController::maxSpeed = 0.4f;
+        CameraController::instance.reset();
+    });
 }

@@ -5,6 +5,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Fields.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/render/Ray.h"
 #include "platform/time/Timeline.h"
 
 class NavigationNode;
@@ -63,6 +64,14 @@ public:
 
     /// How far a shot's ray reaches, in units.
     static constexpr float kShotRange = 100;
+    /// Camera shake asked for by every shot, seconds.
+    static constexpr float kShotShakeSeconds = 0.15f;
+    /// On death the camera sinks to this world height over kDeathSinkSeconds...
+    static constexpr float kDeathCameraHeight = 0.7f;
+    static constexpr float kDeathSinkSeconds = 1.2f;
+    /// ...and tips up to this pitch (degrees; negative looks up) over kDeathTipSeconds.
+    static constexpr float kDeathCameraPitch = -50;
+    static constexpr float kDeathTipSeconds = 0.7f;
 
     void Start() override;
     void Update() override;
@@ -83,6 +92,14 @@ public:
 
 private:
     void Move(float k);
+    /// Covers this frame's speed: arrives at nodes (carrying what is left over on) or moves toward one.
+    void Ride(float k, float dist, bool braking);
+    void Advance(float step, float dist, const NavigationNode& node);
+    /// A Shoot or Save stop: stands until done, then 1 s of game time more; true when it moved on.
+    bool WaitAtStop(NavigationNode& node, bool clearFocus);
+    void AimGun(GunController& gun, const platform::Ray& ray);
+    void FireFrom(GunController& gun);
+    void SinkCamera(platform::GameObject& cam);
     /// Runs the current node's action; true when currentNode moved on.
     bool NodeAction();
     void FocusNearestEnemy(NavigationNode& node);
