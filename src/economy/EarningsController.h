@@ -11,8 +11,6 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
-class CoinFountain;
-
 /// The offline-earnings panel: coins that accrued since the last collection, paid by a plain
 /// collect button or tripled by a rewarded advertisement at "out_mfzs". The panel is shown by the
 /// game controller; this component runs its opening, collection and closing.
@@ -63,13 +61,11 @@ public:
 
 private:
     void SetButtonsInteractable(bool on);
-    void PayOut(int32_t amount, platform::Button* from);
+    void Collected(platform::Button* from);
     void ShowFountain(platform::Button* from);
+    void WatchFailedAd();
+    // A rewarded video that never pays must not leave the panel without a way on: while one is
+    // asked for, frames without it on screen are counted, and after a few the buttons come back.
     bool waitingForAd_ = false;
-    double adStartedAt_ = 0;
+    int framesWithoutAd_ = 0;
 };
-
-/// "Main menu idle": the game controller's main menu is shown and none of the shop, the settings,
-/// the offline-earnings and the try-weapon panels is. Panels that close test it before bringing
-/// the main menu's native advertisement back.
-bool MainMenuIdle();

@@ -54,7 +54,7 @@ public:
     /// Starts the shared cool-down now.
     static void ResetAdTimer();
 
-    void Start() override;
+    void Awake() override;
     void OnEnable() override;
     void Update() override;
 

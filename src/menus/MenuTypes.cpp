@@ -1,3 +1,17 @@
 #include "menus/MenuTypes.h"
 
-void RegisterMenuTypes() {}
+#include "menus/CheatController.h"
+#include "menus/CoinsStageScript.h"
+#include "menus/ExitPanelScript.h"
+#include "menus/Settings.h"
+#include "menus/StartPanelScript.h"
+#include "platform/core/TypeRegistry.h"
+
+void RegisterMenuTypes() {
+    auto& r = platform::TypeRegistry::Get();
+    r.Register<StartPanelScript>("StartPanelScript");
+    r.Register<Settings>("Settings");
+    r.Register<ExitPanelScript>("ExitPanelScript");
+    r.Register<CoinsStageScript>("CoinsStageScript");
+    r.Register<CheatController>("CheatController");
+}
