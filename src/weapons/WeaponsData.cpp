@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cassert>
+#include <nlohmann/json.hpp>
+#include <nlohmann/json.hpp>
 
 namespace {
 const std::set<std::string> kKeys = {"type", "name", "id", "models", "uiImage", "uiBackground"};
