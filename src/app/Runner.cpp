@@ -1,8 +1,13 @@
 #include "app/Runner.h"
 
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
 #include <chrono>
 #include <cstdio>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <thread>
 
 #include "app/GameTypes.h"
@@ -12,6 +17,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/BuildSettings.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
@@ -37,7 +43,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, RunOptions& o) {
     cli.add_option("--content", o.contentDir, "Content folder (default: the one built in)");
     cli.add_option("--seed", o.seed, "Seed of the random generator");
     cli.add_option("--channel", o.channel, "Publisher channel name, instead of the build's");
-    cli.add_option("--screenshot", o.screenshot, "Render offscreen and write the last frame to this PNG");
+    cli.add_option("--screenshot", o.screenshot,
+                   "Render offscreen and write the last frame to this PNG (one frame unless --frames says more)");
     cli.add_option("--width", o.width, "Window width in pixels")->check(CLI::Range(64, 8192));
     cli.add_option("--height", o.height, "Window height in pixels")->check(CLI::Range(64, 8192));
     try {
@@ -57,10 +64,33 @@ std::optional<int> ParseCommandLine(int argc, char** argv, RunOptions& o) {
         std::fprintf(stderr, "skewer: --screenshot %s: the file name must end in .png\n", o.screenshot.c_str());
         return 2;
     }
+    if (!o.screenshot.empty()) {
+        std::error_code ec;
+        if (fs::exists(o.screenshot, ec)) {
+            if (std::string e = platform::CheckRegularFile(o.screenshot); !e.empty()) {
+                std::fprintf(stderr, "skewer: --screenshot %s: cannot write over it: %s\n", o.screenshot.c_str(),
+                             e.c_str());
+                return 2;
+            }
+        }
+        // Offscreen there is nothing to watch: without a count the run would never end.
+        if (!o.frames) o.frames = kScreenshotFrames;
+    }
     return std::nullopt;
 }
 
 namespace {
+
+bool WantsWindow(const RunOptions& o) { return !o.headless && !o.validate && o.screenshot.empty() && !o.frames; }
+
+bool Set(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+}
+
+// A window needs a display; without one the renderer would fall back to an invisible offscreen run
+// that nobody can see or end.
+bool DisplayAvailable() { return Set("DISPLAY") || Set("WAYLAND_DISPLAY") || Set("SDL_VIDEODRIVER"); }
 
 bool PrepareDataDir(const fs::path& dir) {
     std::error_code ec;
@@ -86,14 +116,46 @@ void InstallModules(platform::Engine& engine, const RunOptions& o) {
 }
 
 int ValidateContent() {
-    auto errors = platform::Content::Validate();
+    std::vector<std::string> warnings;
+    auto errors = platform::Content::Validate(&warnings);
+    for (const auto& w : warnings) std::fprintf(stderr, "warning: %s\n", w.c_str());
     for (const auto& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
     if (!errors.empty()) {
         std::fprintf(stderr, "skewer: content has %zu error(s)\n", errors.size());
         return 1;
     }
-    std::fprintf(stderr, "skewer: content is valid (%s)\n", platform::Content::contentRoot().c_str());
+    std::fprintf(stderr, "skewer: content is valid (%s)", platform::Content::contentRoot().c_str());
+    if (!warnings.empty()) std::fprintf(stderr, ", with %zu warning(s)", warnings.size());
+    std::fprintf(stderr, "\n");
     return 0;
+}
+
+// A PNG ends with its IEND chunk; anything short of it was cut off on the way to the disk.
+bool CompletePng(const std::string& bytes) {
+    static const std::string kSignature = "\x89PNG\r\n\x1a\n";
+    static const std::string kEnd("\0\0\0\0IEND\xae\x42\x60\x82", 12);
+    return bytes.size() >= kSignature.size() + kEnd.size() && bytes.compare(0, kSignature.size(), kSignature) == 0 &&
+           bytes.compare(bytes.size() - kEnd.size(), kEnd.size(), kEnd) == 0;
+}
+
+// The image library reports no failed write (a full disk leaves a cut-off file and success), so the
+// frame goes to a private folder first, is checked whole, and only then replaces the output through
+// the checked write.
+std::string WriteScreenshot(const fs::path& png) {
+    std::error_code ec;
+    std::string pattern = (fs::temp_directory_path(ec) / "skewer-shot-XXXXXX").string();
+    if (!::mkdtemp(pattern.data()))
+        return "cannot make a temporary folder " + pattern + ": " + std::strerror(errno);
+    const fs::path dir = pattern;
+    const fs::path frame = dir / "frame.png";
+    std::string error;
+    std::optional<std::string> bytes;
+    if (platform::SaveScreenshot(frame, error)) bytes = platform::ReadFile(frame, &error);
+    fs::remove_all(dir, ec);
+    if (!bytes) return error;
+    if (!CompletePng(*bytes))
+        return "the image came out incomplete in " + dir.string() + " (is that disk full?); nothing was written";
+    return platform::WriteFileAtomic(png, *bytes);
 }
 
 std::string FirstScene(const RunOptions& o) {
@@ -125,9 +187,9 @@ int RunLoop(platform::Engine& engine, const RunOptions& o) {
         if (paced) PaceFrame(start);
     }
     if (!o.screenshot.empty()) {
-        std::string error;
-        if (!platform::SaveScreenshot(o.screenshot, error)) {
+        if (std::string error = WriteScreenshot(o.screenshot); !error.empty()) {
             std::fprintf(stderr, "skewer: --screenshot %s: %s\n", o.screenshot.c_str(), error.c_str());
+            engine.Quit();
             return 1;
         }
     }
@@ -139,6 +201,12 @@ int RunLoop(platform::Engine& engine, const RunOptions& o) {
 
 int Run(const RunOptions& o) {
     using namespace platform;
+    if (WantsWindow(o) && !DisplayAvailable()) {
+        std::fprintf(stderr,
+                     "skewer: there is no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set); "
+                     "use --headless to run without one, or --screenshot FILE.png to render offscreen\n");
+        return 1;
+    }
     fs::path dataDir = o.dataDir.empty() ? Application::DefaultDataPath() : o.dataDir;
     if (!o.validate && !PrepareDataDir(dataDir)) return 2;
     Application::SetPersistentDataPath(dataDir);
@@ -157,6 +225,7 @@ int Run(const RunOptions& o) {
     InstallModules(engine, o);
     if (o.validate) return ValidateContent();
     auto errors = Content::LoadAll();
+    for (const auto& w : Content::Warnings()) Log::Warning(w);
     for (const auto& e : errors) Log::Error(e);
     if (!errors.empty()) {
         std::fprintf(stderr, "skewer: content has %zu error(s); run 'skewer --validate' for the list\n",

@@ -6,6 +6,9 @@
 
 namespace app {
 
+/// Frames rendered for --screenshot when --frames is not given.
+inline constexpr int kScreenshotFrames = 1;
+
 /// What the command line asked for.
 struct RunOptions {
     bool headless = false;

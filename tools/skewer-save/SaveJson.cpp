@@ -9,6 +9,8 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "platform/core/Json.h"
+
 namespace {
 
 using Json = nlohmann::json;
@@ -148,13 +150,13 @@ std::string ToJson(const DataKS& record) {
 }
 
 std::optional<DataKS> FromJson(const std::string& text, std::string& error) {
-    Json j;
-    try {
-        j = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        error = std::string("not valid JSON: ") + e.what();
+    auto doc = platform::ParseJson(text, "", error);
+    if (!doc) {
+        // The caller names the file; drop the empty "where" of the message.
+        if (error.rfind(": ", 0) == 0) error.erase(0, 2);
         return std::nullopt;
     }
+    const Json& j = *doc;
     if (!j.is_object()) {
         error = "/: expected an object with the save record's members";
         return std::nullopt;

@@ -11,6 +11,7 @@
 #include "game/SaveFile.h"
 #include "platform/core/BuildSettings.h"
 #include "platform/core/Files.h"
+#include "platform/core/Json.h"
 
 namespace {
 
@@ -51,11 +52,19 @@ int Dump(const std::string& file, const std::string& library) {
 
 int Write(const std::string& jsonFile, const std::string& outFile, const std::string& library) {
     std::string error;
-    auto text = platform::ReadFile(jsonFile, &error);
+    auto text = platform::ReadFile(jsonFile, &error, platform::kMaxSettingsJsonBytes);
     if (!text) return Fail(error);
     auto record = FromJson(*text, error);
     if (!record) return Fail(jsonFile + ": " + error);
-    error = SaveFile::Write(outFile, *record, library);
+    // Never make a file that dump (and the game) would refuse to read back.
+    const std::string bytes = record->Serialize(library);
+    if (bytes.size() > SaveFile::kMaxBytes)
+        return Fail(jsonFile + ": the save would be " + platform::SizeText(bytes.size()) + ", more than the " +
+                    platform::SizeText(SaveFile::kMaxBytes) + " a save file may hold; nothing was written");
+    if (!DataKS::Deserialize(bytes, library, &error))
+        return Fail(jsonFile + ": the save made from it could not be read back (" + error +
+                    "); nothing was written");
+    error = platform::WriteFileAtomic(outFile, bytes);
     if (!error.empty()) return Fail(error);
     return 0;
 }

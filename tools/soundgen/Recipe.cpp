@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/core/Files.h"
+#include "platform/core/Json.h"
 
 namespace soundgen {
 namespace {
@@ -209,13 +210,13 @@ std::optional<double> NoteFrequency(const std::string& name) {
 
 std::optional<Recipes> ParseRecipes(const std::string& text, const std::string& fileName,
                                     std::vector<std::string>& errors) {
-    Json doc;
-    try {
-        doc = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        errors.push_back(fileName + ": not valid JSON: " + e.what());
+    std::string error;
+    auto parsed = platform::ParseJson(text, fileName, error);
+    if (!parsed) {
+        errors.push_back(error);
         return std::nullopt;
     }
+    const Json doc = std::move(*parsed);
     const size_t before = errors.size();
     Reader r(fileName, errors);
     Recipes out;
@@ -233,9 +234,10 @@ std::optional<Recipes> ParseRecipes(const std::string& text, const std::string& 
 }
 
 std::optional<Recipes> LoadRecipes(const std::filesystem::path& file, std::vector<std::string>& errors) {
-    const std::optional<std::string> text = platform::ReadFile(file);
+    std::string error;
+    const std::optional<std::string> text = platform::ReadFile(file, &error, platform::kMaxSettingsJsonBytes);
     if (!text) {
-        errors.push_back(file.string() + ": cannot open the file");
+        errors.push_back(error);
         return std::nullopt;
     }
     return ParseRecipes(*text, file.string(), errors);

@@ -1,7 +1,8 @@
 #include "platform/core/BuildSettings.h"
 
 #include <algorithm>
-#include <fstream>
+
+#include "platform/core/Json.h"
 
 namespace platform {
 namespace {
@@ -62,25 +63,20 @@ int BuildSettings::SceneIndex(const std::string& name) const {
 std::vector<std::string> BuildSettings::Load(const std::filesystem::path& file, BuildSettings& out) {
     std::vector<std::string> errors;
     std::string f = file.string();
-    std::ifstream in(file);
-    if (!in) return {f + ": cannot open the file"};
-    nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& e) {
-        return {f + ": not valid JSON: " + e.what()};
-    }
-    if (!j.is_object()) return {f + ": expected an object at the top"};
+    std::string error;
+    auto doc = ReadJsonFile(file, error, JsonRoot::Object, kMaxSettingsJsonBytes);
+    if (!doc) return {error};
+    const Json& j = *doc;
     BuildSettings b;
     if (j.contains("version")) {
-        if (j["version"].is_string()) b.version = j["version"].get<std::string>();
+        if (j.at("version").is_string()) b.version = j.at("version").get<std::string>();
         else errors.push_back(f + ": /version: expected a text");
     }
     b.tags = StringList(j, "tags", f, errors);
     b.layers = StringList(j, "layers", f, errors);
     b.scenes = StringList(j, "scenes", f, errors);
     if (j.contains("settings")) {
-        if (j["settings"].is_object()) b.settings = j["settings"];
+        if (j.at("settings").is_object()) b.settings = j.at("settings");
         else errors.push_back(f + ": /settings: expected an object");
     }
     if (b.layers.size() > 32) errors.push_back(f + ": /layers: at most 32 layers");

@@ -85,6 +85,26 @@ std::string CheckRegularFile(const fs::path& path) {
     return S_ISREG(st.st_mode) ? std::string() : NotAFile(path, st.st_mode);
 }
 
+std::optional<fs::path> KeepAside(const fs::path& file, std::time_t now, std::string* error) {
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    const std::string base = file.filename().string() + ".unreadable-" + stamp;
+    for (int attempt = 1; attempt <= 1000; ++attempt) {
+        fs::path aside = file;
+        aside.replace_filename(attempt == 1 ? base : base + "-" + std::to_string(attempt));
+        std::error_code ec;
+        if (fs::symlink_status(aside, ec).type() != fs::file_type::not_found) continue;
+        fs::rename(file, aside, ec);
+        if (!ec) return aside;
+        if (error) *error = "cannot rename " + file.string() + " to " + aside.string() + ": " + ec.message();
+        return std::nullopt;
+    }
+    if (error) *error = "no free name beside " + file.string() + " to keep it under";
+    return std::nullopt;
+}
+
 std::string SizeText(std::uintmax_t bytes) {
     if (bytes < 1024 * 10) return std::to_string(bytes) + " bytes";
     if (bytes < (std::uintmax_t{10} << 20)) return std::to_string(bytes >> 10) + " KiB";

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -26,6 +27,12 @@ std::optional<std::string> ReadFile(const std::filesystem::path& path, std::stri
 
 /// Empty when `path` is a regular file (or a link to one), else what it is instead, naming it.
 std::string CheckRegularFile(const std::filesystem::path& path);
+
+/// Renames `file` to a free name beside it, "<name>.unreadable-YYYYMMDD-HHMMSS" in local time (then
+/// "-2", "-3", ... when taken), so that what cannot be read is never written over. The new path,
+/// or nothing with `error` set.
+std::optional<std::filesystem::path> KeepAside(const std::filesystem::path& file, std::time_t now,
+                                               std::string* error = nullptr);
 
 /// "512 bytes", "16 MiB": a size for messages.
 std::string SizeText(std::uintmax_t bytes);

@@ -1,10 +1,12 @@
 #include "platform/core/Prefs.h"
 
+#include <ctime>
 #include <nlohmann/json.hpp>
 #include <optional>
 
 #include "platform/core/Application.h"
 #include "platform/core/Files.h"
+#include "platform/core/Json.h"
 #include "platform/core/Log.h"
 
 namespace platform {
@@ -13,6 +15,8 @@ namespace {
 struct PrefsState {
     std::optional<nlohmann::json> values;
     std::filesystem::path loadedFrom;
+    // The file could be neither read nor moved aside: writing would destroy it.
+    bool blocked = false;
 };
 
 PrefsState& State() {
@@ -26,29 +30,33 @@ nlohmann::json& Values() {
     if (s.values && s.loadedFrom == file) return *s.values;
     s.loadedFrom = file;
     s.values = nlohmann::json::object();
+    s.blocked = false;
     std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) return *s.values;
+    if (std::filesystem::symlink_status(file, ec).type() == std::filesystem::file_type::not_found) return *s.values;
     std::string err;
-    auto text = ReadFile(file, &err);
-    if (!text) {
-        Log::Error("Preferences not read: " + err);
+    auto j = ReadJsonFile(file, err, JsonRoot::Object, kMaxSettingsJsonBytes);
+    if (j) {
+        s.values = std::move(*j);
         return *s.values;
     }
-    try {
-        auto j = nlohmann::json::parse(*text);
-        if (j.is_object()) s.values = std::move(j);
-        else Log::Error("Preferences not read: " + file.string() + ": expected an object");
-    } catch (const nlohmann::json::parse_error& e) {
-        Log::Error("Preferences not read: " + file.string() + ": " + e.what());
+    // Like the save file: what cannot be read is kept, never replaced by the next change.
+    std::string asideError;
+    if (auto aside = KeepAside(file, std::time(nullptr), &asideError)) {
+        Log::Error("Preferences not read: " + err + "; kept aside as " + aside->string());
+    } else {
+        s.blocked = true;
+        Log::Error("Preferences not read: " + err + "; it could not be kept aside (" + asideError +
+                   "), so preferences are not saved");
     }
     return *s.values;
 }
 
 void Save() {
+    if (State().blocked) return;
     std::filesystem::path file = Prefs::FilePath();
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
-    std::string err = WriteFileAtomic(file, Values().dump(2) + "\n");
+    std::string err = WriteFileAtomic(file, Values().dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
     if (!err.empty()) Log::Error("Preferences not saved: " + err);
 }
 

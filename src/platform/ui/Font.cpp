@@ -130,6 +130,34 @@ int Font::MeasureWidth(const std::string& utf8, const TextStyle& style) {
     return w;
 }
 
+void Font::MeasureBlock(const std::string& utf8, const TextStyle& style, int& width, int& height) {
+    width = height = 0;
+    TTF_Font* f = Sized(style);
+    if (!f || utf8.empty()) return;
+    const long long skip = std::max(1, TTF_FontLineSkip(f));
+    long long lines = 0;
+    long long widest = 0;
+    size_t start = 0;
+    while (start <= utf8.size()) {
+        size_t end = utf8.find('\n', start);
+        if (end == std::string::npos) end = utf8.size();
+        int w = 0, h = 0;
+        std::string line = utf8.substr(start, end - start);
+        if (!line.empty() && TTF_SizeUTF8(f, line.c_str(), &w, &h) != 0) w = 0;
+        if (style.wrapWidth > 0 && w > style.wrapWidth) {
+            lines += (w + style.wrapWidth - 1) / style.wrapWidth;
+            widest = std::max<long long>(widest, style.wrapWidth);
+        } else {
+            lines += 1;
+            widest = std::max<long long>(widest, w);
+        }
+        start = end + 1;
+    }
+    const long long limit = 1 << 30;
+    width = static_cast<int>(std::min(widest, limit));
+    height = static_cast<int>(std::min(lines * skip, limit));
+}
+
 int Font::LineHeight(const TextStyle& style) {
     TTF_Font* f = Sized(style);
     return f ? TTF_FontLineSkip(f) : style.pixelSize;

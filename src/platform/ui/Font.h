@@ -41,6 +41,9 @@ public:
     static bool Render(const std::string& utf8, const TextStyle& style, TextRaster& out);
     /// Width in pixels of one line of text.
     static int MeasureWidth(const std::string& utf8, const TextStyle& style);
+    /// The size in pixels Render would give, found from line widths alone without drawing (for
+    /// wrapped text an estimate that can only fall short by the slack at each break).
+    static void MeasureBlock(const std::string& utf8, const TextStyle& style, int& width, int& height);
     /// Distance between baselines in pixels.
     static int LineHeight(const TextStyle& style);
 };

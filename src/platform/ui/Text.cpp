@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/content/ValueChecks.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/UiMeshBatch.h"
 #include "platform/ui/UiSystem.h"
@@ -19,6 +22,22 @@ int Column(TextAnchor a) {
 }
 int Row(TextAnchor a) {
     return static_cast<int>(a) / 3;
+}
+
+// The byte length of the first `characters` UTF-8 characters of `s` (all of it when shorter).
+size_t PrefixBytes(const std::string& s, size_t characters) {
+    size_t seen = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) continue;
+        if (seen++ == characters) return i;
+    }
+    return s.size();
+}
+
+// The factor that brings a block of this size within the largest texture (1 when it fits).
+float ShrinkToFit(int width, int height) {
+    int side = std::max(width, height);
+    return side > kMaxTextureSide ? static_cast<float>(kMaxTextureSide) / static_cast<float>(side) : 1.0f;
 }
 
 }  // namespace
@@ -63,15 +82,31 @@ void Text::Rebuild(const Key& key, UiDrawContext& ctx) {
     if (textureEpoch_ != key.epoch) texture_ = 0;  // made by a renderer that is gone
     textureEpoch_ = key.epoch;
     TextStyle style{key.pixelSize, key.bold, key.wrapWidth, key.align};
-    TextRaster raster;
-    bool ok = Font::Render(text, style, raster);
-    float shrink = 1;
-    if (ok && std::max(raster.width, raster.height) > kMaxTextureSide) {
-        shrink =
-            static_cast<float>(kMaxTextureSide) / static_cast<float>(std::max(raster.width, raster.height));
+    // A runaway text must not cost seconds and gigabytes: it is cut, and sized, before any pixel is drawn.
+    const std::string* shown = &text;
+    std::string cut;
+    if (size_t bytes = PrefixBytes(text, kMaxTextCharacters); bytes < text.size()) {
+        cut = text.substr(0, bytes);
+        shown = &cut;
+        Log::Warning("Text on '" + gameObject().name + "' is longer than " + std::to_string(kMaxTextCharacters) +
+                     " characters; only those are drawn");
+    }
+    int width = 0, height = 0;
+    Font::MeasureBlock(*shown, style, width, height);
+    float shrink = ShrinkToFit(width, height);
+    if (shrink < 1) {
         style.pixelSize = std::max(1, static_cast<int>(style.pixelSize * shrink));
         style.wrapWidth = static_cast<int>(style.wrapWidth * shrink);
-        ok = Font::Render(text, style, raster) && std::max(raster.width, raster.height) <= kMaxTextureSide;
+    }
+    TextRaster raster;
+    bool ok = Font::Render(*shown, style, raster);
+    // The estimate misses the slack at wrapped breaks; one more step down covers it.
+    if (ok && std::max(raster.width, raster.height) > kMaxTextureSide) {
+        float more = ShrinkToFit(raster.width, raster.height);
+        shrink *= more;
+        style.pixelSize = std::max(1, static_cast<int>(style.pixelSize * more));
+        style.wrapWidth = static_cast<int>(style.wrapWidth * more);
+        ok = Font::Render(*shown, style, raster) && std::max(raster.width, raster.height) <= kMaxTextureSide;
     }
     ++renderCount_;
     unitsPerPixel_ = 1.0f / (ctx.canvasScale * shrink);
