@@ -1,5 +1,43 @@
 #include "screens/IngameController.h"
 
+#include <algorithm>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "game/GameData.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
+#include "platform/core/Time.h"
+#include "game/GameController.h"
+#include "player/PlayerController.h"
+
+using Kestrove::Ease;
+using Kestrove::Tween;
+
+namespace {
+
+constexpr float kComboPopSeconds = 0.56f;
+constexpr float kHeadshotPopSeconds = 0.28f;
+constexpr float kFadeDelay = 0.3f;
+constexpr float kFadeSeconds = 0.5f;
+constexpr float kPopScale = 1.2f;
+constexpr float kHeadshotTiltDegrees = 3;
+
+void SetUniformScale(platform::Transform* t, float s) {
+    if (t) t->SetLocalScale({s, s, s});
+}
+
+void SetShown(platform::Transform* t, bool shown) {
+    if (t) t->gameObject().SetActive(shown);
+}
+
+void SetAlpha(platform::CanvasGroup* g, float a) {
+    if (g) g->alpha = a;
+}
+
+}  // namespace
+
 void IngameController::RegisterFields(platform::Fields<IngameController>& f) {
     f.Add("CurrentLevel", &IngameController::CurrentLevel);
     f.Add("NextLevel", &IngameController::NextLevel);
@@ -19,15 +57,132 @@ void IngameController::RegisterMethods(platform::Methods<IngameController>& m) {
     m.Add("ResetUI", &IngameController::ResetUI);
 }
 
-void IngameController::AddCombo() {}
-void IngameController::DoHeadShot() {}
-void IngameController::ResetUI() {}
-void IngameController::makeHeadShotTween() {}
-void IngameController::Awake() {}
-void IngameController::Update() {}
-void IngameController::ShowLevelNumbers() {}
-void IngameController::UpdateProgress() {}
-void IngameController::StartComboFade() {}
+void IngameController::Awake() {
+    ShowLevelNumbers();
+}
+
+void IngameController::ResetUI() {
+    ShowLevelNumbers();
+    SetShown(HeadshotTransform.get(), false);
+    SetShown(ComboTransform.get(), false);
+    currentCombo = 0;
+    comboTime = 0;
+}
+
+void IngameController::ShowLevelNumbers() {
+    if (platform::Text* t = CurrentLevel.get()) t->text = std::to_string(GameData::level + 1);
+    if (platform::Text* t = NextLevel.get()) t->text = std::to_string(GameData::level + 2);
+    if (platform::Image* bar = ProgressBar.get()) bar->fillAmount = 0;
+}
+
+void IngameController::Update() {
+    UpdateProgress();
+    comboTime -= platform::Time::deltaTime();
+    if (currentCombo < 2) {
+        if (comboTime <= 0 && currentCombo == 1) currentCombo = 0;
+        return;
+    }
+    if (comboTime <= 0 && !comboTween) StartComboFade();
+}
+
+void IngameController::UpdateProgress() {
+    platform::Image* bar = ProgressBar.get();
+    PlayerController* player = PlayerController::instance.get();
+    if (!bar || !player) return;
+    // A level without a path has nothing to show yet; an empty bar rather than NaN.
+    float progress = player->PathSize > 0 ? player->PathProgress / player->PathSize : 0.0f;
+    bar->fillAmount = std::clamp(progress, 0.0f, 1.0f);
+}
+
+void IngameController::StartComboFade() {
+    platform::Ref<IngameController> self(this);
+    comboTween = Tween::New();
+    comboTween->SetEase(Ease::InQuad)
+        .SetDelay(kFadeDelay)
+        .SetTime(kFadeSeconds)
+        .SetStart(1)
+        .SetEnd(0)
+        .SetOnUpdate([self](float v, float) { SetAlpha(self->ComboCanvasGroup.get(), v); })
+        .SetOnComplete([self] {
+            self->currentCombo = 0;
+            self->comboTween.reset();
+        });
+}
+
+void IngameController::AddCombo() {
+    currentCombo += 1;
+    comboTime = kComboWindow;
+    if (currentCombo < 2) return;
+    if (platform::Text* t = ComboAmount.get()) t->text = std::to_string(currentCombo) + "X";
+    SetShown(ComboTransform.get(), true);
+    SetAlpha(ComboCanvasGroup.get(), 1);
+    SetUniformScale(ComboAmountTransform.get(), kPopScale);
+    // A stopped fade runs no completion, so the count carries on from here.
+    if (comboTween) comboTween->Stop();
+    platform::Ref<IngameController> self(this);
+    comboTween = Tween::New();
+    comboTween->SetEase(Ease::Custom)
+        .SetCustomEase(elasticCurve)
+        .SetTime(kComboPopSeconds)
+        .SetStart(0)
+        .SetEnd(1)
+        .SetOnUpdate([self](float v, float) {
+            SetUniformScale(self->ComboAmountTransform.get(), kPopScale - (kPopScale - 1) * v);
+        })
+        .SetOnComplete([self] { self->comboTween.reset(); });
+}
+
+void IngameController::DoHeadShot() {
+    platform::RectTransform* banner = HeadshotTransform.get();
+    if (!banner) return;
+    if (banner->gameObject().activeSelf()) {
+        // The pop is never cut short; the next headshot shows the count that was missed here.
+        if (!canCancelHeadshot) return;
+        if (headshotTween) headshotTween->Stop();
+    }
+    GameController* gc = GameController::instance.get();
+    float count = gc ? gc->headShoot : 0.0f;
+    if (platform::Text* label = banner->gameObject().GetComponentInChildren<platform::Text>(true))
+        label->text = fmt::format("暴击 X{}", count);
+    float tilt = platform::Random::Range(-kHeadshotTiltDegrees, kHeadshotTiltDegrees);
+    banner->SetLocalEulerAngles({0, 0, tilt});
+    makeHeadShotTween();
+}
+
+void IngameController::makeHeadShotTween() {
+    canCancelHeadshot = false;
+    SetShown(HeadshotTransform.get(), true);
+    SetAlpha(HeadshotCanvas.get(), 1);
+    SetUniformScale(HeadshotTransform.get(), kPopScale);
+    platform::Ref<IngameController> self(this);
+    headshotTween = Tween::New();
+    headshotTween->SetEase(Ease::Custom)
+        .SetCustomEase(elasticCurve)
+        .SetTime(kHeadshotPopSeconds)
+        .SetStart(0)
+        .SetEnd(1)
+        .SetOnUpdate([self](float v, float) {
+            SetUniformScale(self->HeadshotTransform.get(), kPopScale - (kPopScale - 1) * v);
+        })
+        .SetOnComplete([self] { self->StartHeadshotFade(); });
+}
+
+void IngameController::StartHeadshotFade() {
+    canCancelHeadshot = true;
+    SetUniformScale(HeadshotTransform.get(), 1);
+    platform::Ref<IngameController> self(this);
+    headshotTween = Tween::New();
+    headshotTween->SetEase(Ease::InQuad)
+        .SetDelay(kFadeDelay)
+        .SetTime(kFadeSeconds)
+        .SetStart(1)
+        .SetEnd(0)
+        .SetOnUpdate([self](float v, float) { SetAlpha(self->HeadshotCanvas.get(), v); })
+        .SetOnComplete([self] {
+            SetShown(self->HeadshotTransform.get(), false);
+            self->headshotTween.reset();
+        });
+}
 
 void RegisterIngameController() {
     platform::TypeRegistry::Get().Register<IngameController>("IngameController");

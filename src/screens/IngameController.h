@@ -70,6 +70,7 @@ private:
     void ShowLevelNumbers();
     void UpdateProgress();
     void StartComboFade();
+    void StartHeadshotFade();
 };
 
 /// Registers IngameController with the type registry (for content). Idempotent.

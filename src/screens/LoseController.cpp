@@ -1,5 +1,25 @@
 #include "screens/LoseController.h"
 
+#include <string>
+
+#include "game/GameController.h"
+#include "game/GameData.h"
+#include "platform/core/GameObject.h"
+#include "platform/sdk/PublisherStats.h"
+#include "screens/ScreenTweens.h"
+#include "services/DNZQManager.h"
+
+using Kestrove::Ease;
+using platform::Ref;
+
+namespace {
+
+void RequestFailPlaque() {
+    if (DNZQManager* bridge = DNZQManager::instance.get()) bridge->OnShowAdPlaque("level_fail", GameData::level);
+}
+
+}  // namespace
+
 void LoseController::RegisterFields(platform::Fields<LoseController>& f) {
     f.Add("overlay", &LoseController::overlay);
     f.Add("FailTextTransform", &LoseController::FailTextTransform);
@@ -12,9 +32,43 @@ void LoseController::RegisterMethods(platform::Methods<LoseController>& m) {
     m.Add("RetryLevel", &LoseController::RetryLevel);
 }
 
-void LoseController::RetryLevel() {}
-void LoseController::OnEnable() {}
-void LoseController::OnDisable() {}
+void LoseController::OnEnable() {
+    Ref<LoseController> self(this);
+    screens::SetAlpha(overlay.get(), 0);
+    screens::Animate(Ease::OutQuad, 0, 0.35f, 0, 0.9f, [self](float v) { screens::SetAlpha(self->overlay.get(), v); });
+    screens::SetScale(FailTextTransform.get(), 1, 0);
+    screens::Animate(
+        Ease::Custom, 1.1f, 0.4f, 0, 1, [self](float v) { screens::SetScale(self->FailTextTransform.get(), 1, v); },
+        [self] { screens::SetScale(self->FailTextTransform.get(), 1, 1); }, &ElasticCurve);
+    screens::SetScale(RetryTransform.get(), 0, 0);
+    screens::SetShown(RetryButton.get(), false);
+    auto grow = screens::Animate(
+        Ease::Custom, 1.7f, 0.7f, 0, 1, [self](float v) { screens::SetScale(self->RetryTransform.get(), v, v); },
+        [self] { screens::SetScale(self->RetryTransform.get(), 1, 1); }, &ElasticCurve);
+    grow->SetOnStart([self] {
+        screens::SetShown(self->RetryButton.get(), true);
+        screens::SetInteractable(self->RetryButton.get(), true);
+    });
+    DNZQManager* bridge = DNZQManager::instance.get();
+    if (bridge && bridge->GetChannel("oppo")) RequestFailPlaque();
+    // The bottom native advertisement needs the bridge; without one there is nothing to open.
+    if (bridge) bridge->OnShowMSG("load_msg");
+}
+
+void LoseController::OnDisable() {
+    if (DNZQManager* bridge = DNZQManager::instance.get()) bridge->OnHideMSG("load_msg");
+}
+
+void LoseController::RetryLevel() {
+    DNZQManager* bridge = DNZQManager::instance.get();
+    if (bridge && !bridge->GetChannel("oppo")) RequestFailPlaque();
+    screens::SetInteractable(RetryButton.get(), false);
+    if (GameController* gc = GameController::instance.get()) gc->RestartGame();
+    gameObject().SetActive(false);
+    screens::SoundAndPulse();
+    platform::PublisherStats::Custom(
+        "self_InGame", {{"level", std::to_string(GameData::level)}, {"result", "0"}, {"again", "0"}});
+}
 
 void RegisterLoseController() {
     platform::TypeRegistry::Get().Register<LoseController>("LoseController");

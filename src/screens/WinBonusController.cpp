@@ -1,6 +1,60 @@
 #include "screens/WinBonusController.h"
 
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include <fmt/format.h>
+
 #include "effects/CoinFountain.h"
+#include "game/GameController.h"
+#include "game/GameData.h"
+#include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
+#include "platform/core/Time.h"
+#include "platform/sdk/PublisherStats.h"
+#include "screens/CoinCounter.h"
+#include "screens/ScreenTweens.h"
+#include "screens/WinController.h"
+#include "services/AdManager.h"
+#include "services/DNZQManager.h"
+#include "weapons/WeaponManager.h"
+#include "weapons/WeaponsData.h"
+
+using Kestrove::Ease;
+using platform::Ref;
+using screens::Animate;
+using screens::SetAlpha;
+using screens::SetInteractable;
+using screens::SetScale;
+using screens::SetShown;
+using screens::SetText;
+
+namespace {
+
+constexpr float kFullGauge = 0.98f;
+constexpr float kPointerSpeed = 0.8f;      // sweeps per second: a full sweep in 1.25 s
+constexpr float kShineDegreesPerFrame = 0.2f;  // at 60 frames per second: 12 degrees a second
+
+WeaponsData* Catalogue() {
+    WeaponManager* wm = WeaponManager::instance.get();
+    return wm ? wm->data.get() : nullptr;
+}
+
+std::string Percent(float fraction) {
+    return std::to_string(static_cast<int>(std::floor(fraction * 100))) + "%";
+}
+
+float AlphaOf(const platform::Graphic* g) { return g ? g->color.a : 0.0f; }
+
+// A corrupt save may hold any index; the target must still be a queued weapon.
+int32_t WrapIndex(int32_t index, int32_t length) {
+    int32_t r = index % length;
+    return r < 0 ? r + length : r;
+}
+
+}  // namespace
 
 std::optional<std::vector<int32_t>> WinBonusController::weaponUnlock;
 
@@ -71,38 +125,514 @@ void WinBonusController::RegisterMethods(platform::Methods<WinBonusController>& 
     m.Add("ContinueGame", &WinBonusController::ContinueGame);
 }
 
-void WinBonusController::ResetIU() {}
-void WinBonusController::DoProgressStage() {}
-void WinBonusController::ShowExtraProgress() {}
-void WinBonusController::HideExtraProgress() {}
-void WinBonusController::CloseProgress() {}
-void WinBonusController::ShowUnlockOptions() {}
-void WinBonusController::DoUnlock() {}
-void WinBonusController::RemoveUnlockButtons() {}
-void WinBonusController::CloseUnlock() {}
-void WinBonusController::CloseWeaponUnlock() {}
-void WinBonusController::GiveExtraProgress() {}
-void WinBonusController::NoExtraProgress() {}
-void WinBonusController::GiveWeapon() {}
-void WinBonusController::NoUnlock() {}
-void WinBonusController::DoCoinStage() {}
-void WinBonusController::ShowRewardAndContinue() {}
-void WinBonusController::MultiplyReward() {}
-void WinBonusController::ContinueGame() {}
-void WinBonusController::ResetCoinStage() {}
-void WinBonusController::ResetProgressStage() {}
-void WinBonusController::StoreProgress() {}
-void WinBonusController::ShowHeadshotRate() {}
-void WinBonusController::SoundAndPulse() {}
-void WinBonusController::LoadNextLevel() {}
-void WinBonusController::UpdatePointer() {}
-float WinBonusController::GetUnlockStrength(int32_t) { return 0.25f; }
-int32_t WinBonusController::GetMultiplier(float) { return 1; }
-void WinBonusController::GiveCoinReward(int32_t) {}
-void WinBonusController::Preview(WinBonusView) {}
-void WinBonusController::FillGauge(float, std::function<void()>) {}
-void WinBonusController::ShowGauge(float) {}
+
+void WinBonusController::ResetIU() {
+    BuildUnlockQueue();
+    ResetCoinStage();
+    if (weaponUnlock && !weaponUnlock->empty()) ResetProgressStage();
+    SetShown(coinsStage.get(), false);
+    SetShown(progressStage.get(), false);
+    SetShown(unlockStage.get(), false);
+}
+
+void WinBonusController::BuildUnlockQueue() {
+    if (weaponUnlock) return;
+    WeaponsData* data = Catalogue();
+    if (!data) {
+        // Built later, once a catalogue is there; until then there is nothing to unlock.
+        platform::Log::Error("WinBonusController: no weapon catalogue, so no weapon to unlock");
+        return;
+    }
+    std::vector<int32_t> queue;
+    for (int32_t i = 1; i < data->count(); ++i) {
+        const auto& owned = GameData::weaponsUnlocked;
+        if (std::find(owned.begin(), owned.end(), i) == owned.end()) queue.push_back(i);
+    }
+    weaponUnlock = std::move(queue);
+}
+
+void WinBonusController::ResetCoinStage() {
+    WinOpening{overlay, BannerTransform, WinTextTransform, &ElasticCurve}.Reset();
+    SetScale(coinsTransform.get(), 0, 0);
+    SetText(coinsText.get(), "0");
+    SetAlpha(rewardGroup.get(), 0);
+    SetInteractable(rewardButton.get(), false);
+    screens::SetTilt(rewardPointerTransform.get(), 90);
+    SetText(rewardCoinsText.get(), "+" + std::to_string(coinReward));
+    rewardCount = 0;
+    rewardCountSign = 1;
+    rewardCountEnabled = false;
+    SetShown(bonusNoThanksButton.get(), false);
+    SetInteractable(bonusNoThanksButton.get(), true);
+    SetAlpha(bonusNoThanksText.get(), 0);
+}
+
+void WinBonusController::ResetProgressStage() {
+    const auto& queue = *weaponUnlock;
+    const int32_t length = static_cast<int32_t>(queue.size());
+    unlockProgress = GameData::weaponProgression;
+    if (GameData::unlockWeapon >= length || GameData::unlockWeapon < 0)
+        GameData::unlockWeapon = WrapIndex(GameData::unlockWeapon, length);
+    currentUnlock = queue[GameData::unlockWeapon];
+    ShowWeaponPictures();
+    if (platform::Image* fill = progressGunFill.get()) fill->fillAmount = unlockProgress;
+    SetScale(gainProgressTransform.get(), 0, 0);
+    SetText(progressText.get(), Percent(unlockProgress));
+    WeaponsData* data = Catalogue();
+    unlockStrength = GetUnlockStrength((data ? data->count() : 0) - length);
+    SetText(extraProgressText.get(), "+" + Percent(unlockStrength));
+    SetShown(extraProgressButton.get(), true);
+    SetInteractable(extraProgressButton.get(), false);
+    SetAlpha(extraProgressButtonGroup.get(), 0);
+    SetShown(progressNoThanksButton.get(), false);
+    SetInteractable(progressNoThanksButton.get(), true);
+    SetAlpha(progressNoThanksText.get(), 0);
+    SetAlpha(shineImage.get(), 0);
+    SetInteractable(claimWeaponButton.get(), false);
+    SetAlpha(claimWeaponButtonGroup.get(), 0);
+    SetShown(claimNoThanksButton.get(), false);
+    SetInteractable(claimNoThanksButton.get(), true);
+    SetAlpha(claimNoThanksText.get(), 0);
+}
+
+void WinBonusController::ShowWeaponPictures() {
+    WeaponsData* data = Catalogue();
+    if (!data) return;
+    const size_t i = static_cast<size_t>(currentUnlock);
+    if (platform::Image* fill = progressGunFill.get(); fill && i < data->uiImage.size())
+        fill->sprite = data->uiImage[i];
+    if (platform::Image* bg = progressGunBg.get(); bg && i < data->uiBackground.size())
+        bg->sprite = data->uiBackground[i];
+}
+
+float WinBonusController::GetUnlockStrength(int32_t value) {
+    if (value == 1) return 0.5f;
+    if (value == 2) return 0.33333f;
+    return 0.25f;
+}
+
+int32_t WinBonusController::GetMultiplier(float value) {
+    if (value <= 11.0f / 30.0f) return 1;
+    if (value <= 2.0f / 3.0f) return 2;
+    if (value <= 77.0f / 90.0f) return 3;
+    return 4;
+}
+
+// ---- Opening ------------------------------------------------------------------------------------
+
+void WinBonusController::OnEnable() {
+    WinOpening{overlay, BannerTransform, WinTextTransform, &ElasticCurve}.Play();
+    Ref<WinBonusController> self(this);
+    const bool progress = weaponUnlock && !weaponUnlock->empty();
+    stageTimer_ = screens::After(0.3f, [self, progress] {
+        self->stageTimer_.reset();
+        if (progress) self->DoProgressStage();
+        else self->DoCoinStage();
+    });
+    ShowHeadshotRate();
+    DNZQManager* bridge = DNZQManager::instance.get();
+    if (!bridge) return;
+    if (bridge->GetChannel("oppo")) bridge->OnShowAdPlaque("level_win", GameData::level);
+    if (platform::Button* b = extraProgressButton.get()) bridge->CheckAdReady("fast_mfzs", &b->gameObject());
+    if (platform::Button* b = claimWeaponButton.get()) bridge->CheckAdReady("box_mfzs", &b->gameObject());
+}
+
+void WinBonusController::ShowHeadshotRate() {
+    int rate = 0;
+    GameController* gc = GameController::instance.get();
+    if (gc && gc->shootNum != 0) {
+        const size_t enemies = gc->enemy.size();
+        // A level without enemies has no rate to speak of: 0, rather than a division by zero.
+        if (enemies > 0) rate = static_cast<int>(gc->headShoot / static_cast<float>(enemies) * 100);
+        platform::Log::Error(fmt::format("headshots{}shootNum{}", gc->headShoot, enemies));
+    }
+    SetText(headShootTransform.get(), fmt::format("本局暴击率:{}%", rate));
+}
+
+// ---- Progress stage -----------------------------------------------------------------------------
+
+void WinBonusController::DoProgressStage() {
+    SetShown(progressStage.get(), true);
+    Ref<WinBonusController> self(this);
+    Animate(
+        Ease::Custom, 0, 0.4f, 0, 1, [self](float v) { SetScale(self->gainProgressTransform.get(), v, v); },
+        [self] { SetScale(self->gainProgressTransform.get(), 1, 1); }, &ElasticCurve);
+    FillGauge(0.1f, 1.0f, [self] {
+        self->unlockProgress += self->unlockStrength;
+        if (self->unlockProgress > kFullGauge) {
+            self->unlockProgress = 1;
+            self->ShowUnlockOptions();
+        } else {
+            self->ShowExtraProgress();
+        }
+        self->StoreProgress();
+    });
+}
+
+void WinBonusController::FillGauge(float delay, float pitchBase, std::function<void()> done) {
+    Ref<WinBonusController> self(this);
+    auto updates = std::make_shared<int>(0);
+    Animate(
+        Ease::OutQuad, delay, 0.4f, 0, 1,
+        [self, updates, pitchBase](float v) {
+            self->ShowGauge(self->unlockProgress + self->unlockStrength * v);
+            // Every second update: a rising chirp rather than a buzz.
+            if (*updates % 2 == 0) screens::PlaySound("unlockprogress", pitchBase + 0.4f * v, 1);
+            ++*updates;
+        },
+        std::move(done));
+}
+
+void WinBonusController::ShowGauge(float progress) {
+    if (platform::Image* fill = progressGunFill.get()) fill->fillAmount = progress;
+    SetText(progressText.get(), Percent(progress));
+}
+
+void WinBonusController::StoreProgress() {
+    GameData::weaponProgression = std::fmod(unlockProgress, 1.0f);
+    GameData::SaveGameData();
+    ShowGauge(unlockProgress);
+}
+
+void WinBonusController::ShowExtraProgress() {
+    SetInteractable(extraProgressButton.get(), true);
+    Ref<WinBonusController> self(this);
+    Animate(Ease::OutQuad, 0, 0.2f, 0, 1, [self](float v) { SetAlpha(self->extraProgressButtonGroup.get(), v); });
+    auto t = Animate(Ease::OutQuad, 0.5f, 0.2f, 0, 1,
+                     [self](float v) { SetAlpha(self->progressNoThanksText.get(), v); });
+    t->SetOnStart([self] { SetShown(self->progressNoThanksButton.get(), true); });
+}
+
+void WinBonusController::GiveExtraProgress() {
+    screens::SoundAndPulse();
+    DNZQManager* bridge = DNZQManager::instance.get();
+    if (!bridge) return;
+    SetInteractable(extraProgressButton.get(), false);
+    Ref<WinBonusController> self(this);
+    bridge->OnShowAd("fast_mfzs", [self] { self->ExtraProgressEarned(); });
+}
+
+void WinBonusController::ExtraProgressEarned() {
+    if (DNZQManager* bridge = DNZQManager::instance.get())
+        bridge->OnTjCustom("ad_video_ready", "ad_pos", "fast_mfzs");
+    Ref<WinBonusController> self(this);
+    FillGauge(0, 1.4f, [self] {
+        self->unlockProgress += self->unlockStrength;
+        if (self->unlockProgress > kFullGauge) {
+            self->HideExtraProgress();
+            self->unlockProgress = 1;
+        } else {
+            self->CloseProgress();
+        }
+        self->StoreProgress();
+    });
+    SetInteractable(extraProgressButton.get(), true);
+}
+
+void WinBonusController::NoExtraProgress() {
+    SetInteractable(extraProgressButton.get(), false);
+    SetInteractable(progressNoThanksButton.get(), false);
+    screens::SoundAndPulse();
+    CloseProgress();
+}
+
+void WinBonusController::HideExtraProgress() {
+    Ref<WinBonusController> self(this);
+    Animate(
+        Ease::InQuad, 0, 0.2f, 1, 0,
+        [self](float v) {
+            SetAlpha(self->extraProgressButtonGroup.get(), v);
+            SetAlpha(self->progressNoThanksText.get(), v);
+        },
+        [self] {
+            SetShown(self->extraProgressButton.get(), false);
+            self->DoUnlock();
+        });
+}
+
+void WinBonusController::CloseProgress() {
+    Ref<WinBonusController> self(this);
+    Animate(
+        Ease::InQuad, 0, 0.2f, 1, 0,
+        [self](float v) {
+            SetScale(self->gainProgressTransform.get(), v, v);
+            SetAlpha(self->extraProgressButtonGroup.get(), v);
+            SetAlpha(self->progressNoThanksText.get(), v);
+        },
+        [self] {
+            SetShown(self->extraProgressButton.get(), false);
+            SetShown(self->progressNoThanksButton.get(), false);
+            SetShown(self->progressStage.get(), false);
+            self->DoCoinStage();
+        });
+}
+
+// ---- Unlock stage -------------------------------------------------------------------------------
+
+void WinBonusController::ShowUnlockOptions() {
+    SetShown(unlockStage.get(), true);
+    SetShown(extraProgressButton.get(), false);
+    shineActive = true;
+    Ref<WinBonusController> self(this);
+    Animate(Ease::OutQuad, 0, 0.2f, 0, 0.4f, [self](float v) { SetAlpha(self->shineImage.get(), v); });
+    SetInteractable(claimWeaponButton.get(), true);
+    if (platform::CanvasGroup* g = claimWeaponButtonGroup.get()) g->SetEnabled(true);
+    Animate(Ease::OutQuad, 0.1f, 0.2f, 0, 1, [self](float v) { SetAlpha(self->claimWeaponButtonGroup.get(), v); });
+    auto t = Animate(Ease::OutQuad, 0.5f, 0.2f, 0, 1, [self](float v) { SetAlpha(self->claimNoThanksText.get(), v); });
+    t->SetOnStart([self] { SetShown(self->claimNoThanksButton.get(), true); });
+}
+
+void WinBonusController::GiveWeapon() {
+    screens::SoundAndPulse();
+    DNZQManager* bridge = DNZQManager::instance.get();
+    if (!bridge) return;
+    SetInteractable(claimWeaponButton.get(), false);
+    Ref<WinBonusController> self(this);
+    bridge->OnShowAd("box_mfzs", [self] {
+        if (DNZQManager* b = DNZQManager::instance.get()) b->OnTjCustom("ad_video_ready", "ad_pos", "box_mfzs");
+        self->RemoveUnlockButtons();
+        self->DoUnlock();
+    });
+}
+
+void WinBonusController::RemoveUnlockButtons() {
+    Ref<WinBonusController> self(this);
+    Animate(Ease::InQuad, 0, 0.2f, 1, 0, [self](float v) {
+        SetAlpha(self->claimWeaponButtonGroup.get(), v);
+        SetAlpha(self->claimNoThanksText.get(), v);
+    });
+}
+
+void WinBonusController::NoUnlock() {
+    SetInteractable(claimWeaponButton.get(), false);
+    SetInteractable(claimNoThanksButton.get(), false);
+    screens::SoundAndPulse();
+    const int32_t length = weaponUnlock ? static_cast<int32_t>(weaponUnlock->size()) : 0;
+    if (length > 0) GameData::unlockWeapon = WrapIndex(GameData::unlockWeapon + 1, length);
+    GameData::SaveGameData();
+    CloseUnlock();
+}
+
+void WinBonusController::DoUnlock() {
+    SetShown(unlockStage.get(), true);
+    SetInteractable(claimWeaponButton.get(), false);
+    SetInteractable(claimNoThanksButton.get(), false);
+    shineActive = true;
+    Ref<WinBonusController> self(this);
+    Animate(Ease::OutQuad, 0, 0.2f, AlphaOf(shineImage.get()), 1,
+            [self](float v) { SetAlpha(self->shineImage.get(), v); });
+    Animate(
+        Ease::Custom, 0, 0.4f, 0.4f, 0.2f,
+        [self](float v) { SetScale(self->gainProgressTransform.get(), 1 + v, 1 + v); }, {}, &ElasticCurve);
+    SetText(progressText.get(), "解锁!");
+    UnlockCurrent();
+    screens::PlaySound("unlockweapon");
+    screens::After(1.0f, [self] { self->CloseWeaponUnlock(); });
+}
+
+void WinBonusController::UnlockCurrent() {
+    if (weaponUnlock) {
+        auto& queue = *weaponUnlock;
+        if (auto it = std::find(queue.begin(), queue.end(), currentUnlock); it != queue.end()) queue.erase(it);
+    }
+    GameData::weaponsUnlocked.push_back(currentUnlock);
+    WeaponManager* wm = WeaponManager::instance.get();
+    WeaponsData* data = Catalogue();
+    if (wm && data && currentUnlock >= 0 && currentUnlock < data->count())
+        wm->SetWeapon(data->getId(currentUnlock), true);
+}
+
+void WinBonusController::CloseUnlock() {
+    CloseUnlockStage(true);
+}
+
+void WinBonusController::CloseWeaponUnlock() {
+    CloseUnlockStage(false);
+}
+
+void WinBonusController::CloseUnlockStage(bool withButtons) {
+    const float shine = AlphaOf(shineImage.get());
+    shineActive = false;
+    Ref<WinBonusController> self(this);
+    Animate(
+        Ease::InQuad, 0, 0.2f, 1, 0,
+        [self, shine, withButtons](float v) {
+            SetScale(self->gainProgressTransform.get(), v, v);
+            SetAlpha(self->shineImage.get(), shine * v);
+            if (!withButtons) return;
+            SetAlpha(self->claimWeaponButtonGroup.get(), v);
+            SetAlpha(self->claimNoThanksText.get(), v);
+        },
+        [self] {
+            SetShown(self->progressStage.get(), false);
+            SetShown(self->unlockStage.get(), false);
+            self->DoCoinStage();
+        });
+}
+
+// ---- Coin stage ---------------------------------------------------------------------------------
+
+void WinBonusController::DoCoinStage() {
+    SetShown(coinsStage.get(), true);
+    Ref<WinBonusController> self(this);
+    Animate(
+        Ease::Custom, 0, 0.4f, 0, 1, [self](float v) { SetScale(self->coinsTransform.get(), v, v); },
+        [self] { SetScale(self->coinsTransform.get(), 1, 1); }, &ElasticCurve);
+    const int32_t old = GameData::coins;
+    Animate(
+        Ease::OutQuad, 0.1f, 0.4f, 0, static_cast<float>(coinReward),
+        [self, old](float v) {
+            const int32_t n = static_cast<int32_t>(std::floor(v));
+            SetText(self->coinsText.get(), std::to_string(n));
+            CoinCounter::UpdateCoinsDirty(old + n);
+        },
+        [self] {
+            SetText(self->coinsText.get(), std::to_string(self->coinReward));
+            self->ShowRewardAndContinue();
+        });
+}
+
+void WinBonusController::ShowRewardAndContinue() {
+    SetInteractable(rewardButton.get(), true);
+    rewardCountEnabled = true;
+    Ref<WinBonusController> self(this);
+    Animate(Ease::OutQuad, 0, 0.2f, 0, 1, [self](float v) { SetAlpha(self->rewardGroup.get(), v); });
+    auto t = Animate(Ease::OutQuad, 0.5f, 0.2f, 0, 1, [self](float v) { SetAlpha(self->bonusNoThanksText.get(), v); });
+    t->SetOnStart([self] { SetShown(self->bonusNoThanksButton.get(), true); });
+}
+
+void WinBonusController::Update() {
+    if (rewardCountEnabled) UpdatePointer();
+    if (shineActive) {
+        if (platform::RectTransform* shine = shineTransform.get())
+            shine->Rotate({0, 0, kShineDegreesPerFrame * 60 * platform::Time::deltaTime()});
+    }
+}
+
+void WinBonusController::UpdatePointer() {
+    rewardCount += platform::Time::deltaTime() * kPointerSpeed * static_cast<float>(rewardCountSign);
+    if (rewardCount <= 0 || rewardCount >= 1) {
+        rewardCount = std::clamp(rewardCount, 0.0f, 1.0f);
+        rewardCountSign = -rewardCountSign;
+    }
+    screens::SetTilt(rewardPointerTransform.get(), 90 - 180 * rewardCount);
+    const int32_t m = GetMultiplier(rewardCount);
+    if (m == multiplierCache) return;
+    SetText(rewardCoinsText.get(), "+" + std::to_string(m * coinReward));
+    multiplierCache = m;
+}
+
+void WinBonusController::MultiplyReward() {
+    screens::SoundAndPulse();
+    DNZQManager* bridge = DNZQManager::instance.get();
+    if (!bridge) return;
+    rewardCountEnabled = false;
+    SetInteractable(rewardButton.get(), false);
+    // The plain reward stays on offer while the video is asked for: a video that is not ready or
+    // fails never calls back, and the player must still be able to go on.
+    Ref<WinBonusController> self(this);
+    bridge->OnShowAd("level_win_mfzs", [self] { self->MultipliedRewardEarned(); });
+}
+
+void WinBonusController::MultipliedRewardEarned() {
+    if (DNZQManager* bridge = DNZQManager::instance.get())
+        bridge->OnTjCustom("ad_video_ready", "ad_pos", "level_win_mfzs");
+    screens::PlaySound("extracoins");
+    GiveCoinReward(multiplierCache);
+    if (CoinFountain* fountain = rewardFountain.get()) {
+        if (platform::Button* b = rewardButton.get()) fountain->Origin = Ref<platform::GameObject>(&b->gameObject());
+        fountain->Target = coinBarPosition;
+        fountain->gameObject().SetActive(true);
+    }
+    screens::After(0.6f, [] { CoinCounter::UpdateCoins(); });
+    Ref<WinBonusController> self(this);
+    screens::After(1.4f, [self] { self->LoadNextLevel(); });
+    rewardCountEnabled = true;
+    SetInteractable(rewardButton.get(), true);
+    SetInteractable(bonusNoThanksButton.get(), true);
+}
+
+void WinBonusController::ContinueGame() {
+    screens::SoundAndPulse();
+    SetInteractable(rewardButton.get(), false);
+    SetInteractable(bonusNoThanksButton.get(), false);
+    rewardCountEnabled = false;
+    GameController* gc = GameController::instance.get();
+    AdManager* ads = AdManager::instance.get();
+    Ref<WinBonusController> self(this);
+    auto close = [self] {
+        self->LoadNextLevel();
+        self->gameObject().SetActive(false);
+    };
+    if (!gc || !ads || gc->noAds || GameData::level < gc->interstitialStart || gc->interstitialBeforeWin) close();
+    else ads->ShowInterstitial(close, false);
+    GiveCoinReward(1);
+    platform::PublisherStats::Custom(
+        "self_InGame", {{"level", std::to_string(GameData::level)}, {"result", "1"}, {"again", "0"}});
+    DNZQManager* bridge = DNZQManager::instance.get();
+    if (bridge && !bridge->GetChannel("oppo")) bridge->OnShowAdPlaque("level_win", GameData::level);
+}
+
+void WinBonusController::GiveCoinReward(int32_t multiplier) {
+    GameData::coins += multiplier * coinReward;
+    GameData::SaveGameData();
+}
+
+void WinBonusController::LoadNextLevel() {
+    if (GameController* gc = GameController::instance.get()) gc->LoadLevel(GameData::level);
+}
+
+// ---- Previews -----------------------------------------------------------------------------------
+
+void WinBonusController::Preview(WinBonusView view) {
+    if (stageTimer_) stageTimer_->Stop();
+    stageTimer_.reset();
+    SetAlpha(overlay.get(), 0.4f);
+    screens::SetTilt(BannerTransform.get(), 0);
+    SetScale(BannerTransform.get(), 1, 1);
+    SetScale(WinTextTransform.get(), 1, 1);
+    if (view == WinBonusView::Coins) {
+        PreviewCoins();
+        return;
+    }
+    SetShown(progressStage.get(), true);
+    SetScale(gainProgressTransform.get(), 1, 1);
+    if (view == WinBonusView::Progress) {
+        ShowGauge(std::min(unlockProgress + unlockStrength, kFullGauge));
+        SetInteractable(extraProgressButton.get(), true);
+        SetAlpha(extraProgressButtonGroup.get(), 1);
+        SetShown(progressNoThanksButton.get(), true);
+        SetAlpha(progressNoThanksText.get(), 1);
+        return;
+    }
+    ShowGauge(1);
+    SetShown(extraProgressButton.get(), false);
+    SetShown(unlockStage.get(), true);
+    shineActive = true;
+    SetAlpha(shineImage.get(), 0.4f);
+    SetInteractable(claimWeaponButton.get(), true);
+    SetAlpha(claimWeaponButtonGroup.get(), 1);
+    SetShown(claimNoThanksButton.get(), true);
+    SetAlpha(claimNoThanksText.get(), 1);
+}
+
+void WinBonusController::PreviewCoins() {
+    SetShown(progressStage.get(), false);
+    SetShown(unlockStage.get(), false);
+    SetShown(coinsStage.get(), true);
+    SetScale(coinsTransform.get(), 1, 1);
+    SetText(coinsText.get(), std::to_string(coinReward));
+    SetInteractable(rewardButton.get(), true);
+    rewardCountEnabled = true;
+    SetAlpha(rewardGroup.get(), 1);
+    SetShown(bonusNoThanksButton.get(), true);
+    SetAlpha(bonusNoThanksText.get(), 1);
+}
 
 void RegisterWinBonusController() {
+    static bool once = false;
     platform::TypeRegistry::Get().Register<WinBonusController>("WinBonusController");
+    if (once) return;
+    once = true;
+    platform::OnProcessReset([] { WinBonusController::weaponUnlock.reset(); });
 }

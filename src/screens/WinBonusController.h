@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "tween/Tween.h"
 
 class CoinFountain;
 
@@ -144,15 +146,24 @@ public:
     void Update() override;
 
 private:
+    void BuildUnlockQueue();
     void ResetCoinStage();
     void ResetProgressStage();
-    void FillGauge(float pitchBase, std::function<void()> done);
+    void ShowWeaponPictures();
+    void FillGauge(float delay, float pitchBase, std::function<void()> done);
     void StoreProgress();
     void ShowGauge(float progress);
     void ShowHeadshotRate();
-    void SoundAndPulse();
+    void ExtraProgressEarned();
+    void UnlockCurrent();
+    void CloseUnlockStage(bool withButtons);
+    void MultipliedRewardEarned();
     void LoadNextLevel();
     void UpdatePointer();
+    void PreviewCoins();
+
+    // The pending start of the first stage, so that a preview can take its place.
+    std::shared_ptr<Kestrove::Tween> stageTimer_;
 };
 
 /// Registers WinBonusController with the type registry (for content) and the unlock queue with

@@ -1,5 +1,13 @@
 #include "screens/WinController.h"
 
+#include "game/GameController.h"
+#include "game/GameData.h"
+#include "platform/core/GameObject.h"
+#include "screens/ScreenTweens.h"
+
+using Kestrove::Ease;
+using platform::Ref;
+
 void WinController::RegisterFields(platform::Fields<WinController>& f) {
     f.Add("overlay", &WinController::overlay);
     f.Add("WinTextTransform", &WinController::WinTextTransform);
@@ -13,10 +21,55 @@ void WinController::RegisterMethods(platform::Methods<WinController>& m) {
     m.Add("ContinueGame", &WinController::ContinueGame);
 }
 
-void WinController::ContinueGame() {}
-void WinController::OnEnable() {}
-void WinOpening::Reset() const {}
-void WinOpening::Play() const {}
+void WinOpening::Reset() const {
+    screens::SetAlpha(overlay.get(), 0);
+    screens::SetTilt(banner.get(), -10);
+    screens::SetScale(banner.get(), 1, 0);
+    screens::SetScale(title.get(), 1, 0);
+}
+
+void WinOpening::Play() const {
+    Ref<platform::Image> o = overlay;
+    Ref<platform::RectTransform> b = banner;
+    Ref<platform::RectTransform> t = title;
+    screens::Animate(Ease::OutQuad, 0, 0.3f, 0, 0.4f, [o](float v) { screens::SetAlpha(o.get(), v); });
+    screens::Animate(
+        Ease::Custom, 0.1f, 0.4f, 0, 1,
+        [b](float v) {
+            screens::SetTilt(b.get(), 10 - 10 * v);
+            screens::SetScale(b.get(), 1, v);
+        },
+        [b] {
+            screens::SetTilt(b.get(), 0);
+            screens::SetScale(b.get(), 1, 1);
+        },
+        elastic);
+    screens::Animate(Ease::OutQuad, 0.25f, 0.05f, 0, 1, [t](float v) { screens::SetScale(t.get(), 1, v); },
+                     [t] { screens::SetScale(t.get(), 1, 1); });
+}
+
+void WinController::OnEnable() {
+    WinOpening opening{overlay, BannerTransform, WinTextTransform, &ElasticCurve};
+    opening.Reset();
+    opening.Play();
+    screens::SetScale(ContinueTransform.get(), 0, 0);
+    screens::SetShown(ContinueButton.get(), false);
+    Ref<WinController> self(this);
+    auto grow = screens::Animate(
+        Ease::Custom, 0.7f, 0.7f, 0, 1,
+        [self](float v) { screens::SetScale(self->ContinueTransform.get(), v, v); },
+        [self] { screens::SetScale(self->ContinueTransform.get(), 1, 1); }, &ElasticCurve);
+    grow->SetOnStart([self] {
+        screens::SetShown(self->ContinueButton.get(), true);
+        screens::SetInteractable(self->ContinueButton.get(), true);
+    });
+}
+
+void WinController::ContinueGame() {
+    screens::SetInteractable(ContinueButton.get(), false);
+    if (GameController* gc = GameController::instance.get()) gc->LoadLevel(GameData::level);
+    gameObject().SetActive(false);
+}
 
 void RegisterWinController() {
     platform::TypeRegistry::Get().Register<WinController>("WinController");
