@@ -1,5 +1,7 @@
 #include "services/SfxContainer.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/TypeRegistry.h"
 
 std::unique_ptr<platform::Asset> SfxContainer::Load(const platform::Json& j, platform::LoadContext& ctx,

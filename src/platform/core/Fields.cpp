@@ -1,10 +1,9 @@
 #include "platform/core/Fields.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 
-#include "platform/core/Engine.h"
-#include "platform/core/Log.h"
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/GameObject.h"
 
 namespace platform {
 
@@ -21,6 +20,21 @@ std::string JsonTypeName(const Json& j) {
         default: return "something else";
     }
 }
+
+namespace jsonview {
+bool IsNull(const Json& j) { return j.is_null(); }
+bool IsString(const Json& j) { return j.is_string(); }
+bool IsArray(const Json& j) { return j.is_array(); }
+bool IsInteger(const Json& j) { return j.is_number_integer(); }
+std::string String(const Json& j) { return j.get<std::string>(); }
+bool Integer(const Json& j, int64_t& out) {
+    if (j.is_number_unsigned() && j.get<uint64_t>() > uint64_t(INT64_MAX)) return false;
+    out = j.get<int64_t>();
+    return true;
+}
+size_t Size(const Json& j) { return j.size(); }
+const Json& At(const Json& j, size_t i) { return j[i]; }
+}  // namespace jsonview
 
 Object* FirstComponentOf(Object* o, const std::function<bool(Object*)>& accepts) {
     if (auto* go = dynamic_cast<GameObject*>(o)) {
@@ -155,140 +169,6 @@ void FieldCodec<Color>::Load(const Json& j, Color& v, LoadContext& ctx, const st
     }
     float f[4] = {1, 1, 1, 1};
     if (LoadFloats<4>(j, f, ctx, path, 3)) v = {f[0], f[1], f[2], f[3]};
-}
-
-// ---- Type registry -----------------------------------------------------------------------------
-
-const FieldInfo* TypeInfo::Field(const std::string& n) const {
-    for (const auto& f : fields)
-        if (f.name == n) return &f;
-    return nullptr;
-}
-
-const MethodInfo* TypeInfo::Method(const std::string& n) const {
-    for (const auto& m : methods)
-        if (m.name == n) return &m;
-    return nullptr;
-}
-
-TypeRegistry& TypeRegistry::Get() {
-    static TypeRegistry r;
-    return r;
-}
-
-TypeInfo& TypeRegistry::Add(TypeInfo info) {
-    auto owned = std::make_unique<TypeInfo>(std::move(info));
-    TypeInfo* raw = owned.get();
-    byName_[raw->name] = raw;
-    byType_[raw->type] = raw;
-    types_.push_back(std::move(owned));
-    return *raw;
-}
-
-TypeInfo* TypeRegistry::FindMutable(const std::string& name) {
-    auto it = byName_.find(name);
-    return it == byName_.end() ? nullptr : it->second;
-}
-
-const TypeInfo* TypeRegistry::Find(const std::string& name) const {
-    auto it = byName_.find(name);
-    return it == byName_.end() ? nullptr : it->second;
-}
-
-const TypeInfo* TypeRegistry::Of(std::type_index type) const {
-    auto it = byType_.find(type);
-    return it == byType_.end() ? nullptr : it->second;
-}
-
-std::vector<std::string> TypeRegistry::Names() const {
-    std::vector<std::string> out;
-    for (auto& t : types_) out.push_back(t->name);
-    return out;
-}
-
-void CopyFields(const Component& src, Component& dst, CloneContext& ctx) {
-    const TypeInfo* t = TypeRegistry::Get().Of(src);
-    if (!t) return;
-    const void* s = t->cast(const_cast<Component*>(&src));
-    void* d = t->cast(&dst);
-    for (const FieldInfo& f : t->fields) f.copy(s, d, ctx);
-}
-
-// ---- Bindings ------------------------------------------------------------------------------------
-
-namespace {
-
-bool ArgFits(const MethodInfo& m, const BindingArg& a) {
-    return static_cast<int>(a.index()) == m.argIndex;
-}
-
-}  // namespace
-
-bool Binding::Invoke() const {
-    Component* c = target.get();
-    if (!c) {
-        Log::Error("Binding '" + method + "' has no target (it was destroyed or never set)");
-        return false;
-    }
-    const TypeInfo* t = TypeRegistry::Get().Of(*c);
-    const MethodInfo* m = t ? t->Method(method) : nullptr;
-    if (!m || !ArgFits(*m, arg)) {
-        Log::Error("Binding '" + method + "': " + c->typeName() + " has no such method with that argument");
-        return false;
-    }
-    void* self = t->cast(c);
-    Engine::Guard(method.c_str(), [&] { m->call(self, arg); });
-    return true;
-}
-
-void FieldCodec<Binding>::Load(const Json& j, Binding& v, LoadContext& ctx, const std::string& path) {
-    if (!j.is_object() || !j.contains("target") || !j.contains("method") || !j["method"].is_string()) {
-        ctx.Error(path, "expected a binding {\"target\": path, \"method\": name, \"arg\": value}");
-        return;
-    }
-    for (auto it = j.begin(); it != j.end(); ++it)
-        if (it.key() != "target" && it.key() != "method" && it.key() != "arg" && it.key() != "component")
-            ctx.Error(path + "/" + it.key(), "unknown key of a binding");
-    v.method = j["method"].get<std::string>();
-    v.arg = {};
-    if (j.contains("arg")) {
-        const Json& a = j["arg"];
-        if (a.is_boolean()) v.arg = a.get<bool>();
-        else if (a.is_number_integer()) v.arg = a.get<int>();
-        else if (a.is_number_float()) v.arg = a.get<float>();
-        else if (a.is_string()) v.arg = a.get<std::string>();
-        else ctx.Error(path + "/arg", "expected a whole number, a number, true/false or a text");
-    }
-    std::string component = j.value("component", "");
-    std::string method = v.method;
-    BindingArg arg = v.arg;
-    if (!j["target"].is_string()) {
-        ctx.Error(path + "/target", "expected a path");
-        return;
-    }
-    Binding* slot = &v;
-    ctx.references.push_back(
-        {j["target"].get<std::string>(), path + "/target", RefKind::Component,
-         (component.empty() ? std::string("a component") : component) + " with method " + method,
-         ctx.currentObject,
-         [component, method, arg](Object* o) -> Object* {
-             auto* go = dynamic_cast<GameObject*>(o);
-             if (!go) return nullptr;
-             for (auto& c : go->components()) {
-                 const TypeInfo* t = TypeRegistry::Get().Of(*c);
-                 if (!t || (!component.empty() && t->name != component)) continue;
-                 if (const MethodInfo* m = t->Method(method); m && ArgFits(*m, arg)) return c.get();
-             }
-             return nullptr;
-         },
-         [slot](Object* o) { slot->target = Ref<Component>(dynamic_cast<Component*>(o)); }});
-}
-
-void FieldCodec<Binding>::Copy(const Binding& s, Binding& d, CloneContext& ctx) {
-    d.method = s.method;
-    d.arg = s.arg;
-    if (Object* m = ctx.Mapped(s.target.id())) d.target = Ref<Component>(dynamic_cast<Component*>(m));
-    else d.target = s.target;
 }
 
 }  // namespace platform

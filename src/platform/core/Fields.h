@@ -1,12 +1,15 @@
 #pragma once
 // Fields are registered once per type (name, member, type) and serve loading from content,
-// cloning and error reports alike.
+// cloning and error reports alike. This header is light on purpose (JSON only declared): every
+// component header includes it. The JSON library itself is for the .cpp files that read documents.
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <set>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
+#include <typeindex>
 #include <typeinfo>
 #include <unordered_map>
 #include <vector>
@@ -61,11 +64,13 @@ public:
     }
 };
 
-/// Names of an enum's values for content. Specialise with a static `values()` returning pairs.
+/// Names of an enum's values for content. Specialise for every enum a field holds:
+///   template <> struct EnumNames<NodeType> {
+///       static std::vector<std::pair<const char*, NodeType>> values() { return {{"Walk", NodeType::Walk}, ...}; }
+///   };
+/// Content may then write a value by its name or by its number, and nothing else.
 template <class E>
-struct EnumNames {
-    static std::vector<std::pair<const char*, E>> values() { return {}; }
-};
+struct EnumNames;
 
 template <class T>
 struct FieldCodec;
@@ -74,6 +79,12 @@ struct FieldInfo {
     std::string name;
     std::function<void(void* obj, const Json& j, LoadContext& ctx, const std::string& path)> load;
     std::function<void(const void* src, void* dst, CloneContext& ctx)> copy;
+};
+
+/// A base type whose fields a type takes over; `upcast` turns the type's field address into the base's.
+struct FieldBase {
+    std::type_index type;
+    std::function<void*(void*)> upcast;
 };
 
 /// The registered fields of `T`.
@@ -107,25 +118,24 @@ public:
                         }});
         return *this;
     }
-    /// Takes over the fields of a registered base type.
+    /// Takes over the fields of the base type `Base`, whenever `Base` is registered (before or
+    /// after `T`): the registry links them once both are known.
     template <class Base>
         requires std::is_base_of_v<Base, T>
-    Fields& Inherit(const std::vector<FieldInfo>& baseFields) {
-        for (const FieldInfo& f : baseFields) {
-            auto load = f.load;
-            auto copy = f.copy;
-            list.push_back({f.name,
-                            [load](void* o, const Json& j, LoadContext& ctx, const std::string& path) {
-                                load(static_cast<Base*>(static_cast<T*>(o)), j, ctx, path);
-                            },
-                            [copy](const void* s, void* d, CloneContext& ctx) {
-                                copy(static_cast<const Base*>(static_cast<const T*>(s)),
-                                     static_cast<Base*>(static_cast<T*>(d)), ctx);
-                            }});
-        }
+    Fields& Inherit() {
+        bases.push_back({std::type_index(typeid(Base)), [](void* o) -> void* {
+                             return static_cast<Base*>(static_cast<T*>(o));
+                         }});
         return *this;
     }
+    /// The same; the list is not needed any more (older registrations pass the base's fields).
+    template <class Base>
+        requires std::is_base_of_v<Base, T>
+    Fields& Inherit(const std::vector<FieldInfo>&) {
+        return Inherit<Base>();
+    }
     std::vector<FieldInfo> list;
+    std::vector<FieldBase> bases;
 };
 
 /// A plain struct used inside components (catalogue entries, settings): `static void RegisterFields(Fields<S>&)`.
@@ -143,6 +153,20 @@ const std::vector<FieldInfo>& StructFields() {
 }
 
 std::string JsonTypeName(const Json& j);
+
+/// The few looks into a document that the field templates below need, out of line so that this
+/// header needs no more than the JSON library's declarations.
+namespace jsonview {
+bool IsNull(const Json& j);
+bool IsString(const Json& j);
+bool IsArray(const Json& j);
+bool IsInteger(const Json& j);
+std::string String(const Json& j);
+/// A whole number; false when it does not fit in 64 bits.
+bool Integer(const Json& j, int64_t& out);
+size_t Size(const Json& j);
+const Json& At(const Json& j, size_t i);
+}  // namespace jsonview
 /// `o` itself when it passes `accepts`; for a game object, its first component that does.
 Object* FirstComponentOf(Object* o, const std::function<bool(Object*)>& accepts);
 /// Reports every key of `j` not in `known` as "unknown key"; false when there was one.
@@ -200,41 +224,68 @@ struct FieldCodec<Color> {
     static void Copy(const Color& s, Color& d, CloneContext&) { d = s; }
 };
 
+/// Whether `EnumNames<E>` names the enum's values (every enum field needs them: they are what
+/// content may write, by name or by number).
+template <class E>
+concept NamedEnum = std::is_enum_v<E> && requires { EnumNames<E>::values(); };
+
 template <class E>
     requires std::is_enum_v<E>
 struct FieldCodec<E> {
+    static_assert(NamedEnum<E>,
+                  "an enum field needs its values named: specialise platform::EnumNames<E> with "
+                  "`static std::vector<std::pair<const char*, E>> values()`");
     static void Load(const Json& j, E& v, LoadContext& ctx, const std::string& path) {
-        if (j.is_number_integer()) {
-            v = static_cast<E>(j.get<int>());
+        if (jsonview::IsInteger(j)) {
+            int64_t n = 0;
+            if (jsonview::Integer(j, n))
+                for (auto& [name, e] : EnumNames<E>::values())
+                    if (static_cast<int64_t>(e) == n) {
+                        v = e;
+                        return;
+                    }
+            ctx.Error(path, "no value of the enum has the number " + std::to_string(n) + " (expected one of: " +
+                                Expected(true) + ")");
             return;
         }
-        if (j.is_string()) {
-            for (auto& [n, e] : EnumNames<E>::values())
-                if (j.get<std::string>() == n) {
+        if (jsonview::IsString(j)) {
+            std::string text = jsonview::String(j);
+            for (auto& [name, e] : EnumNames<E>::values())
+                if (text == name) {
                     v = e;
                     return;
                 }
-            std::string names;
-            for (auto& [n, e] : EnumNames<E>::values()) names += std::string(names.empty() ? "" : ", ") + n;
-            ctx.Error(path, "unknown value \"" + j.get<std::string>() + "\" (expected one of: " + names + ")");
+            ctx.Error(path, "unknown value \"" + text + "\" (expected one of: " + Expected(false) + ")");
             return;
         }
         ctx.Error(path, "expected an enum name or number, got " + JsonTypeName(j));
     }
     static void Copy(const E& s, E& d, CloneContext&) { d = s; }
+
+private:
+    static std::string Expected(bool withNumbers) {
+        std::string names;
+        for (auto& [name, e] : EnumNames<E>::values()) {
+            names += (names.empty() ? "" : ", ") + std::string(name);
+            if (withNumbers) names += " = " + std::to_string(static_cast<int64_t>(e));
+        }
+        return names;
+    }
 };
 
 template <class T>
 struct FieldCodec<std::vector<T>> {
     static void Load(const Json& j, std::vector<T>& v, LoadContext& ctx, const std::string& path) {
-        if (!j.is_array()) {
+        if (!jsonview::IsArray(j)) {
             ctx.Error(path, "expected a list, got " + JsonTypeName(j));
             return;
         }
         // Sized before any element loads: references resolve later into these very slots.
+        const size_t n = jsonview::Size(j);
         v.clear();
-        v.resize(j.size());
-        for (size_t i = 0; i < j.size(); ++i) FieldCodec<T>::Load(j[i], v[i], ctx, path + "/" + std::to_string(i));
+        v.resize(n);
+        for (size_t i = 0; i < n; ++i)
+            FieldCodec<T>::Load(jsonview::At(j, i), v[i], ctx, path + "/" + std::to_string(i));
     }
     static void Copy(const std::vector<T>& s, std::vector<T>& d, CloneContext& ctx) {
         d.resize(s.size());
@@ -272,12 +323,12 @@ struct FieldCodec<Ref<T>> {
     }
     static void Defer(const Json& j, std::function<void(Object*)> assign, LoadContext& ctx,
                       const std::string& path) {
-        if (j.is_null()) return;
-        if (!j.is_string()) {
+        if (jsonview::IsNull(j)) return;
+        if (!jsonview::IsString(j)) {
             ctx.Error(path, "expected a reference (text) or null, got " + JsonTypeName(j));
             return;
         }
-        ctx.references.push_back({j.get<std::string>(), path, Kind(), DemangledName(typeid(T).name()),
+        ctx.references.push_back({jsonview::String(j), path, Kind(), DemangledName(typeid(T).name()),
                                   ctx.currentObject, Picker(), std::move(assign)});
     }
     static void Load(const Json& j, Ref<T>& v, LoadContext& ctx, const std::string& path) {

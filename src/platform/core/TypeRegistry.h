@@ -8,50 +8,12 @@
 #include <variant>
 #include <vector>
 
+#include "platform/core/Binding.h"
 #include "platform/core/Fields.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Methods.h"
 
 namespace platform {
-
-/// The one argument a bound method may take.
-using BindingArg = std::variant<std::monostate, int, bool, float, std::string>;
-
-struct MethodInfo {
-    std::string name;
-    int argIndex = 0;  ///< the BindingArg alternative it takes (0: none)
-    std::function<void(void* obj, const BindingArg& arg)> call;
-};
-
-template <class T>
-class Methods {
-public:
-    Methods& Add(std::string name, void (T::*fn)()) {
-        list.push_back({std::move(name), 0, [fn](void* o, const BindingArg&) { (static_cast<T*>(o)->*fn)(); }});
-        return *this;
-    }
-    Methods& Add(std::string name, void (T::*fn)(int)) {
-        list.push_back({std::move(name), 1,
-                        [fn](void* o, const BindingArg& a) { (static_cast<T*>(o)->*fn)(std::get<int>(a)); }});
-        return *this;
-    }
-    Methods& Add(std::string name, void (T::*fn)(bool)) {
-        list.push_back({std::move(name), 2,
-                        [fn](void* o, const BindingArg& a) { (static_cast<T*>(o)->*fn)(std::get<bool>(a)); }});
-        return *this;
-    }
-    Methods& Add(std::string name, void (T::*fn)(float)) {
-        list.push_back({std::move(name), 3,
-                        [fn](void* o, const BindingArg& a) { (static_cast<T*>(o)->*fn)(std::get<float>(a)); }});
-        return *this;
-    }
-    Methods& Add(std::string name, void (T::*fn)(const std::string&)) {
-        list.push_back({std::move(name), 4, [fn](void* o, const BindingArg& a) {
-                            (static_cast<T*>(o)->*fn)(std::get<std::string>(a));
-                        }});
-        return *this;
-    }
-    std::vector<MethodInfo> list;
-};
 
 /// What the engine knows of a component type.
 struct TypeInfo {
@@ -59,7 +21,12 @@ struct TypeInfo {
     std::type_index type = typeid(void);
     std::function<std::unique_ptr<Component>()> create;  ///< empty for abstract types
     std::function<void*(Component*)> cast;               ///< to the address the fields expect
+    /// Every field content may set: the bases' (in base order) first, then the type's own.
     std::vector<FieldInfo> fields;
+    /// The fields the type registers itself, and the bases whose fields it takes over (a type
+    /// whose base registers later gets the base's fields then).
+    std::vector<FieldInfo> ownFields;
+    std::vector<FieldBase> bases;
     std::vector<MethodInfo> methods;
 
     const FieldInfo* Field(const std::string& n) const;
@@ -76,7 +43,12 @@ public:
     template <class T>
     TypeInfo& Register(const std::string& name) {
         static_assert(std::is_base_of_v<Component, T>);
-        if (TypeInfo* existing = FindMutable(name)) return *existing;
+        // Registering again is harmless (every module's registration is idempotent); a second
+        // type under a taken name would make content silently build the wrong one.
+        if (TypeInfo* existing = FindMutable(name)) {
+            if (existing->type == std::type_index(typeid(T))) return *existing;
+            RefuseDuplicate(name, existing->type, typeid(T));
+        }
         TypeInfo info;
         info.name = name;
         info.type = std::type_index(typeid(T));
@@ -86,7 +58,9 @@ public:
         if constexpr (requires(Fields<T>& f) { T::RegisterFields(f); }) {
             Fields<T> f;
             T::RegisterFields(f);
-            info.fields = std::move(f.list);
+            info.ownFields = std::move(f.list);
+            info.bases = std::move(f.bases);
+            info.fields = info.ownFields;
         }
         if constexpr (requires(Methods<T>& m) { T::RegisterMethods(m); }) {
             Methods<T> m;
@@ -95,7 +69,7 @@ public:
         }
         return Add(std::move(info));
     }
-    /// The fields of a registered type, for `Fields<Derived>::Inherit<Base>`.
+    /// The fields of a registered type (empty when it is not registered yet).
     template <class T>
     const std::vector<FieldInfo>& FieldsOf() const {
         const TypeInfo* t = Of(typeid(T));
@@ -110,27 +84,17 @@ public:
 
 private:
     TypeInfo& Add(TypeInfo info);
+    /// Throws std::logic_error naming the name and both types.
+    [[noreturn]] static void RefuseDuplicate(const std::string& name, std::type_index existing,
+                                             std::type_index added);
+    /// Rebuilds every type's `fields` from its own and its bases', so that the order in which
+    /// types register does not matter.
+    void LinkBases();
+    void CollectFields(const TypeInfo& t, std::vector<FieldInfo>& out, int depth) const;
     TypeInfo* FindMutable(const std::string& name);
     std::vector<std::unique_ptr<TypeInfo>> types_;
     std::unordered_map<std::string, TypeInfo*> byName_;
     std::unordered_map<std::type_index, TypeInfo*> byType_;
-};
-
-/// A UI event binding from content: a method by name on a component, with at most one argument.
-///   {"target": "/GameController", "method": "StartGame"}
-///   {"target": "../Shop", "component": "WeaponShop", "method": "Select", "arg": 2}
-struct Binding {
-    Ref<Component> target;
-    std::string method;
-    BindingArg arg;
-    /// Calls the method; false (after logging) when the target is gone or has no such method.
-    bool Invoke() const;
-};
-
-template <>
-struct FieldCodec<Binding> {
-    static void Load(const Json& j, Binding& v, LoadContext& ctx, const std::string& path);
-    static void Copy(const Binding& s, Binding& d, CloneContext& ctx);
 };
 
 /// Copies every registered field of `src` into `dst` (same type), remapping references through `ctx`.

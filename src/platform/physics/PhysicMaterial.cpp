@@ -1,6 +1,7 @@
 #include "platform/physics/PhysicMaterial.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 namespace platform {
 
