@@ -1,40 +1,523 @@
 #include "game/GameController.h"
 
+#include <algorithm>
+#include <string>
+
+#include "characters/EnemyController.h"
+#include "economy/EarningsController.h"
+#include "economy/ShopController.h"
+#include "game/GameData.h"
+#include "level/ThemeSwitcher.h"
+#include "level/TransitionController.h"
+#include "platform/core/Application.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Prefs.h"
+#include "platform/core/Random.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/sdk/Analytics.h"
+#include "platform/sdk/PublisherStats.h"
+#include "platform/sdk/Vibration.h"
+#include "player/PlayerController.h"
+#include "screens/IngameController.h"
+#include "screens/LoseController.h"
+#include "screens/WinBonusController.h"
+#include "services/AdManager.h"
+#include "services/DNZQManager.h"
+#include "weapons/WeaponManager.h"
+#include "weapons/WeaponsData.h"
+
 platform::Ref<GameController> GameController::instance;
 
-void GameController::RegisterFields(platform::Fields<GameController>&) {}
-void GameController::RegisterMethods(platform::Methods<GameController>&) {}
-void GameController::LoadLevel(int) {}
-void GameController::SetLevel(int) {}
-void GameController::RestartGame() {}
-void GameController::StartGame() {}
-void GameController::Win() {}
-void GameController::Fail() {}
-void GameController::KilledEnemy() {}
-void GameController::Headshot() {}
-void GameController::ActivateHitEffect() {}
-TransitionController* GameController::GetTransitionController() const { return nullptr; }
-platform::GlobalClock* GameController::GetGameClock() const { return nullptr; }
-platform::GlobalClock* GameController::GetLevelClock() const { return nullptr; }
-platform::GlobalClock* GameController::GetEnemyClock() const { return nullptr; }
-platform::GlobalClock* GameController::GetPlayerClock() const { return nullptr; }
-bool GameController::OnCheckTry() { return false; }
-bool GameController::GetRandWeaponLock() { return false; }
-void GameController::ShowCancel() {}
-void GameController::GetTryWeapon() {}
-void GameController::CancelTryWeapon() {}
-void GameController::OpenShop() {}
-void GameController::CloseShop() {}
-void GameController::CheckEarnings() {}
-bool GameController::MainMenuIdle() const { return false; }
-GameController::SceneChoice GameController::ChooseScene(int, int) { return {}; }
-int GameController::WrapNegativeLevel(int lvl, int) { return lvl; }
-int GameController::ThemeForLevel(int) { return 0; }
-void GameController::Awake() {}
-void GameController::OnEnable() {}
-void GameController::Start() {}
-void GameController::Update() {}
-void GameController::OnDisable() {}
-void GameController::OnDestroy() {}
-void GameController::OnApplicationQuit() {}
-void RegisterGameController() {}
+namespace {
+constexpr const char* kBootScene = "Init";
+constexpr const char* kRestartGame = "RestartGame";
+constexpr const char* kGameVersionKey = "gameVersion";
+constexpr float kHitEffectSeconds = 0.05f;
+
+std::string LevelName(int level) { return "level_" + std::to_string(level + 1); }
+
+bool InBootScene() { return platform::SceneManager::GetActiveScene().name == kBootScene; }
+
+void SetShown(platform::GameObject* object, bool shown) {
+    if (object) object->SetActive(shown);
+}
+
+template <class T>
+platform::GameObject* ObjectOf(const platform::Ref<T>& component) {
+    T* c = component.get();
+    return c ? &c->gameObject() : nullptr;
+}
+
+bool Hidden(const platform::GameObject* object) { return !object || !object->activeInHierarchy(); }
+
+platform::Routine HitEffect() { co_await platform::WaitForSeconds(kHitEffectSeconds); }
+}  // namespace
+
+void GameController::RegisterFields(platform::Fields<GameController>& f) {
+    f.Add("bannerStart", &GameController::bannerStart);
+    f.Add("interstitialStart", &GameController::interstitialStart);
+    f.Add("interstitialBeforeWin", &GameController::interstitialBeforeWin);
+    f.Add("noAds", &GameController::noAds);
+    f.Add("gameClock", &GameController::gameClock);
+    f.Add("levelClock", &GameController::levelClock);
+    f.Add("enemyClock", &GameController::enemyClock);
+    f.Add("playerClock", &GameController::playerClock);
+    f.Add("transitionComp", &GameController::transitionComp);
+    f.Add("setting", &GameController::setting);
+    f.Add("menuMain", &GameController::menuMain);
+    f.Add("tryPanel", &GameController::tryPanel);
+    f.Add("tryImage", &GameController::tryImage);
+    f.Add("tryGet", &GameController::tryGet);
+    f.Add("tryCancel", &GameController::tryCancel);
+    f.Add("winMenu", &GameController::winMenu);
+    f.Add("loseMenu", &GameController::loseMenu);
+    f.Add("ingameMenu", &GameController::ingameMenu);
+    f.Add("shopMenu", &GameController::shopMenu);
+    f.Add("earningsMenu", &GameController::earningsMenu);
+    f.Add("checkEarnings", &GameController::checkEarnings);
+    f.Add("shopButton", &GameController::shopButton);
+    f.Add("upgradeTabs", &GameController::upgradeTabs);
+    f.Add("cheatMenu", &GameController::cheatMenu);
+    f.Add("data", &GameController::data);
+    f.Add("MaxLevel", &GameController::MaxLevel);
+    f.Add("overrideTheme", &GameController::overrideTheme);
+}
+
+void GameController::RegisterMethods(platform::Methods<GameController>& m) {
+    m.Add("LoadLevel", &GameController::LoadLevel);
+    m.Add("SetLevel", &GameController::SetLevel);
+    m.Add("RestartGame", &GameController::RestartGame);
+    m.Add("StartGame", &GameController::StartGame);
+    m.Add("Win", &GameController::Win);
+    m.Add("Fail", &GameController::Fail);
+    m.Add("ShowCancel", &GameController::ShowCancel);
+    m.Add("GetTryWeapon", &GameController::GetTryWeapon);
+    m.Add("CancelTryWeapon", &GameController::CancelTryWeapon);
+    m.Add("OpenShop", &GameController::OpenShop);
+    m.Add("CloseShop", &GameController::CloseShop);
+    m.Add("CheckEarnings", &GameController::CheckEarnings);
+}
+
+// ---- Level arithmetic ---------------------------------------------------------------------------
+
+int GameController::WrapNegativeLevel(int lvl, int maxLevel) {
+    if (lvl >= 0 || maxLevel <= 0) return lvl;
+    return (maxLevel + lvl) % maxLevel;
+}
+
+GameController::SceneChoice GameController::ChooseScene(int lvl, int maxLevel) {
+    if (lvl < maxLevel) return {lvl, false};
+    const int r = lvl - 5;
+    const int m = maxLevel - 5;
+    return {r % m + 5, (r / m) % 2 == 1};
+}
+
+int GameController::ThemeForLevel(int level) {
+    if (ThemeSwitcher::MaxThemes <= 0) return 0;
+    return (level / 5) % ThemeSwitcher::MaxThemes;
+}
+
+void GameController::ApplyTheme(int level) {
+    ThemeSwitcher::Theme = overrideTheme != -1 ? overrideTheme : ThemeForLevel(level);
+}
+
+// ---- Level flow ---------------------------------------------------------------------------------
+
+void GameController::LoadLevel(int lvl) {
+    if (lvl < 0) {
+        lvl = WrapNegativeLevel(lvl, MaxLevel);
+        platform::Log::Debug("LoadLevel: level variable below zero, correcting with maxLevel(" +
+                             std::to_string(MaxLevel) + ")... " + std::to_string(lvl));
+    }
+    GameData::level = lvl;
+    const SceneChoice choice = ChooseScene(lvl, MaxLevel);
+    doMirror = choice.mirror;
+    GameData::SaveGameData();
+    ApplyTheme(choice.sceneLevel);
+    platform::SceneManager::LoadScene(choice.sceneLevel + 1);
+    gameStarted = false;
+    gameOver = false;
+    shootNum = 0;
+    headShoot = 0;
+}
+
+void GameController::SetLevel(int lvl) {
+    GameData::level = lvl;
+    GameData::SaveGameData();
+}
+
+void GameController::RestartGame() {
+    CancelInvoke(kRestartGame);
+    gameStarted = false;
+    gameOver = false;
+    ApplyTheme(GameData::level);
+    const platform::Scene& active = platform::SceneManager::GetActiveScene();
+    // A scene outside the build list (a test fixture) is known only by its file.
+    const bool inBuild = active.buildIndex >= 0 || active.path.empty();
+    platform::SceneManager::LoadScene(inBuild ? active.name : active.path);
+}
+
+void GameController::StartGame() {
+    if (InBootScene()) return;
+    if (OnCheckTry()) {
+        if (DNZQManager* bridge = Bridge()) bridge->OnHideZq();
+    } else {
+        StartLevel();
+    }
+    platform::PublisherStats::Custom("self_Start", {{"level", std::to_string(GameData::level)}, {"start", "1"}});
+    if (DNZQManager* bridge = Bridge()) bridge->OnTjStartLevel(GameData::level);
+}
+
+void GameController::StartLevel() {
+    SetShown(menuMain.get(), false);
+    gameStarted = true;
+    gameOver = false;
+    platform::GameObject* playerObject = platform::GameObject::FindWithTag("Player");
+    PlayerController* player = playerObject ? playerObject->GetComponent<PlayerController>() : nullptr;
+    if (!player) {
+        platform::Log::Error("Player not found");
+        return;
+    }
+    player->PlayerStartGame();
+    platform::Analytics::Progression(platform::ProgressionStatus::Start, LevelName(GameData::level));
+}
+
+void GameController::Win() {
+    if (gameOver) return;
+    if (DNZQManager* bridge = Bridge()) bridge->OnTjStartWin(GameData::level);
+    gameOver = true;
+    platform::Analytics::Progression(platform::ProgressionStatus::Complete, LevelName(GameData::level));
+    ++GameData::level;
+    if (!noAds && GameData::level >= interstitialStart && interstitialBeforeWin) {
+        if (AdManager* ads = AdManager::instance.get()) {
+            platform::Ref<GameController> self(this);
+            ads->ShowInterstitial(
+                [self] {
+                    if (GameController* c = self.get()) c->ShowWinScreen();
+                },
+                false);
+            return;
+        }
+        MissingReference("AdManager.instance");
+    }
+    ShowWinScreen();
+}
+
+void GameController::ShowWinScreen() {
+    WinBonusController* win = winMenu.get();
+    if (!win) {
+        MissingReference("winMenu");
+        return;
+    }
+    win->ResetIU();
+    win->gameObject().SetActive(true);
+}
+
+void GameController::Fail() {
+    if (gameOver) return;
+    if (DNZQManager* bridge = Bridge()) bridge->OnTjLevelFail(GameData::level);
+    if (platform::GameObject* lose = ObjectOf(loseMenu)) lose->SetActive(true);
+    else MissingReference("loseMenu");
+    platform::Analytics::Progression(platform::ProgressionStatus::Fail, LevelName(GameData::level));
+    gameOver = true;
+}
+
+void GameController::KilledEnemy() {
+    if (IngameController* hud = ingameMenu.get()) hud->AddCombo();
+    else MissingReference("ingameMenu");
+}
+
+void GameController::Headshot() {
+    if (IngameController* hud = ingameMenu.get()) hud->DoHeadShot();
+    else MissingReference("ingameMenu");
+}
+
+void GameController::ActivateHitEffect() {
+    if (hitEffectRoutine_ != 0) StopRoutine(hitEffectRoutine_);
+    hitEffectRoutine_ = StartRoutine(HitEffect());
+}
+
+TransitionController* GameController::GetTransitionController() const { return transitionComp.get(); }
+
+platform::GlobalClock* GameController::GetGameClock() const { return &platform::Clocks::Get().Add(gameClock); }
+platform::GlobalClock* GameController::GetLevelClock() const { return &platform::Clocks::Get().Add(levelClock); }
+platform::GlobalClock* GameController::GetEnemyClock() const { return &platform::Clocks::Get().Add(enemyClock); }
+platform::GlobalClock* GameController::GetPlayerClock() const { return &platform::Clocks::Get().Add(playerClock); }
+
+// ---- Scene set-up -------------------------------------------------------------------------------
+
+void GameController::OnSceneLoaded(platform::Scene& scene) {
+    if (scene.name == kBootScene) {
+        if (DNZQManager* bridge = Bridge()) bridge->OnTjCustom("app_loading_show");
+    } else {
+        SetUpLevelScene();
+    }
+    ResetSceneState();
+}
+
+void GameController::SetUpLevelScene() {
+    if (!Upreport) {
+        if (DNZQManager* bridge = Bridge()) bridge->OnTjCustom("app_home_show");
+        Upreport = true;
+    }
+    CollectEnemies();
+    ShowLevelMenus();
+    AddMissingWeaponsForTesters();
+    SetShown(shopButton.get(), static_cast<int>(GameData::weaponsUnlocked.size()) < CatalogueCount(data.get()));
+    SetShown(upgradeTabs.get(), GameData::level > 0);
+    if (doMirror) MirrorScene();
+    if (GameData::level > 0 && askRating) {
+        askRating = false;
+        platform::Prefs::SetString(kGameVersionKey, version);
+    }
+    CheckEarningsOnce();
+    if (DNZQManager* bridge = Bridge()) bridge->ShowAdBanner();
+}
+
+void GameController::ResetSceneState() {
+    // A Fail that a hostage of the previous scene scheduled must not end the new one.
+    CancelInvoke();
+    StopAllRoutines();
+    hitEffectRoutine_ = 0;
+    GetLevelClock()->localTimeScale = 1;
+}
+
+void GameController::CollectEnemies() {
+    enemy.clear();
+    platform::GameObject* root = platform::GameObject::Find("Enemies");
+    if (!root) return;
+    for (EnemyController* e : root->GetComponentsInChildren<EnemyController>()) enemy.emplace_back(e);
+}
+
+void GameController::ShowLevelMenus() {
+    if (menuMain) menuMain->SetActive(true);
+    else MissingReference("menuMain");
+    if (IngameController* hud = ingameMenu.get()) {
+        hud->gameObject().SetActive(true);
+        hud->ResetUI();
+    } else {
+        MissingReference("ingameMenu");
+    }
+    SetShown(ObjectOf(winMenu), false);
+    SetShown(ObjectOf(loseMenu), false);
+}
+
+void GameController::AddMissingWeaponsForTesters() {
+    DNZQManager* bridge = DNZQManager::instance.get();
+    if (!bridge || !bridge->GetChannel()) return;
+    // Testers own every weapon. Adding only what is missing keeps the list from growing by the
+    // whole catalogue on every scene load.
+    std::vector<int32_t>& owned = GameData::weaponsUnlocked;
+    const int count = CatalogueCount(data.get());
+    for (int32_t i = 0; i < count; ++i)
+        if (std::find(owned.begin(), owned.end(), i) == owned.end()) owned.push_back(i);
+}
+
+void GameController::MirrorScene() {
+    auto flip = [](platform::GameObject* o) {
+        glm::vec3 s = o->transform().localScale();
+        s.x = -s.x;
+        o->transform().SetLocalScale(s);
+    };
+    for (const char* tag : {"Mirror", "Enemy", "Civilian"})
+        for (platform::GameObject* o : platform::GameObject::FindGameObjectsWithTag(tag)) flip(o);
+    for (platform::GameObject* o : platform::GameObject::FindGameObjectsWithTag("Path"))
+        if (!o->transform().parent()) flip(o);
+}
+
+void GameController::CheckEarningsOnce() {
+    if (!checkEarnings) return;
+    checkEarnings = false;
+    EarningsController* earnings = earningsMenu.get();
+    if (!earnings) {
+        MissingReference("earningsMenu");
+        return;
+    }
+    if (GameData::earningsTime == -1) earnings->ResetOfflineTimer();
+    CheckEarnings();
+}
+
+// ---- Try-weapon offer and menu hooks ------------------------------------------------------------
+
+bool GameController::OnCheckTry() {
+    DNZQManager* bridge = Bridge();
+    const int count = CatalogueCount(data.get());
+    if (static_cast<int>(GameData::weaponsUnlocked.size()) >= count || !bridge || !bridge->CheckAdReady(kTryAdPosition))
+        return false;
+    if ((GameData::level + 1) % 3 != 2) {
+        SetShown(tryPanel.get(), false);
+        return false;
+    }
+    // The list may hold repeats, so a short list does not promise a locked weapon.
+    if (!GetRandWeaponLock()) return false;
+    ShowTryIcon();
+    SetShown(tryPanel.get(), true);
+    SetShown(ObjectOf(tryCancel), false);
+    Invoke("ShowCancel", kShowCancelDelay, [this] { ShowCancel(); });
+    return true;
+}
+
+bool GameController::GetRandWeaponLock() {
+    std::vector<int32_t> locked;
+    const std::vector<int32_t>& owned = GameData::weaponsUnlocked;
+    const int count = CatalogueCount(data.get());
+    for (int32_t i = 0; i < count; ++i)
+        if (std::find(owned.begin(), owned.end(), i) == owned.end()) locked.push_back(i);
+    if (locked.empty()) return false;
+    if (locked.size() == 1) {
+        tryWeaponId = locked.front();
+        return true;
+    }
+    const int n = static_cast<int>(locked.size());
+    int32_t pick = locked[static_cast<size_t>(platform::Random::Range(0, n))];
+    while (tryWeaponId != kNoTryWeapon && pick == tryWeaponId) pick = locked[static_cast<size_t>(platform::Random::Range(0, n))];
+    tryWeaponId = pick;
+    return true;
+}
+
+void GameController::ShowTryIcon() {
+    platform::Image* image = tryImage.get();
+    const WeaponsData* catalogue = data.get();
+    if (!image || !catalogue) {
+        MissingReference(image ? "data" : "tryImage");
+        return;
+    }
+    const auto index = static_cast<size_t>(tryWeaponId);
+    if (index >= catalogue->uiImage.size()) {
+        platform::Log::Warning("GameController: the weapon catalogue has no icon for weapon " + std::to_string(tryWeaponId));
+        return;
+    }
+    image->sprite = catalogue->uiImage[index];
+}
+
+void GameController::ShowCancel() { SetShown(ObjectOf(tryCancel), true); }
+
+void GameController::GetTryWeapon() {
+    DNZQManager* bridge = Bridge();
+    if (!bridge) return;
+    platform::Ref<GameController> self(this);
+    bridge->OnShowAd(kTryAdPosition, [self] {
+        if (GameController* c = self.get()) c->PlayTriedWeapon();
+    });
+}
+
+void GameController::PlayTriedWeapon() {
+    if (DNZQManager* bridge = Bridge()) bridge->OnTjCustom("ad_video_ready", "ad_pos", kTryAdPosition);
+    StartLevel();
+    WeaponManager* weapons = WeaponManager::instance.get();
+    const WeaponsData* catalogue = data.get();
+    if (weapons && catalogue && tryWeaponId >= 0 && tryWeaponId < catalogue->count())
+        weapons->ConfirmWeapon(catalogue->getId(tryWeaponId));
+    else
+        platform::Log::Warning("GameController: no weapon manager or catalogue to lend the offered weapon");
+    SetShown(tryPanel.get(), false);
+    SetShown(ObjectOf(tryCancel), false);
+}
+
+void GameController::CancelTryWeapon() {
+    StartLevel();
+    SetShown(ObjectOf(tryCancel), false);
+    SetShown(tryPanel.get(), false);
+}
+
+void GameController::OpenShop() {
+    if (DNZQManager* bridge = Bridge()) bridge->OnHideZq();
+    SetShown(ObjectOf(shopMenu), true);
+    SetShown(shopButton.get(), false);
+    SetShown(cheatMenu.get(), false);
+}
+
+void GameController::CloseShop() {
+    SetShown(shopButton.get(), true);
+    SetShown(ObjectOf(shopMenu), false);
+    SetShown(cheatMenu.get(), true);
+    if (!MainMenuIdle()) return;
+    if (DNZQManager* bridge = Bridge()) bridge->OnShowZq();
+}
+
+bool GameController::MainMenuIdle() const {
+    const platform::GameObject* main = menuMain.get();
+    return main && main->activeInHierarchy() && Hidden(ObjectOf(shopMenu)) && Hidden(setting.get()) &&
+           Hidden(ObjectOf(earningsMenu)) && Hidden(tryPanel.get());
+}
+
+void GameController::CheckEarnings() {
+    EarningsController* earnings = earningsMenu.get();
+    if (!earnings || !earnings->hasOfflineEarnings()) return;
+    earnings->ResetIU();
+    earnings->gameObject().SetActive(true);
+}
+
+int GameController::CatalogueCount(const WeaponsData* catalogue) { return catalogue ? catalogue->count() : 0; }
+
+DNZQManager* GameController::Bridge() {
+    DNZQManager* bridge = DNZQManager::instance.get();
+    if (!bridge) MissingReference("DNZQManager.instance");
+    return bridge;
+}
+
+void GameController::MissingReference(const char* what) {
+    // Logged once per controller and reference: content still being filled in should not flood the log.
+    if (!reported_.insert(what).second) return;
+    platform::Log::Warning(std::string("GameController on \"") + gameObject().name + "\": " + what +
+                           " is not set; that part of the game flow is skipped");
+}
+
+// ---- Engine hooks -------------------------------------------------------------------------------
+
+void GameController::Awake() {
+    if (GameController* live = instance.get(); live && live != this) {
+        duplicate_ = true;
+        platform::Destroy(&gameObject());
+        return;
+    }
+    instance = platform::Ref<GameController>(this);
+}
+
+void GameController::OnEnable() {
+    if (duplicate_) return;
+    platform::Ref<GameController> self(this);
+    sceneLoadedListener_ = platform::SceneManager::AddSceneLoaded([self](platform::Scene& scene) {
+        if (GameController* c = self.get()) c->OnSceneLoaded(scene);
+    });
+    version = platform::Application::version();
+    askRating = platform::Prefs::GetString(kGameVersionKey, "-1") != version;
+}
+
+void GameController::Start() {
+    if (duplicate_) return;
+    gameStarted = false;
+    gameOver = false;
+    SetShown(menuMain.get(), false);
+    if (!InBootScene()) ShowLevelMenus();
+    platform::Vibration::Init();
+}
+
+void GameController::Update() {
+    if (duplicate_) return;
+    if (platform::Input::GetKeyDown(platform::Key::R)) RestartGame();
+}
+
+void GameController::OnDisable() {
+    if (duplicate_) return;
+    CancelInvoke();
+    StopAllRoutines();
+    hitEffectRoutine_ = 0;
+    if (sceneLoadedListener_ != 0 && platform::Engine::exists()) platform::SceneManager::RemoveSceneLoaded(sceneLoadedListener_);
+    sceneLoadedListener_ = 0;
+    platform::Vibration::Cancel();
+}
+
+void GameController::OnDestroy() {
+    if (instance.get() == this) instance.reset();
+}
+
+void GameController::OnApplicationQuit() {
+    if (duplicate_) return;
+    GameData::playTime += static_cast<float>(platform::Time::realtimeSinceStartup());
+    GameData::SaveGameData();
+}
+
+void RegisterGameController() { platform::TypeRegistry::Get().Register<GameController>("GameController"); }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@ class ShopController;
 class EarningsController;
 class EnemyController;
 class WeaponsData;
+class DNZQManager;
 
 /// Runs the game from level to level: picks the scene for a level number (wrapping after the last
 /// scene, mirroring every other lap, choosing the theme), prepares each level scene when it has
@@ -56,6 +58,10 @@ public:
     platform::Ref<platform::Button> tryCancel;
     int32_t tryWeaponId = kNoTryWeapon;  ///< catalogue index offered last; kept across levels
     static constexpr int32_t kNoTryWeapon = -99;
+    /// The rewarded-video position of the offer.
+    static constexpr const char* kTryAdPosition = "item_mfzs";
+    /// Seconds before the offer's decline button shows.
+    static constexpr float kShowCancelDelay = 2;
 
     platform::Ref<WinBonusController> winMenu;
     platform::Ref<LoseController> loseMenu;
@@ -157,12 +163,18 @@ private:
     void CheckEarningsOnce();
     void StartLevel();
     void ShowWinScreen();
+    void ShowTryIcon();
+    void PlayTriedWeapon();
     void ApplyTheme(int level);
     static int CatalogueCount(const WeaponsData* catalogue);
+    /// The bridge, or null after saying once that there is none.
+    DNZQManager* Bridge();
+    void MissingReference(const char* what);
 
     int sceneLoadedListener_ = 0;
     int hitEffectRoutine_ = 0;
     bool duplicate_ = false;
+    std::set<std::string> reported_;
 };
 
 /// Registers GameController with the type registry (for content). Idempotent.

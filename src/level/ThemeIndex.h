@@ -1,6 +1,7 @@
 #pragma once
 #include <set>
 #include <string>
+#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "platform/core/Fields.h"
