@@ -14,7 +14,14 @@ class Routine;
 class Component;
 void Destroy(Component* component);
 
-/// Something attached to a game object. All lifecycle hooks are optional.
+/// Something attached to a game object. All lifecycle hooks are optional; mark each one you
+/// write `override` (the build refuses a hook that overrides nothing, such as a misspelt `Upadte`).
+///
+/// Fields: what content sets and what `Instantiate` copies is exactly what the type registers in
+/// `static void RegisterFields(platform::Fields<T>&)`. A member that is not registered is not
+/// copied: a clone starts with that member's default value (as constructed), whatever the
+/// original held. Keep run-time state (timers, caches, handles found in Awake) unregistered on
+/// purpose, and register everything a designer sets or a copy must keep.
 class Component : public Object {
 public:
     ~Component() override = default;
