@@ -1,5 +1,9 @@
 #include "platform/sdk/PublisherAds.h"
 
+#include "platform/sdk/PublisherConfig.h"
+#include "platform/sdk/PublisherSystem.h"
+#include "platform/sdk/SdkEvents.h"
+
 namespace platform {
 
 const char* ToString(AdResult result) {
@@ -11,15 +15,49 @@ const char* ToString(AdResult result) {
     return "?";
 }
 
-bool PublisherAds::IsReady(const std::string&) { return false; }
-AdKind PublisherAds::KindOf(const std::string&) { return AdKind::Rewarded; }
-void PublisherAds::Open(const std::string&, AdCompletion) {}
-bool PublisherAds::IsEnabled(const std::string&, int) { return false; }
-void PublisherAds::OpenNative(const std::string&, Ref<RectTransform>) {}
-void PublisherAds::Close(const std::string&) {}
-bool PublisherAds::IsOpen(const std::string&) { return false; }
-Ref<GameObject> PublisherAds::Panel(const std::string&) { return {}; }
-bool SetAdsOverride(std::string_view) { return false; }
-void ClearAdsOverride() {}
+bool PublisherAds::IsReady(const std::string& position) {
+    PublisherSystem* s = PublisherSystem::Current();
+    return s && s->IsReady(position);
+}
+
+AdKind PublisherAds::KindOf(const std::string& position) {
+    return PublisherConfig::Current().Position(position).kind;
+}
+
+void PublisherAds::Open(const std::string& position, AdCompletion done) {
+    if (PublisherSystem* s = PublisherSystem::Current()) s->Open(position, std::move(done));
+}
+
+bool PublisherAds::IsEnabled(const std::string& position, int level) {
+    PublisherSystem* s = PublisherSystem::Current();
+    return s && s->IsEnabled(position, level);
+}
+
+void PublisherAds::OpenNative(const std::string& position, Ref<RectTransform> area) {
+    if (PublisherSystem* s = PublisherSystem::Current()) s->OpenNative(position, std::move(area));
+}
+
+void PublisherAds::Close(const std::string& position) {
+    if (PublisherSystem* s = PublisherSystem::Current()) s->Close(position);
+}
+
+bool PublisherAds::IsOpen(const std::string& position) {
+    PublisherSystem* s = PublisherSystem::Current();
+    return s && s->IsOpen(position);
+}
+
+Ref<GameObject> PublisherAds::Panel(const std::string& position) {
+    PublisherSystem* s = PublisherSystem::Current();
+    return s ? s->Panel(position) : Ref<GameObject>();
+}
+
+bool SetAdsOverride(std::string_view value) {
+    if (value != "ready" && value != "none" && value != "fail") return false;
+    PublisherSystem::Override() = std::string(value);
+    SdkEvents::Append("publisher.ads", "Override", {{"outcome", std::string(value)}});
+    return true;
+}
+
+void ClearAdsOverride() { PublisherSystem::Override().reset(); }
 
 }  // namespace platform

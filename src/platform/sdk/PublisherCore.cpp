@@ -5,7 +5,11 @@
 #include "platform/core/Application.h"
 #include "platform/core/BuildSettings.h"
 #include "platform/core/Files.h"
+#include "platform/core/Json.h"
 #include "platform/core/Log.h"
+#include "platform/sdk/PublisherConfig.h"
+#include "platform/sdk/PublisherSystem.h"
+#include "platform/sdk/SdkEvents.h"
 
 namespace platform {
 namespace {
@@ -14,6 +18,7 @@ struct CoreState {
     std::optional<std::string> channelOverride;
     std::optional<nlohmann::json> config;
     std::filesystem::path loadedFrom;
+    uint64_t generation = 0;
 };
 
 CoreState& State() {
@@ -31,23 +36,26 @@ nlohmann::json Checked(nlohmann::json config, const std::filesystem::path& file)
     return config;
 }
 
+// A first run gets a file to edit; a file that is there but unreadable is the player's (or the
+// designer's) and is left as it is.
+void WriteDefaults(const std::filesystem::path& file) {
+    std::string error = WriteFileAtomic(file, PublisherConfig::Defaults().dump(2) + "\n");
+    if (!error.empty()) Log::Warning("Publisher SDK configuration not created: " + error);
+}
+
 nlohmann::json ReadConfiguration(const std::filesystem::path& file) {
     std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) return nlohmann::json::object();
-    std::string err;
-    auto text = ReadFile(file, &err);
-    if (!text) {
-        Log::Error("Publisher SDK configuration not read: " + err);
+    if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) {
+        if (std::filesystem::is_directory(file.parent_path(), ec)) WriteDefaults(file);
         return nlohmann::json::object();
     }
-    try {
-        auto j = nlohmann::json::parse(*text);
-        if (j.is_object()) return Checked(std::move(j), file);
-        Log::Error("Publisher SDK configuration not read: " + file.string() + ": expected an object");
-    } catch (const nlohmann::json::parse_error& e) {
-        Log::Error("Publisher SDK configuration not read: " + file.string() + ": " + e.what());
+    std::string error;
+    auto j = ReadJsonFile(file, error, JsonRoot::Object, kMaxSettingsJsonBytes);
+    if (!j) {
+        Log::Error("Publisher SDK configuration not read, using the defaults: " + error);
+        return nlohmann::json::object();
     }
-    return nlohmann::json::object();
+    return Checked(std::move(*j), file);
 }
 
 }  // namespace
@@ -62,20 +70,39 @@ const nlohmann::json& PublisherCore::Configuration() {
     if (!s.config || s.loadedFrom != file) {
         s.loadedFrom = file;
         s.config = ReadConfiguration(file);
+        ++s.generation;
     }
     return *s.config;
+}
+
+uint64_t PublisherCore::ConfigurationGeneration() {
+    Configuration();
+    return State().generation;
 }
 
 void PublisherCore::Reload() {
     State().config.reset();
 }
 
-std::string PublisherCore::ChannelName() {
+namespace {
+std::string ResolveChannel() {
     CoreState& s = State();
     if (s.channelOverride) return *s.channelOverride;
-    const nlohmann::json& config = Configuration();
+    const nlohmann::json& config = PublisherCore::Configuration();
     if (auto it = config.find("channel"); it != config.end()) return it->get<std::string>();
     return BuildSettings::Current().Setting("channel");
+}
+}  // namespace
+
+std::string PublisherCore::ChannelName() {
+    // The game asks on every save and scene load; the record notes the name when it changes.
+    static std::optional<std::string> recorded;
+    std::string name = ResolveChannel();
+    if (recorded != name) {
+        recorded = name;
+        SdkEvents::Append("publisher.core", "ChannelName", {{"answer", name}});
+    }
+    return name;
 }
 
 void PublisherCore::SetChannelOverride(std::string name) {
@@ -89,6 +116,15 @@ void PublisherCore::ClearChannelOverride() {
 }  // namespace platform
 
 namespace platform {
-void PublisherCore::OpenUserAgreement() {}
-void PublisherCore::OpenPrivacyPolicy() {}
+
+void PublisherCore::OpenUserAgreement() {
+    SdkEvents::Append("publisher.core", "OpenUserAgreement");
+    if (PublisherSystem* s = PublisherSystem::Current()) s->OpenPage("agreement");
+}
+
+void PublisherCore::OpenPrivacyPolicy() {
+    SdkEvents::Append("publisher.core", "OpenPrivacyPolicy");
+    if (PublisherSystem* s = PublisherSystem::Current()) s->OpenPage("privacy");
+}
+
 }  // namespace platform

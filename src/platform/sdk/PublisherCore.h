@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -21,8 +22,11 @@ public:
     /// The SDK configuration file: "publisher.json" in the persistent data folder, a JSON object.
     static std::filesystem::path ConfigFilePath();
     /// The configuration file's object; empty when the file is missing or bad (a bad file is logged
-    /// once, naming the file and the problem). Read once per data folder.
+    /// once, naming the file and the problem; a missing one is created with the defaults). Read
+    /// once per data folder, through the safe reader: no FIFO, device or oversized file is opened.
     static const nlohmann::json& Configuration();
+    /// Changes each time the file is read again (for what is parsed from it).
+    static uint64_t ConfigurationGeneration();
     /// Forgets the file read so the next call reads it again.
     static void Reload();
 

@@ -1,14 +1,26 @@
 #include "platform/sdk/PublisherInstall.h"
 
+#include "platform/content/Content.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/sdk/PublisherConfig.h"
 #include "platform/sdk/PublisherCore.h"
+#include "platform/sdk/PublisherSystem.h"
+#include "platform/sdk/SdkTexts.h"
 
 namespace platform {
 
-void InstallPublisher(Engine&) {
+void InstallPublisher(Engine& engine) {
+    static bool loaderRegistered = false;
+    if (!loaderRegistered) {
+        loaderRegistered = true;
+        Content::RegisterJsonAsset("SdkTexts", &SdkTexts::Load);
+    }
+    if (!engine.GetSystem<PublisherSystem>()) engine.AddSystem(std::make_unique<PublisherSystem>());
     // Read the configuration now, so that a bad file is reported at start-up rather than at the
     // first channel test somewhere in a level.
     PublisherCore::Reload();
+    PublisherConfig::Current();
     Log::Debug("Publisher SDK channel: \"" + PublisherCore::ChannelName() + "\"");
 }
 
