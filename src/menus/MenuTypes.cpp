@@ -3,6 +3,7 @@
 #include "menus/CheatController.h"
 #include "menus/CoinsStageScript.h"
 #include "menus/ExitPanelScript.h"
+#include "menus/MenuButtons.h"
 #include "menus/Settings.h"
 #include "menus/StartPanelScript.h"
 #include "platform/core/TypeRegistry.h"
@@ -14,4 +15,5 @@ void RegisterMenuTypes() {
     r.Register<ExitPanelScript>("ExitPanelScript");
     r.Register<CoinsStageScript>("CoinsStageScript");
     r.Register<CheatController>("CheatController");
+    r.Register<MenuButtons>("MenuButtons");
 }
