@@ -1,11 +1,192 @@
 #include "characters/EnemyController.h"
 
-void EnemyController::RegisterFields(platform::Fields<EnemyController>& f) {
-    f.Add("moveSpeed", &EnemyController::moveSpeed);
+#include <algorithm>
+
+#include "characters/CharacterRagdoll.h"
+#include "characters/MafiaAccessory.h"
+#include "game/GameController.h"
+#include "level/NavigationNode.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/Log.h"
+#include "platform/core/Math.h"
+#include "platform/core/Random.h"
+#include "platform/core/Time.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Renderer.h"
+#include "platform/time/Timeline.h"
+#include "player/PlayerController.h"
+
+namespace {
+
+float MoveTowards(float current, float target, float maxDelta) {
+    if (std::abs(target - current) <= maxDelta) return target;
+    return current + (target > current ? maxDelta : -maxDelta);
 }
-void EnemyController::InitEnemy(platform::Ref<PlayerController>) {}
-void EnemyController::CharacterHit() {}
-void EnemyController::CharacterHit(const glm::vec3&) {}
-void EnemyController::CharacterHit(const glm::vec3&, bool) {}
-void EnemyController::Awake() {}
-void EnemyController::Update() {}
+
+glm::vec3 RandomSpin(float range) {
+    float x = platform::Random::Range(-range, range);
+    float y = platform::Random::Range(-range, range);
+    float z = platform::Random::Range(-range, range);
+    return {x, y, z};
+}
+
+}  // namespace
+
+void EnemyController::RegisterFields(platform::Fields<EnemyController>& f) {
+    f.Add("timeComp", &EnemyController::timeComp);
+    f.Add("animComp", &EnemyController::animComp);
+    f.Add("colliderComp", &EnemyController::colliderComp);
+    f.Add("characterBodyParts", &EnemyController::characterBodyParts);
+    f.Add("rendererCompList", &EnemyController::rendererCompList);
+    f.Add("deactivateOnDeath", &EnemyController::deactivateOnDeath);
+    f.Add("moveSpeed", &EnemyController::moveSpeed);
+    f.Add("dieFx", &EnemyController::dieFx);
+    f.Add("headshotFx", &EnemyController::headshotFx);
+    f.Add("Glasses", &EnemyController::Glasses);
+    f.Add("Weapon", &EnemyController::Weapon);
+    f.Add("currentPath", &EnemyController::currentPath);
+    f.Add("accelerate", &EnemyController::accelerate);
+}
+
+void EnemyController::Awake() { maxSpeed = moveSpeed * 0.01f; }
+
+void EnemyController::InitEnemy(platform::Ref<PlayerController> newPlayerTarget) {
+    playerTarget = newPlayerTarget;
+    active = true;
+    UpdateBodyParts(false);
+    currentNode = currentPath;
+}
+
+float EnemyController::FrameFactor() const {
+    platform::Timeline* timeline = timeComp.get();
+    return (timeline ? timeline->deltaTime() : platform::Time::deltaTime()) * 60;
+}
+
+void EnemyController::SetMove(bool move) {
+    if (platform::Animator* animator = animComp.get()) animator->SetBool("move", move);
+}
+
+void EnemyController::Update() {
+    if (!active) return;
+    GameController* game = GameController::instance.get();
+    if (!game || !game->gameStarted || game->gameOver) {
+        SetMove(false);
+        return;
+    }
+    if (!playerTarget) return;
+    SetMove(true);
+    float k = FrameFactor();
+    if (currentNode) WalkPath(k);
+    else ApproachPlayer(k);
+}
+
+void EnemyController::WalkPath(float k) {
+    platform::Transform& self = transform();
+    glm::vec3 to = currentNode->transform().position() - self.position();
+    float dist = glm::length(to);
+    walkSpeed = MoveTowards(walkSpeed, maxSpeed, k * accelerate);
+    if (walkSpeed <= 0) return;
+    // Arrival compares the distance with the speed per 1/60 s, while the move itself is scaled by
+    // k: what is left of a step that passes a node carries on toward the next one.
+    float step = walkSpeed;
+    while (step > 0 && currentNode) {
+        if (dist > step) {
+            self.SetPosition(self.position() + (k * step) * (to / dist));
+            TurnToward(currentNode->transform().position());
+            step = 0;
+            break;
+        }
+        self.SetPosition(currentNode->transform().position());
+        currentNode = currentNode->Next;
+        if (!currentNode) break;
+        step -= dist;
+        to = currentNode->transform().position() - self.position();
+        dist = glm::length(to);
+    }
+}
+
+void EnemyController::ApproachPlayer(float k) {
+    GameController* game = GameController::instance.get();
+    if (!game || game->gameOver) return;
+    walkSpeed = MoveTowards(walkSpeed, maxSpeed, k * accelerate);
+    platform::Transform& self = transform();
+    glm::vec3 target = playerTarget->transform().position();
+    glm::vec3 to = target - self.position();
+    float dist = glm::length(to);
+    if (dist > kReachPlayer) {
+        self.SetPosition(self.position() + (k * walkSpeed) * (to / dist));
+        TurnToward(target);
+        return;
+    }
+    platform::Log::Error("Game over - show fail screen");
+    game->Fail();
+    if (PlayerController* player = PlayerController::instance.get()) player->Die();
+}
+
+void EnemyController::TurnToward(const glm::vec3& target) {
+    platform::Transform& self = transform();
+    glm::vec3 dir = target - self.position();
+    dir.y = 0;
+    if (glm::length(dir) <= 0) return;
+    float dt = timeComp ? timeComp->deltaTime() : platform::Time::deltaTime();
+    float t = std::clamp(dt * 0.1f * 60, 0.0f, 1.0f);
+    self.SetRotation(platform::Nlerp(self.rotation(), platform::LookRotation(dir, platform::kUp), t));
+}
+
+void EnemyController::CharacterHit() {
+    nailForce = glm::vec3(0);
+    _CharacterHit();
+}
+
+void EnemyController::CharacterHit(const glm::vec3& force) {
+    nailForce = force;
+    _CharacterHit();
+}
+
+void EnemyController::CharacterHit(const glm::vec3& force, bool isHeadshot) {
+    nailForce = force;
+    headshot = isHeadshot;
+    _CharacterHit();
+}
+
+void EnemyController::_CharacterHit() {
+    if (!active) return;
+    GameController* game = GameController::instance.get();
+    if (game) game->KilledEnemy();
+    const platform::Ref<platform::GameObject>& fx = headshot ? headshotFx : dieFx;
+    if (headshot && game) game->Headshot();
+    if (platform::GameObject* templ = fx.get()) {
+        glm::vec3 at = transform().position() + kFxHeight * transform().up();
+        platform::Instantiate(*templ, at, glm::quat(1, 0, 0, 0))->SetActive(true);
+    }
+    active = false;
+    if (game) game->ActivateHitEffect();
+    if (platform::Timeline* timeline = timeComp.get()) timeline->SetGlobalClockKey(CharacterRagdoll::kLevelClock);
+    if (platform::Animator* animator = animComp.get()) animator->SetEnabled(false);
+    if (platform::Collider* collider = colliderComp.get()) collider->SetEnabled(false);
+    UpdateBodyParts(true);
+    for (const auto& renderer : rendererCompList) CharacterRagdoll::GreyOut(renderer);
+    for (const auto& object : deactivateOnDeath)
+        if (platform::GameObject* o = object.get()) o->SetActive(false);
+    Invoke("DoAccessories", kAccessoryDelay, [this] { DoAccessories(); });
+}
+
+void EnemyController::UpdateBodyParts(bool ragdoll) { CharacterRagdoll::UpdateBodyParts(characterBodyParts, ragdoll); }
+
+void EnemyController::DoAccessories() {
+    if (MafiaAccessory* glasses = Glasses.get())
+        DropAccessory(*glasses, 50.0f * (0.12f * nailForce + 0.06f * platform::kUp), 4);
+    if (MafiaAccessory* weapon = Weapon.get())
+        DropAccessory(*weapon, 50.0f * (0.06f * nailForce + 0.12f * platform::kUp), 6);
+}
+
+void EnemyController::DropAccessory(MafiaAccessory& accessory, const glm::vec3& velocity, float spin) {
+    accessory.EnablePhysics();
+    accessory.GreyOut();
+    accessory.ScaleDown();
+    platform::Rigidbody* body = accessory.thisRigidbody.get();
+    if (!body) return;
+    body->AddForce(velocity, platform::ForceMode::VelocityChange);
+    body->AddTorque(RandomSpin(spin), platform::ForceMode::VelocityChange);
+}

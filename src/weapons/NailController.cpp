@@ -1,11 +1,372 @@
 #include "weapons/NailController.h"
 
-void NailController::RegisterFields(platform::Fields<NailController>& f) {
-    f.Add("bulletForce", &NailController::bulletForce);
+#include <algorithm>
+#include <cmath>
+
+#include "characters/CharacterParent.h"
+#include "characters/EnemyArmor.h"
+#include "characters/EnemyController.h"
+#include "characters/HostageController.h"
+#include "characters/MovableParent.h"
+#include "game/GameController.h"
+#include "game/GameData.h"
+#include "level/DestroyTimer.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Time.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/FixedJoint.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Material.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/sdk/Vibration.h"
+#include "platform/time/Timeline.h"
+#include "services/SoundPlayer.h"
+#include "tween/Tween.h"
+#include "weapons/NailAction.h"
+#if __has_include("effects/Hazard.h")
+#include "effects/Hazard.h"
+#define SKEWER_HAS_HAZARD 1
+#endif
+
+namespace {
+
+const char* const kIgnoredTags[] = {"Player", "Enemy", "Civilian", "GameController", "Bullet", "Level Area",
+                                    "Level Trigger"};
+constexpr const char* kBodyPartTag = "Character Body Part";
+
+bool Ignored(const std::string& tag) {
+    for (const char* t : kIgnoredTags)
+        if (tag == t) return true;
+    return false;
 }
-void NailController::ActivateBullet(const glm::vec3&, const glm::quat&) {}
-bool NailController::canSkewer(platform::Collider&) { return false; }
-bool NailController::doSkewer(platform::Collider&) { return true; }
-void NailController::BulletHit() {}
-void NailController::OnEnable() {}
-void NailController::Update() {}
+
+platform::Color HueColour(float hue) {
+    float h = (hue - std::floor(hue)) * 6;
+    int sector = static_cast<int>(h) % 6;
+    float f = h - std::floor(h);
+    float q = 1 - f;
+    switch (sector) {
+        case 0: return {1, f, 0};
+        case 1: return {q, 1, 0};
+        case 2: return {0, 1, f};
+        case 3: return {0, q, 1};
+        case 4: return {f, 0, 1};
+        default: return {1, 0, q};
+    }
+}
+
+void Play(const char* sound, float pitch) {
+    if (SoundPlayer* player = SoundPlayer::instance.get()) player->play(sound, pitch, 1);
+}
+
+float RandomPitch() { return platform::Random::Range(0.9f, 1.1f); }
+
+platform::GameObject* CharacterOf(platform::GameObject& part) {
+    CharacterParent* link = part.GetComponent<CharacterParent>();
+    platform::GameObject* character = link ? link->GetCharacter() : nullptr;
+    return character ? character : &part;
+}
+
+}  // namespace
+
+void NailController::RegisterFields(platform::Fields<NailController>& f) {
+    f.Add("particles", &NailController::particles);
+    f.Add("trailRenderer", &NailController::trailRenderer);
+    f.Add("timeComp", &NailController::timeComp);
+    f.Add("colliderComp", &NailController::colliderComp);
+    f.Add("rbComp", &NailController::rbComp);
+    f.Add("meshTransform", &NailController::meshTransform);
+    f.Add("bulletForce", &NailController::bulletForce);
+    f.Add("hitFX", &NailController::hitFX);
+    f.Add("dustFX", &NailController::dustFX);
+    f.Add("trail", &NailController::trail);
+}
+
+void NailController::Awake() {
+    int power = GameData::upgradePower;
+    int sum = power + GameData::upgradeFireRate;
+    bulletForce = static_cast<float>(std::min(sum, 50) + 50);
+    platform::ParticleSystem* glow = particles.get();
+    if (power <= 0) {
+        if (glow) glow->gameObject().SetActive(false);
+        return;
+    }
+    platform::Color colour = HueColour(static_cast<float>(power) / 7.44f);
+    if (glow) {
+        glow->SetStartColor(colour);
+        glow->SetEmissionRate(static_cast<float>(std::min(4 * sum, 60) + 10));
+    }
+    if (platform::TrailRenderer* ribbon = trailRenderer.get()) {
+        platform::MaterialPropertyBlock block;
+        ribbon->GetPropertyBlock(block);
+        block.SetColor("_BaseColor", colour);
+        ribbon->SetPropertyBlock(block);
+    }
+}
+
+void NailController::ActivateBullet(const glm::vec3& newPos, const glm::quat& newRot) {
+    if (active) return;
+    active = true;
+    transform().SetPositionAndRotation(newPos, newRot);
+}
+
+void NailController::Update() {
+    if (active) FlightStep();
+}
+
+float NailController::StepTime() const {
+    platform::Timeline* timeline = timeComp.get();
+    return timeline ? timeline->deltaTime() : platform::Time::deltaTime();
+}
+
+void NailController::FlightStep() {
+    platform::Transform& self = transform();
+    const glm::vec3 pos = self.position();
+    const glm::vec3 fwd = self.forward();
+    const float h = headPosition;
+    const float d = bulletForce * StepTime();
+    platform::Physics::RaycastAll(pos, fwd, d + kReachMargin + h, forwardHits_);
+    const glm::vec3 head = pos + h * fwd;
+    platform::Physics::RaycastAll(head + (d + kBackCastMargin) * fwd, -fwd, d + kBackCastMargin, backHits_);
+    self.SetPosition(pos + d * fwd);
+
+    float depth = 0;
+    platform::Ref<platform::Collider> stopper;
+    bool stopped = false;
+    // Every hit is handled, also those past one that stopped the nail: what lies within this
+    // step's reach is met in the same step.
+    for (const platform::RaycastHit& hit : forwardHits_) {
+        platform::Collider* c = hit.collider.get();
+        if (!c || !canSkewer(*c)) continue;
+        depth = std::max(depth, Thickness(*c, hit.point));
+        self.SetPosition(pos + (hit.point - head) - kPlacementGap * self.forward());
+        if (!doSkewer(*c)) {
+            stopped = true;
+            stopper = hit.collider;
+        }
+    }
+    self.SetPosition(pos + d * self.forward());
+
+    headPosition += depth;
+    if (depth > 0)
+        if (platform::Transform* mesh = meshTransform.get()) {
+            glm::vec3 s = mesh->localScale();
+            s.z += depth * s.z / (headPosition + kBaseLength);
+            mesh->SetLocalScale(s);
+        }
+    platform::Rigidbody* body = rbComp.get();
+    if (stopped && body && body->isKinematic()) Stop(stopper.get());
+}
+
+float NailController::Thickness(const platform::Collider& c, const glm::vec3& entry) const {
+    for (const platform::RaycastHit& back : backHits_)
+        if (back.collider.get() == &c) return glm::length(back.point - entry);
+    return 0;
+}
+
+void NailController::Stop(platform::Collider* stopper) {
+    platform::Transform& self = transform();
+    self.SetPosition(self.position() - kStopPullBack * self.forward());
+    active = false;
+    if (platform::GameObject* t = trail.get()) t->SetActive(false);
+    if (platform::ParticleSystem* glow = particles.get()) glow->Stop();
+    // A nail that found its wall stays with what it pins; only nails lost in the air are removed.
+    if (auto* removal = gameObject().GetComponent<DestroyTimer>()) removal->SetEnabled(false);
+    if (stopper && stopper->gameObject().CompareTag("Movable")) FollowMovable(*stopper);
+}
+
+void NailController::FollowMovable(platform::Collider& stopper) {
+    platform::GameObject* target = &stopper.gameObject();
+    if (MovableParent* link = target->GetComponent<MovableParent>())
+        if (platform::GameObject* parent = link->GetParent()) target = parent;
+    transform().SetParent(&target->transform(), true);
+}
+
+bool NailController::Holds(const platform::GameObject& obj) const {
+    for (const auto& s : skewered)
+        if (s.get() == &obj) return true;
+    return false;
+}
+
+bool NailController::canSkewer(platform::Collider& c) {
+    platform::GameObject& obj = c.gameObject();
+    if (Ignored(obj.tag)) return false;
+    if (obj.CompareTag(kBodyPartTag)) return !Holds(*CharacterOf(obj));
+    if (obj.CompareTag("Actionable")) {
+        platform::Log::Debug("ISACTIONABLE!");
+        if (NailAction* action = obj.GetComponent<NailAction>()) {
+            platform::Log::Debug("HAS ACTION!");
+            action->DoHit();
+        }
+        return false;
+    }
+    return true;
+}
+
+bool NailController::doSkewer(platform::Collider& c) {
+    platform::GameObject& obj = c.gameObject();
+    platform::Rigidbody* body = obj.GetComponent<platform::Rigidbody>();
+    if (body && obj.CompareTag(kBodyPartTag)) return HitsCharacter(c, obj);
+    if (body && !body->isKinematic()) {
+        if (!obj.GetComponent<platform::FixedJoint>()) {
+            Attach(obj, false);
+            skewered.emplace_back(&obj);
+        }
+        return true;
+    }
+    Play(skewered.empty() ? "nail-hit-wall" : "nail-hit-wall-body", RandomPitch());
+    BulletHit();
+    return false;
+}
+
+bool NailController::HitsCharacter(platform::Collider&, platform::GameObject& part) {
+    platform::GameObject& character = *CharacterOf(part);
+    if (Holds(character)) return true;
+    EnemyArmor* armour = part.GetComponent<EnemyArmor>();
+    if (armour && armour->active) {
+        armour->DamageArmor(1);
+        Bounce(character, part);
+        return false;
+    }
+    if (character.CompareTag("Enemy") && character.GetComponent<EnemyController>()) return HitsEnemy(character, part);
+    if (character.CompareTag("Civilian") && character.GetComponent<HostageController>())
+        return HitsHostage(character, part);
+    platform::Log::Error("Body part of unknown character found");
+    return true;
+}
+
+bool NailController::HitsEnemy(platform::GameObject& character, platform::GameObject& part) {
+    EnemyController& enemy = *character.GetComponent<EnemyController>();
+    Play("nail-hit-body", RandomPitch());
+    if (!enemy.active) {
+        // A body another nail already pins is as good as a wall.
+        if (part.GetComponent<platform::FixedJoint>()) {
+            BulletHit();
+            return false;
+        }
+        Attach(part, true);
+        skewered.emplace_back(&character);
+        return true;
+    }
+    const glm::vec3 force = transform().forward();
+    if (part.name != kHeadBone) {
+        enemy.CharacterHit(force);
+    } else {
+        if (GameController* game = GameController::instance.get()) game->headShoot += 1;
+        Play("headshot", 1 + 0.15f * static_cast<float>(headshots));
+        headshots += 1;
+        enemy.CharacterHit(force, true);
+    }
+    Attach(part, true);
+    skewered.emplace_back(&character);
+    return true;
+}
+
+bool NailController::HitsHostage(platform::GameObject& character, platform::GameObject& part) {
+    HostageController& hostage = *character.GetComponent<HostageController>();
+    Play("nail-hit-body", RandomPitch());
+    if (hostage.active) {
+        hostage.CharacterHit();
+        Attach(part, true);
+        skewered.emplace_back(&character);
+        return true;
+    }
+    // Unlike an enemy's, a pinned hostage body lets the nail through.
+    if (!part.GetComponent<platform::FixedJoint>()) {
+        Attach(part, true);
+        skewered.emplace_back(&character);
+    }
+    return true;
+}
+
+void NailController::Bounce(platform::GameObject& character, platform::GameObject& /*part*/) {
+    active = false;
+    if (platform::GameObject* t = trail.get()) t->SetActive(false);
+    platform::Transform& self = transform();
+    const glm::vec3 fwd = self.forward();
+    const glm::vec3 velocity = bulletForce * (0.08f * self.up() - 0.2f * fwd);
+    platform::TimelineRigidbody* wrapper = timeComp ? timeComp->rigidbody() : nullptr;
+    if (platform::Collider* own = colliderComp.get()) own->SetTrigger(false);
+    if (platform::Rigidbody* body = rbComp.get()) {
+        if (wrapper) {
+            wrapper->SetKinematic(false);
+            wrapper->SetUseGravity(true);
+        } else {
+            body->SetKinematic(false);
+            body->SetUseGravity(true);
+        }
+        body->SetMass(1);
+        if (wrapper) wrapper->SetVelocity(velocity);
+        else body->SetVelocity(velocity);
+        // The tumble is faster than the default spin limit.
+        const glm::vec3 spin{-20, 0, 0};
+        body->SetMaxAngularVelocity(std::max(body->maxAngularVelocity(), glm::length(spin)));
+        body->AddTorque(spin, platform::ForceMode::VelocityChange);
+    }
+    if (EnemyController* enemy = character.GetComponent<EnemyController>()) {
+        enemy->walkSpeed = -0.02f;
+        character.transform().Translate(0.5f * fwd);
+        if (platform::Animator* animator = character.GetComponent<platform::Animator>()) {
+            platform::Ref<platform::Animator> ref(animator);
+            Kestrove::Tween::New()
+                ->SetStart(-0.3f)
+                .SetEnd(animator->speed)
+                .SetTime(0.2f)
+                .SetEase(Kestrove::Ease::InQuad)
+                .SetOnUpdate([ref](float v, float) { ref->SetSpeed(v); });
+        }
+    }
+    if (platform::Transform* mesh = meshTransform.get()) {
+        glm::vec3 s = mesh->localScale();
+        mesh->SetLocalScale({s.x, s.y, 0.4f});
+    }
+    SpawnEffect(hitFX);
+    skewered.emplace_back(&character);
+}
+
+void NailController::Attach(platform::GameObject& obj, bool asCharacter) {
+    numberOfObjectsHit += 1;
+    auto* joint = obj.AddComponent<platform::FixedJoint>();
+    joint->SetEnablePreprocessing(false);
+    joint->SetBreakForce(kFlyingBreakForce);
+    joint->SetConnectedBody(rbComp);
+    jointList.emplace_back(joint);
+    if (asCharacter) {
+        SpawnEffect(hitFX);
+        platform::Vibration::Peek();
+        return;
+    }
+    // Carried props no longer meet anything, not even the casts of the nail that holds them.
+    for (platform::Collider* collider : obj.GetComponents<platform::Collider>()) collider->SetEnabled(false);
+#ifdef SKEWER_HAS_HAZARD
+    if (Hazard* hazard = obj.GetComponent<Hazard>()) hazard->IsDone = true;
+#endif
+    SpawnEffect(dustFX);
+}
+
+void NailController::BulletHit() {
+    if (platform::Rigidbody* body = rbComp.get()) body->SetVelocity(glm::vec3(0));
+    if (platform::Collider* own = colliderComp.get()) own->SetEnabled(false);
+    glm::vec3 v;
+    v.x = platform::Random::Range(-8.0f, 8.0f);
+    v.y = platform::Random::Range(-8.0f, 8.0f);
+    v.z = platform::Random::Range(-8.0f, 8.0f);
+    float length = glm::length(v);
+    if (length < 4) v = length > 0 ? v * (4 / length) : glm::vec3(4, 0, 0);
+    platform::Transform& self = transform();
+    self.SetRotation(self.rotation() * platform::EulerToQuat(v));
+    SpawnEffect(dustFX);
+    for (const auto& joint : jointList)
+        if (platform::FixedJoint* j = joint.get()) j->SetBreakForce(platform::Joint::kUnbreakable);
+}
+
+void NailController::SpawnEffect(const platform::Ref<platform::GameObject>& fx) {
+    platform::GameObject* templ = fx.get();
+    if (!templ) return;
+    platform::Transform& self = transform();
+    platform::Instantiate(*templ, self.position(), self.rotation())->SetActive(true);
+}

@@ -78,11 +78,11 @@ public:
 
     static void RegisterFields(platform::Fields<NailController>& f);
 
-    void OnEnable() override;
+    /// The set-up from the upgrades, once, when the nail is first activated.
+    void Awake() override;
     void Update() override;
 
 private:
-    void SetUp();
     void FlightStep();
     float StepTime() const;
     float Thickness(const platform::Collider& c, const glm::vec3& entry) const;
@@ -96,7 +96,6 @@ private:
     bool Holds(const platform::GameObject& obj) const;
     void SpawnEffect(const platform::Ref<platform::GameObject>& fx);
 
-    bool setUp_ = false;
     std::vector<platform::RaycastHit> forwardHits_;
     std::vector<platform::RaycastHit> backHits_;
 };
