@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <glm/geometric.hpp>
+
+#include "PathFixture.h"
+#include "platform/core/Time.h"
+
+using pathtest::PathLevel;
+
+TEST(PlayerMovement, BeforeTheStartThePlayerStandsWithoutANode) {
+    PathLevel level("ride.json");
+    ASSERT_TRUE(level.ok);
+    ASSERT_NE(level.player, nullptr);
+    level.h.Step(30);
+    EXPECT_EQ(level.Heading(), nullptr);
+    EXPECT_EQ(level.Position(), glm::vec3(0));
+    EXPECT_FLOAT_EQ(level.player->walkSpeed, 0);
+}
+
+TEST(PlayerMovement, StartFindsTheRootPathNodeAndMeasuresThePath) {
+    PathLevel level("ride.json");
+    ASSERT_TRUE(level.ok);
+    EXPECT_FLOAT_EQ(level.player->PathSize, 0);
+    level.Start();
+    EXPECT_TRUE(level.h.Logged("PATH NOT DEFINED, LOOKING FOR ONE"));
+    EXPECT_EQ(level.player->currentPath.get(), level.Node("N0"));
+    EXPECT_EQ(level.Heading(), level.Node("N0"));
+    EXPECT_FLOAT_EQ(level.player->PathSize, 40);
+}
+
+TEST(PlayerMovement, ReachesTopSpeedAfterTwentyFramesAndCoversTwentyFourUnitsASecond) {
+    PathLevel level("long.json");
+    ASSERT_TRUE(level.ok);
+    level.Start();
+    level.h.Step(19);
+    EXPECT_LT(level.player->walkSpeed, PlayerController::maxSpeed);
+    level.h.Step(1);
+    EXPECT_NEAR(level.player->walkSpeed, 0.4f, 1e-6f);
+    const float before = level.Position().z;
+    level.h.Step(60);
+    EXPECT_NEAR(level.Position().z - before, 24, 1e-3f);
+    EXPECT_NEAR(level.player->walkSpeed, 0.4f, 1e-6f);
+}
+
+TEST(PlayerMovement, BrakingDistanceFromTopSpeedIsElevenTerms) {
+    PathLevel level("long.json");
+    ASSERT_TRUE(level.ok);
+    struct Case {
+        float speed;
+        float expected;
+    };
+    const Case cases[] = {
+        {0.4f, 1.76f},  // 0.36 + 0.32 + ... + 0.04 + 0 + (-0.04) in 32-bit floats
+        {0.0f, 0.0f},
+        {-0.1f, 0.0f},
+        {0.04f, 0.0f},  // one term: 0.04 - 0.04
+        {0.02f, -0.02f},
+    };
+    for (const Case& c : cases) {
+        level.player->walkSpeed = c.speed;
+        EXPECT_NEAR(level.player->BrakingDistance(), c.expected, 1e-5f) << "from " << c.speed;
+    }
+}
+
+TEST(PlayerMovement, BrakesWithinTheBrakingDistanceAndComesToRestOnTheStop) {
+    PathLevel level("long.json");
+    ASSERT_TRUE(level.ok);
+    level.Start();
+    const glm::vec3 stop = level.Node("Far")->transform().position();
+    float previousSpeed = 0;
+    float distanceAtFirstBrake = -1;
+    for (int frame = 0; frame < 1000 && distanceAtFirstBrake < 0; ++frame) {
+        const float before = glm::distance(level.Position(), stop);
+        level.h.Step(1);
+        if (level.player->walkSpeed < previousSpeed) distanceAtFirstBrake = before;
+        previousSpeed = level.player->walkSpeed;
+    }
+    ASSERT_GE(distanceAtFirstBrake, 0) << "never braked";
+    EXPECT_LE(distanceAtFirstBrake, 1.76f + 1e-5f);
+    EXPECT_GT(distanceAtFirstBrake, 1.76f - 0.4f);
+    level.h.Step(30);
+    EXPECT_EQ(level.Position(), stop);
+    EXPECT_EQ(level.Heading(), level.Node("Far"));
+}
+
+TEST(PlayerMovement, PassingAWalkNodeKeepsSpeedAndCarriesTheRestOfTheFrameOn) {
+    PathLevel level("ride.json");
+    ASSERT_TRUE(level.ok);
+    level.Start();
+    NavigationNode* walk = level.Node("N0");
+    const glm::vec3 corner = walk->transform().position();
+    glm::vec3 before = level.Position();
+    level.StepUntil([&] {
+        if (level.Heading() != walk) return true;
+        before = level.Position();
+        return false;
+    });
+    ASSERT_EQ(level.Heading(), level.Node("N1"));
+    EXPECT_NEAR(level.player->walkSpeed, 0.4f, 1e-6f);
+    const float covered = glm::distance(before, corner) + glm::distance(corner, level.Position());
+    EXPECT_NEAR(covered, 0.4f, 1e-4f);
+    EXPECT_GT(level.Position().z, corner.z);
+}
+
+TEST(PlayerMovement, WaitsExactlyOneSecondOfGameTimeAtAStopThatIsAlreadyDone) {
+    PathLevel level("ride.json");
+    ASSERT_TRUE(level.ok);
+    level.Start();
+    NavigationNode* stop = level.Node("N1");
+    const glm::vec3 at = stop->transform().position();
+    level.StepUntil([&] { return level.Position() == at; });
+    ASSERT_EQ(level.Heading(), stop);
+    // Game speed 0 stops the clock of the wait.
+    platform::Time::SetTimeScale(0);
+    level.h.Step(120);
+    EXPECT_EQ(level.Heading(), stop);
+    EXPECT_FLOAT_EQ(stop->NodeTime, 0);
+    platform::Time::SetTimeScale(1);
+    const int frames = level.StepUntil([&] { return level.Heading() != stop; });
+    EXPECT_EQ(level.Heading(), level.Node("N2"));
+    EXPECT_GE(stop->NodeTime, 1.0f);
+    // The frame of arrival activates the stop; the next one starts the count.
+    EXPECT_NEAR(frames, 61, 1);
+}
+
+TEST(PlayerMovement, ProgressReachesTheWholePathAtTheExitAndTheLevelIsWon) {
+    PathLevel level("ride.json");
+    ASSERT_TRUE(level.ok);
+    level.Start();
+    level.StepUntil([&] { return level.game->gameOver; });
+    ASSERT_TRUE(level.game->gameOver);
+    EXPECT_EQ(level.Position(), level.Node("N3")->transform().position());
+    EXPECT_NEAR(level.player->PathProgress / level.player->PathSize, 1, 0.02f);
+    // The win freezes the player where it is.
+    const glm::vec3 end = level.Position();
+    level.h.Step(30);
+    EXPECT_EQ(level.Position(), end);
+}
+
+namespace {
+
+struct Ride {
+    std::vector<std::string> visited;
+    glm::vec3 end{0};
+    float progress = 0;
+    bool won = false;
+};
+
+Ride RideToTheEnd(float frameSeconds) {
+    PathLevel level("ride.json");
+    EXPECT_TRUE(level.ok);
+    level.Start();
+    Ride ride;
+    NavigationNode* last = nullptr;
+    for (int frame = 0; frame < 3000 && !level.game->gameOver; ++frame) {
+        if (level.Heading() != last && level.Heading()) ride.visited.push_back(level.Heading()->gameObject().name);
+        last = level.Heading();
+        level.h.engine().RunFrame(frameSeconds);
+    }
+    ride.end = level.Position();
+    ride.progress = level.player->PathProgress / level.player->PathSize;
+    ride.won = level.game->gameOver;
+    return ride;
+}
+
+}  // namespace
+
+TEST(PlayerMovement, AtThirtyFramesASecondThePlayerReachesTheSameNodesAsAtSixty) {
+    const Ride sixty = RideToTheEnd(1.0f / 60);
+    const Ride thirty = RideToTheEnd(1.0f / 30);
+    EXPECT_EQ(sixty.visited, (std::vector<std::string>{"N0", "N1", "N2", "N3"}));
+    EXPECT_EQ(thirty.visited, sixty.visited);
+    EXPECT_TRUE(thirty.won);
+    EXPECT_EQ(thirty.end, sixty.end);
+    EXPECT_NEAR(thirty.progress, 1, 0.05f);
+}
+
+TEST(PlayerMovement, TurnsFromOneSegmentToTheNextOnTheWayToANode) {
+    PathLevel level("ride.json");
+    ASSERT_TRUE(level.ok);
+    level.Start();
+    NavigationNode* corner = level.Node("N2");
+    const glm::vec3 at = corner->transform().position();
+    // Half-way from N1 (reached heading +z) to N2 (along +x) the player faces half-way between.
+    float before = 0;
+    level.StepUntil([&] {
+        if (level.Heading() == corner && glm::distance(level.Position(), at) <= 5) return true;
+        before = glm::distance(level.Position(), at);
+        return false;
+    });
+    // The blend uses the distance at the start of the frame; a normalised blend of two turns about
+    // y 90 degrees apart turns by twice atan2(t sin 45, 1 - t + t cos 45).
+    const float t = 1 - before / 10;
+    const float half = std::atan2(t * std::sin(glm::radians(45.0f)), 1 - t + t * std::cos(glm::radians(45.0f)));
+    const glm::vec3 forward = level.player->transform().forward();
+    EXPECT_NEAR(forward.y, 0, 1e-5f);
+    EXPECT_NEAR(std::atan2(forward.x, forward.z), 2 * half, 1e-3f);
+    level.StepUntil([&] { return level.game->gameOver; });
+    EXPECT_GT(level.player->transform().forward().z, 0.99f);
+}
