@@ -30,10 +30,16 @@ GameObject* TextElement(Transform* parent, const std::string& name, const Place&
 void Artwork(Transform* parent, const Place& place) {
     GameObject* art = Element("Artwork", parent, place);
     Shape(art, "ui-rounded", Sky());
-    Shape(Element("Sun", &art->transform(), Place::At({0.72f, 0.68f}, {0, 0}, {220, 220})), "ui-circle", Gold());
-    Shape(Element("Hill", &art->transform(), Place::At({0.3f, 0.2f}, {0, 0}, {520, 200})), "ui-pill", Go());
-    Shape(Element("Block", &art->transform(), Place::At({0.32f, 0.48f}, {0, 0}, {150, 150})), "ui-rounded",
-          AdOrange());
+    Transform* a = &art->transform();
+    Shape(Element("Sun", a, {{0.62f, 0.6f}, {0.9f, 0.88f}, {0, 0}, {0, 0}}), "ui-circle", Gold());
+    Shape(Element("Ground", a, {{0.04f, 0.04f}, {0.96f, 0.24f}, {0, 0}, {0, 0}}), "ui-rounded", Go());
+    // A tower of blocks about to topple, the advertised game in one picture.
+    const Color blocks[] = {AdOrange(), Danger(), Gold()};
+    for (int i = 0; i < 3; ++i) {
+        const float x = 0.2f + 0.03f * static_cast<float>(i);
+        const float y = 0.24f + 0.16f * static_cast<float>(i);
+        Shape(Element("Block", a, {{x, y}, {x + 0.22f, y + 0.15f}, {0, 0}, {0, 0}}), "ui-rounded", blocks[i]);
+    }
 }
 
 GameObject* CloseControl(Transform* parent, const Place& place, std::function<void()> onClose) {
@@ -81,7 +87,7 @@ PanelParts PlaquePanel(Transform* parent, const std::string& position, std::func
     Shape(card, "ui-rounded", PanelColour(), true);
     Transform* c = &card->transform();
     Badge(c, Place::At({0, 1}, {110, -70}, {140, 70}));
-    Artwork(c, Place::At({0.5f, 1}, {0, -460}, {780, 640}));
+    Artwork(c, Place::At({0.5f, 1}, {0, -420}, {780, 560}));
     TextElement(c, "Title", Place::At({0.5f, 0}, {0, 420}, {820, 110}), SdkTexts::Get("plaque.title"), 76, White(), true);
     TextElement(c, "Tagline", Place::At({0.5f, 0}, {0, 320}, {820, 90}), SdkTexts::Get("plaque.tagline"), 48, Muted(), false);
     GameObject* action = Element("Action", c, Place::At({0.5f, 0}, {0, 150}, {560, 140}));
@@ -143,7 +149,7 @@ PanelParts PagePanel(Transform* parent, const std::string& page, std::function<v
     Shape(card, "ui-rounded", PanelColour(), true);
     Transform* c = &card->transform();
     TextElement(c, "Title", {{0, 1}, {1, 1}, {0, -110}, {-80, 140}}, text.title, 72, Gold(), true);
-    GameObject* viewport = Element("Viewport", c, {{0, 0}, {1, 1}, {0, 20}, {-120, -440}});
+    GameObject* viewport = Element("Viewport", c, {{0, 0}, {1, 1}, {-50, 20}, {-220, -440}});
     platform::Text* body = Label(viewport, "", 48, White(), false);
     body->alignment = TextAnchor::UpperLeft;
     GameObject* where = TextElement(c, "Position", {{0, 0}, {1, 0}, {0, 250}, {-80, 60}}, "", 38, Muted(), false);

@@ -6,7 +6,9 @@
 #include "platform/sdk/PublisherConfig.h"
 #include "platform/sdk/PublisherCore.h"
 #include "platform/sdk/PublisherSystem.h"
+#include "platform/sdk/SdkPreview.h"
 #include "platform/sdk/SdkTexts.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace platform {
 
@@ -15,6 +17,7 @@ void InstallPublisher(Engine& engine) {
     if (!loaderRegistered) {
         loaderRegistered = true;
         Content::RegisterJsonAsset("SdkTexts", &SdkTexts::Load);
+        TypeRegistry::Get().Register<SdkPreview>("SdkPreview");
     }
     if (!engine.GetSystem<PublisherSystem>()) engine.AddSystem(std::make_unique<PublisherSystem>());
     // Read the configuration now, so that a bad file is reported at start-up rather than at the
