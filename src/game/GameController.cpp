@@ -104,7 +104,9 @@ void GameController::RegisterMethods(platform::Methods<GameController>& m) {
 
 int GameController::WrapNegativeLevel(int lvl, int maxLevel) {
     if (lvl >= 0 || maxLevel <= 0) return lvl;
-    return (maxLevel + lvl) % maxLevel;
+    // The same as (maxLevel + lvl) % maxLevel from -1 down to -maxLevel; below that, that
+    // remainder would stay negative and name a scene before the boot scene.
+    return (lvl % maxLevel + maxLevel) % maxLevel;
 }
 
 GameController::SceneChoice GameController::ChooseScene(int lvl, int maxLevel) {
