@@ -92,6 +92,12 @@ bool Set(const char* name) {
 // that nobody can see or end.
 bool DisplayAvailable() { return Set("DISPLAY") || Set("WAYLAND_DISPLAY") || Set("SDL_VIDEODRIVER"); }
 
+// Left to itself the video layer falls back to its invisible offscreen driver when the display
+// cannot be reached; naming the real drivers makes that a failure the runner can report instead.
+void OnlyRealDisplays() {
+    if (!Set("SDL_VIDEODRIVER")) ::setenv("SDL_VIDEODRIVER", "x11,wayland", 0);
+}
+
 bool PrepareDataDir(const fs::path& dir) {
     std::error_code ec;
     fs::create_directories(dir, ec);
@@ -154,7 +160,8 @@ std::string WriteScreenshot(const fs::path& png) {
     fs::remove_all(dir, ec);
     if (!bytes) return error;
     if (!CompletePng(*bytes))
-        return "the image came out incomplete in " + dir.string() + " (is that disk full?); nothing was written";
+        return "the image came out incomplete in the temporary folder " + dir.parent_path().string() +
+               " (is that disk full?); nothing was written";
     return platform::WriteFileAtomic(png, *bytes);
 }
 
@@ -207,6 +214,7 @@ int Run(const RunOptions& o) {
                      "use --headless to run without one, or --screenshot FILE.png to render offscreen\n");
         return 1;
     }
+    if (WantsWindow(o)) OnlyRealDisplays();
     fs::path dataDir = o.dataDir.empty() ? Application::DefaultDataPath() : o.dataDir;
     if (!o.validate && !PrepareDataDir(dataDir)) return 2;
     Application::SetPersistentDataPath(dataDir);
@@ -224,6 +232,11 @@ int Run(const RunOptions& o) {
     Content::LoadBuildSettings();
     InstallModules(engine, o);
     if (o.validate) return ValidateContent();
+    if (WantsWindow(o) && !RenderingWithGl()) {
+        std::fprintf(stderr, "skewer: no window could be opened on the display (see the log above); use --headless "
+                             "to run without one, or --screenshot FILE.png to render offscreen\n");
+        return 1;
+    }
     auto errors = Content::LoadAll();
     for (const auto& w : Content::Warnings()) Log::Warning(w);
     for (const auto& e : errors) Log::Error(e);

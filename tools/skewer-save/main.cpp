@@ -52,7 +52,7 @@ int Dump(const std::string& file, const std::string& library) {
 
 int Write(const std::string& jsonFile, const std::string& outFile, const std::string& library) {
     std::string error;
-    auto text = platform::ReadFile(jsonFile, &error, platform::kMaxSettingsJsonBytes);
+    auto text = platform::ReadFile(jsonFile, &error, platform::kMaxContentJsonBytes);
     if (!text) return Fail(error);
     auto record = FromJson(*text, error);
     if (!record) return Fail(jsonFile + ": " + error);

@@ -36,9 +36,9 @@ const char* KindOf(mode_t mode) {
     return "not a regular file";
 }
 
-std::string NotAFile(const fs::path& p, mode_t mode) {
-    return p.string() + " is not a file (it is " + KindOf(mode) + ")";
-}
+std::string NotAFile(mode_t mode) { return std::string("is not a file (it is ") + KindOf(mode) + ")"; }
+
+std::string NotAFile(const fs::path& p, mode_t mode) { return p.string() + " " + NotAFile(mode); }
 
 // Refuses what a rename must never replace; a missing path is fine (it will be created).
 std::string CheckDestination(const fs::path& path) {
@@ -47,7 +47,10 @@ std::string CheckDestination(const fs::path& path) {
         if (errno == ENOENT) return {};
         return Errno("cannot write", path);
     }
-    if (!S_ISREG(st.st_mode)) return "cannot write over " + NotAFile(path, st.st_mode);
+    if (!S_ISREG(st.st_mode)) return "cannot write " + path.string() + ": it " + NotAFile(st.st_mode);
+    // The mode bits as well: the superuser passes access() for any file, but a file marked
+    // read-only is the owner saying it must not change.
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return "cannot write " + path.string() + ": the file is read-only";
     if (::access(path.c_str(), W_OK) != 0) return Errno("cannot write", path);
     return {};
 }
@@ -106,10 +109,15 @@ std::optional<fs::path> KeepAside(const fs::path& file, std::time_t now, std::st
 }
 
 std::string SizeText(std::uintmax_t bytes) {
-    if (bytes < 1024 * 10) return std::to_string(bytes) + " bytes";
-    if (bytes < (std::uintmax_t{10} << 20)) return std::to_string(bytes >> 10) + " KiB";
-    if (bytes < (std::uintmax_t{10} << 30)) return std::to_string(bytes >> 20) + " MiB";
-    return std::to_string(bytes >> 30) + " GiB";
+    if (bytes < 10 * 1024) return std::to_string(bytes) + " bytes";
+    auto in = [&](int shift, const char* unit) {
+        std::uintmax_t whole = bytes >> shift;
+        std::uintmax_t tenth = ((bytes - (whole << shift)) * 10) >> shift;
+        return std::to_string(whole) + (tenth ? "." + std::to_string(tenth) : "") + " " + unit;
+    };
+    if (bytes < (std::uintmax_t{1} << 20)) return in(10, "KiB");
+    if (bytes < (std::uintmax_t{1} << 30)) return in(20, "MiB");
+    return in(30, "GiB");
 }
 
 std::string WriteFileAtomic(const fs::path& path, std::string_view bytes) {
