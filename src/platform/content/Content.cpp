@@ -169,6 +169,17 @@ void LoadObjectHeader(GameObject& go, const Json& node, BuildContext& ctx, const
 
 GameObject* BuildObject(const Json& node, Transform* parent, BuildContext& ctx, const std::string& path);
 
+// A path hundreds of levels deep is no help to read; its two ends are.
+std::string ShortPath(const std::string& path) {
+    constexpr size_t kEnds = 8;
+    std::vector<size_t> slashes;
+    for (size_t i = 0; i < path.size(); ++i)
+        if (path[i] == '/') slashes.push_back(i);
+    if (slashes.size() <= 2 * kEnds) return path;
+    return path.substr(0, slashes[kEnds]) + "/...(" + std::to_string(slashes.size() - 2 * kEnds) + " levels)..." +
+           path.substr(slashes[slashes.size() - kEnds]);
+}
+
 void BuildChildren(GameObject& go, const Json& node, BuildContext& ctx, const std::string& path) {
     if (!node.contains("children")) return;
     const Json& list = node["children"];
@@ -177,7 +188,7 @@ void BuildChildren(GameObject& go, const Json& node, BuildContext& ctx, const st
         return;
     }
     if (ctx.depth >= Content::kMaxObjectDepth) {
-        ctx.Error(path + "/children",
+        ctx.Error(ShortPath(path + "/children"),
                   "objects are nested deeper than " + std::to_string(Content::kMaxObjectDepth) + " levels");
         return;
     }
