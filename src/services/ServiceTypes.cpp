@@ -2,6 +2,8 @@
 
 #include "platform/core/ProcessState.h"
 #include "platform/sdk/Analytics.h"
+#include "platform/sdk/PublisherAds.h"
+#include "platform/sdk/PublisherCore.h"
 #include "services/AdManager.h"
 #include "services/DNZQManager.h"
 #include "services/GAManager.h"
@@ -22,5 +24,7 @@ void RegisterServiceTypes() {
         AdManager::instance = {};
         ResetAnalyticsSubscription();
         platform::Analytics::Reset();
+        platform::ClearAdsOverride();
+        platform::PublisherCore::ClearChannelOverride();
     });
 }

@@ -19,6 +19,7 @@ struct CoreState {
     std::optional<nlohmann::json> config;
     std::filesystem::path loadedFrom;
     uint64_t generation = 0;
+    std::optional<std::string> recordedChannel;
 };
 
 CoreState& State() {
@@ -82,6 +83,7 @@ uint64_t PublisherCore::ConfigurationGeneration() {
 
 void PublisherCore::Reload() {
     State().config.reset();
+    State().recordedChannel.reset();
 }
 
 namespace {
@@ -96,10 +98,10 @@ std::string ResolveChannel() {
 
 std::string PublisherCore::ChannelName() {
     // The game asks on every save and scene load; the record notes the name when it changes.
-    static std::optional<std::string> recorded;
     std::string name = ResolveChannel();
-    if (recorded != name) {
-        recorded = name;
+    CoreState& s = State();
+    if (s.recordedChannel != name) {
+        s.recordedChannel = name;
         SdkEvents::Append("publisher.core", "ChannelName", {{"answer", name}});
     }
     return name;

@@ -77,6 +77,7 @@ AdResult PublisherSystem::OutcomeOf(const std::string& position) const {
 void PublisherSystem::Queue(AdCompletion done, AdResult result, const std::string& position) {
     SdkEvents::Append("publisher.ads", "Result", {{"position", position}, {"result", ToString(result)}});
     if (!done) return;
+    Overlay();  // its driver delivers the outcome
     AdInfo info;
     info.position = position;
     outcomes_.push_back({std::move(done), result, std::move(info), Time::frameCount()});
@@ -137,6 +138,7 @@ void PublisherSystem::OpenNative(const std::string& position, Ref<RectTransform>
     ad.waiting = true;
     ad.openedAt = Time::unscaledTime();
     open_[position] = std::move(ad);
+    Overlay();  // its driver shows the native once one is ready
     TickNative(position, open_[position]);
 }
 
