@@ -39,7 +39,8 @@ public:
 
     template <class Exception>
     bool parse_error(std::size_t position, const std::string& token, const Exception& ex) {
-        faultAt = position;
+        // Point at the start of a bad number, where an editor's cursor should go.
+        faultAt = ex.id == 406 && position >= token.size() ? position - token.size() : position;
         // 406: a number too large for a double; the parser names no place for it.
         if (ex.id == 406) fault = Path() + ": the number " + token + " is out of range (expected a number within ±1.8e308)";
         else fault = std::string("not valid JSON: ") + ex.what();
