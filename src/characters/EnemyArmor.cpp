@@ -61,13 +61,17 @@ void EnemyArmor::SpawnDebris() {
         const glm::vec3 offset = platform::Random::insideUnitSphere();
         glm::vec3 angles;
         for (int axis = 0; axis < 3; ++axis) angles[axis] = 360 * platform::Random::value();
-        platform::GameObject* copy = platform::Instantiate(*prefab, centre + offset, platform::EulerToQuat(angles));
-        if (copy->GetComponent<platform::Rigidbody>()) {
-            Burst(*copy);
-            continue;
-        }
-        for (platform::Rigidbody* body : copy->GetComponentsInChildren<platform::Rigidbody>(true))
-            Burst(body->gameObject());
+        // Built inactive so that its bodies are found before debris pieces leave their parent on waking.
+        platform::GameObject* copy = platform::CloneInactive(*prefab, nullptr, nullptr);
+        copy->transform().SetPositionAndRotation(centre + offset, platform::EulerToQuat(angles));
+        std::vector<platform::Ref<platform::GameObject>> pushed;
+        if (copy->GetComponent<platform::Rigidbody>()) pushed.emplace_back(copy);
+        else
+            for (platform::Rigidbody* body : copy->GetComponentsInChildren<platform::Rigidbody>(true))
+                pushed.emplace_back(&body->gameObject());
+        copy->SetActive(prefab->activeSelf());
+        for (const auto& ref : pushed)
+            if (platform::GameObject* g = ref.get()) Burst(*g);
     }
 }
 
