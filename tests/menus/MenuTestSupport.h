@@ -28,7 +28,7 @@ inline const char* kScene = R"({
     {"name": "Main Camera", "tag": "MainCamera", "transform": {"position": [0, 1, -10]},
      "components": [{"type": "Camera", "backgroundColor": "#1B2440"}]},
     {"name": "Music", "components": [{"type": "AudioSource", "clip": "bgm", "loop": true}]},
-    {"name": "DNZQManager", "components": [{"type": "DNZQManager", "BGM": "/Music"}]},
+    {"name": "DNZQManager", "components": [{"type": "DNZQManager", "BGM": "/Music", "ExitPanel": "/ExitPanel"}]},
     {"name": "AdManager", "components": [{"type": "AdManager"}]},
     {"name": "SoundPlayer", "components": [{"type": "AudioSource"},
       {"type": "SoundPlayer", "sounds": ".", "audioClips": "sfx"}]},
