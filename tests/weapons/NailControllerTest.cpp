@@ -1,0 +1,318 @@
+#include "weapons/NailController.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "GameHarness.h"
+#include "characters/EnemyArmor.h"
+#include "characters/EnemyController.h"
+#include "characters/HostageController.h"
+#include "game/GameController.h"
+#include "game/GameData.h"
+#include "platform/audio/Audio.h"
+#include "platform/core/GameObject.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/FixedJoint.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Material.h"
+#include "platform/render/ParticleSystem.h"
+#include "weapons/NailAction.h"
+#include "weapons/NailVolley.h"
+
+using gametest::GameHarness;
+using platform::GameObject;
+
+namespace {
+
+/// A scene of lanes along +z, one case per lane, with a wall across them at z = 20.
+class NailLanes : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GameData::upgradePower = 0;
+        GameData::upgradeFireRate = 0;
+        ASSERT_TRUE(h.LoadScene(GameHarness::Fixture("nail/lanes.json").string()));
+        volley = Object("Volley")->GetComponent<NailVolley>();
+        ASSERT_NE(volley, nullptr);
+    }
+
+    static GameObject* Object(const std::string& name) {
+        GameObject* o = GameObject::Find(name);
+        EXPECT_NE(o, nullptr) << name;
+        return o;
+    }
+    static EnemyController* Enemy(const std::string& name) { return Object(name)->GetComponent<EnemyController>(); }
+    static GameObject* Part(const std::string& character, const std::string& part) {
+        return &Object(character)->transform().Find(part)->gameObject();
+    }
+
+    /// A nail fired along +z in the lane at `x`, at height `y`.
+    NailController* Fire(float x, float y) {
+        GameObject* nail = volley->Fire({x, y, -2}, {x, y, 40});
+        EXPECT_NE(nail, nullptr);
+        return nail->GetComponent<NailController>();
+    }
+
+    static bool Holds(const NailController& nail, const GameObject* o) {
+        for (const auto& s : nail.skewered)
+            if (s.get() == o) return true;
+        return false;
+    }
+    static int Joints(const GameObject& o) { return static_cast<int>(o.GetComponents<platform::FixedJoint>().size()); }
+    static void ExpectUnbreakable(const NailController& nail) {
+        for (const auto& j : nail.jointList) {
+            ASSERT_TRUE(j);
+            EXPECT_EQ(j->breakForce(), platform::Joint::kUnbreakable);
+        }
+    }
+
+    GameHarness h;
+    NailVolley* volley = nullptr;
+};
+
+TEST_F(NailLanes, SetUpSpeedAndGlowFollowTheUpgrades) {
+    struct Case {
+        int power, fireRate;
+        float speed;
+        bool glow;
+        float emission;
+    };
+    const Case cases[] = {{0, 0, 50, false, 0}, {1, 0, 51, true, 14}, {3, 2, 55, true, 30},
+                          {30, 30, 100, true, 70}, {49, 1, 100, true, 70}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "power " << c.power << " fire rate " << c.fireRate);
+        GameData::upgradePower = c.power;
+        GameData::upgradeFireRate = c.fireRate;
+        NailController* nail = Fire(85, 3);
+        EXPECT_FLOAT_EQ(nail->bulletForce, c.speed);
+        EXPECT_EQ(nail->particles->gameObject().activeSelf(), c.glow);
+        if (c.glow) EXPECT_FLOAT_EQ(nail->particles->emissionRate, c.emission);
+    }
+}
+
+TEST_F(NailLanes, UpgradeColourCyclesTheHueEvery744PowerLevels) {
+    GameData::upgradePower = 3;
+    NailController* nail = Fire(85, 3);
+    // hue 3 / 7.44 = 0.403: between green and cyan
+    const float f = 3 / 7.44f * 6 - 2;
+    platform::Color glow = nail->particles->startColor;
+    EXPECT_NEAR(glow.r, 0, 1e-4);
+    EXPECT_NEAR(glow.g, 1, 1e-4);
+    EXPECT_NEAR(glow.b, f, 1e-4);
+    platform::MaterialPropertyBlock block;
+    nail->trailRenderer->GetPropertyBlock(block);
+    platform::Color trail = block.GetColor("_BaseColor");
+    EXPECT_NEAR(trail.b, f, 1e-4);
+}
+
+TEST_F(NailLanes, SuccessiveHeadshotsRaiseThePitchAndTheLevelCount) {
+    for (const char* name : {"Head1", "Head2", "Head3"}) Enemy(name)->InitEnemy(nullptr);
+    platform::Audio::ClearPlayed();
+    NailController* nail = Fire(0, 5);
+    h.StepSeconds(1);
+
+    for (const char* name : {"Head1", "Head2", "Head3"}) {
+        EXPECT_FALSE(Enemy(name)->active) << name;
+        EXPECT_TRUE(Enemy(name)->headshot) << name;
+        EXPECT_TRUE(Holds(*nail, Object(name))) << name;
+    }
+    std::vector<float> pitches;
+    for (const auto& v : platform::Audio::Played())
+        if (v.clip == "headshot") pitches.push_back(v.pitch);
+    ASSERT_EQ(pitches.size(), 3u);
+    EXPECT_FLOAT_EQ(pitches[0], 1.0f);
+    EXPECT_FLOAT_EQ(pitches[1], 1.15f);
+    EXPECT_FLOAT_EQ(pitches[2], 1.3f);
+    EXPECT_EQ(nail->headshots, 3);
+    EXPECT_FLOAT_EQ(GameController::instance->headShoot, 3);
+    EXPECT_EQ(nail->numberOfObjectsHit, 3);
+    // each head and the wall are one unit deep; the mesh grows by each depth over the reach it had then
+    EXPECT_NEAR(nail->headPosition, 4, 1e-3);
+    float scale = (1 + 1 / 4.8f) * (1 + 1 / 5.8f) * (1 + 1 / 6.8f) * (1 + 1 / 7.8f);
+    EXPECT_NEAR(nail->meshTransform->localScale().z, scale, 1e-3);
+    EXPECT_FALSE(nail->active);
+    ExpectUnbreakable(*nail);
+}
+
+TEST_F(NailLanes, APinnedDeadEnemyStopsTheNailAPinnedDeadHostageDoesNot) {
+    struct Case {
+        const char* character;
+        float lane;
+        bool stops;
+    };
+    for (const Case& c : {Case{"PinnedEnemy", 10, true}, Case{"PinnedHostage", 20, false}}) {
+        SCOPED_TRACE(c.character);
+        NailController* nail = Fire(c.lane, 3);
+        h.StepSeconds(1);
+        EXPECT_FALSE(nail->active);
+        float z = nail->transform().position().z;
+        if (c.stops) EXPECT_LT(z, 8 - 0.5f);
+        else EXPECT_GT(z, 14);
+        EXPECT_EQ(nail->numberOfObjectsHit, 0);
+        EXPECT_EQ(Joints(*Part(c.character, "Chest")), 1);
+        EXPECT_FALSE(nail->colliderComp->enabled());
+    }
+}
+
+TEST_F(NailLanes, ALoosePropIsCarriedWithItsColliderOffAPinnedOneIsPassed) {
+    NailController* nail = Fire(30, 3);
+    h.StepSeconds(1);
+    GameObject* loose = Object("LooseProp");
+    GameObject* held = Object("HeldProp");
+    EXPECT_TRUE(Holds(*nail, loose));
+    EXPECT_FALSE(Holds(*nail, held));
+    EXPECT_FALSE(loose->GetComponent<platform::Collider>()->enabled());
+    EXPECT_TRUE(held->GetComponent<platform::Collider>()->enabled());
+    ASSERT_EQ(Joints(*loose), 1);
+    EXPECT_EQ(loose->GetComponent<platform::FixedJoint>()->connectedBody(), nail->rbComp);
+    EXPECT_EQ(Joints(*held), 1);
+    EXPECT_EQ(nail->numberOfObjectsHit, 1);
+    // carried on to the wall
+    EXPECT_FALSE(nail->active);
+    EXPECT_GT(loose->transform().position().z, 15);
+    ExpectUnbreakable(*nail);
+}
+
+TEST_F(NailLanes, ArmourBouncesTheNailAndTheEnemySurvives) {
+    struct Case {
+        const char* enemy;
+        float lane;
+        bool breaks;
+    };
+    for (const Case& c : {Case{"Armoured1", 40, true}, Case{"Armoured2", 50, false}}) {
+        SCOPED_TRACE(c.enemy);
+        EnemyController* enemy = Enemy(c.enemy);
+        enemy->InitEnemy(nullptr);
+        EnemyArmor* armour = Part(c.enemy, "Chest")->GetComponent<EnemyArmor>();
+        ASSERT_NE(armour, nullptr);
+        glm::vec3 before = enemy->transform().position();
+        NailController* nail = Fire(c.lane, 3);
+        h.Step(12);
+        ASSERT_FALSE(nail->active);
+        EXPECT_TRUE(enemy->active);
+        EXPECT_FLOAT_EQ(enemy->walkSpeed, -0.02f);
+        EXPECT_NEAR(enemy->transform().position().z - before.z, 0.5f, 1e-3);
+        EXPECT_FALSE(nail->rbComp->isKinematic());
+        EXPECT_FALSE(nail->colliderComp->isTrigger());
+        // crumpled, then stretched like any nail by the one unit of chest it went into
+        EXPECT_NEAR(nail->meshTransform->localScale().z, 0.4f * (1 + 1 / (1 + NailController::kBaseLength)), 1e-4);
+        EXPECT_EQ(nail->numberOfObjectsHit, 0);
+        EXPECT_TRUE(Holds(*nail, &enemy->gameObject()));
+        // gone now or still holding with one hit less
+        if (c.breaks) EXPECT_EQ(Part(c.enemy, "Chest")->GetComponent<EnemyArmor>(), nullptr);
+        else EXPECT_EQ(armour->health, 1);
+        float z = nail->transform().position().z;
+        h.Step(10);
+        EXPECT_LT(nail->transform().position().z, z);  // flies back toward the shooter, and falls
+        EXPECT_TRUE(enemy->active);
+    }
+}
+
+TEST_F(NailLanes, ANailStoppedInAMovableFollowsItsMovingWhole) {
+    struct Case {
+        float lane;
+        const char* follows;
+    };
+    for (const Case& c : {Case{60, "Mover"}, Case{65, "Crate"}}) {
+        SCOPED_TRACE(c.follows);
+        NailController* nail = Fire(c.lane, 3);
+        h.StepSeconds(0.5f);
+        ASSERT_FALSE(nail->active);
+        GameObject* whole = Object(c.follows);
+        EXPECT_EQ(nail->transform().parent(), &whole->transform());
+        glm::vec3 at = nail->transform().position();
+        whole->transform().Translate({0, 2, 0});
+        EXPECT_NEAR(nail->transform().position().y - at.y, 2, 1e-4);
+    }
+}
+
+TEST_F(NailLanes, AnActionableReactsOnTheFirstStepThatReachesItAndTheNailFliesOn) {
+    NailAction* action = Object("Barrel")->GetComponent<NailAction>();
+    int hits = 0;
+    action->OnHit = [&hits] { ++hits; };
+    NailController* nail = Fire(70, 3);
+    const float front = 8 - 0.75f;  // the barrel's near face
+    const float step = nail->bulletForce / 60;
+    float firstReach = -1;
+    for (int frame = 0; frame < 60 && nail->active; ++frame) {
+        float z = nail->transform().position().z;
+        int seen = hits;
+        h.Step();
+        if (seen == 0 && hits > 0) firstReach = z;
+    }
+    ASSERT_GE(firstReach, 0);
+    EXPECT_GE(firstReach + step + NailController::kReachMargin, front);
+    EXPECT_LT(firstReach + NailController::kReachMargin, front);
+    EXPECT_GT(hits, 1);  // again on each step it stays in reach
+    EXPECT_TRUE(h.Logged("ISACTIONABLE!"));
+    EXPECT_TRUE(h.Logged("HAS ACTION!"));
+    EXPECT_FALSE(nail->active);
+    EXPECT_GT(nail->transform().position().z, 14);  // stopped by the wall, not by the barrel
+    EXPECT_TRUE(nail->skewered.empty());
+}
+
+TEST_F(NailLanes, AnActionableWithoutACallbackChangesNothing) {
+    NailController* nail = Fire(70, 3);
+    h.StepSeconds(1);
+    EXPECT_GT(nail->transform().position().z, 14);
+}
+
+TEST_F(NailLanes, ALiveHostageIsKilledAndCarried) {
+    HostageController* hostage = Object("Hostage")->GetComponent<HostageController>();
+    hostage->InitHostage();
+    NailController* nail = Fire(75, 3);
+    h.StepSeconds(1);
+    EXPECT_FALSE(hostage->active);
+    EXPECT_TRUE(Holds(*nail, &hostage->gameObject()));
+    EXPECT_EQ(nail->numberOfObjectsHit, 1);
+    EXPECT_GT(Part("Hostage", "Chest")->transform().position().z, 12);
+}
+
+TEST_F(NailLanes, ANailThatMeetsNothingFliesOnAndIsRemovedOneThatStoppedStays) {
+    NailController* lost = Fire(85, 3);
+    NailController* stuck = Fire(30, 3);
+    platform::Ref<GameObject> lostObject(&lost->gameObject());
+    platform::Ref<GameObject> stuckObject(&stuck->gameObject());
+    h.StepSeconds(2);
+    ASSERT_TRUE(lostObject);
+    EXPECT_TRUE(lost->active);
+    EXPECT_NEAR(lost->transform().position().z, -2 + 2 * 50, 1);
+    h.StepSeconds(5);
+    EXPECT_FALSE(lostObject);
+    EXPECT_TRUE(stuckObject);
+}
+
+/// The rigs themselves, two enemies in a row and one on its own, pinned to a wall.
+TEST(NailPinned, TwoEnemiesInARowAreKilledCarriedAndPinnedToTheWall) {
+    GameHarness h;
+    GameData::upgradePower = 0;
+    GameData::upgradeFireRate = 0;
+    ASSERT_TRUE(h.LoadScene(GameHarness::Fixture("nail/pinned.json").string()));
+    h.StepSeconds(2);
+    NailVolley* volley = GameObject::Find("Volley")->GetComponent<NailVolley>();
+    ASSERT_EQ(volley->fired.size(), 2u);
+    NailController* nail = volley->fired[0]->GetComponent<NailController>();
+    EXPECT_FALSE(nail->active);
+    EXPECT_EQ(nail->numberOfObjectsHit, 2);
+    for (const char* name : {"Front", "Back"}) {
+        SCOPED_TRACE(name);
+        GameObject* enemy = GameObject::Find(name);
+        EXPECT_FALSE(enemy->GetComponent<EnemyController>()->active);
+        // one part of each character is pinned, however many of its parts the nail went through
+        int joints = 0;
+        for (auto* j : enemy->GetComponentsInChildren<platform::FixedJoint>()) {
+            ++joints;
+            EXPECT_EQ(j->connectedBody(), nail->rbComp);
+            EXPECT_EQ(j->breakForce(), platform::Joint::kUnbreakable);
+        }
+        EXPECT_EQ(joints, 1);
+        EXPECT_GT(enemy->transform().Find("Spine")->position().z, 14);
+    }
+    EXPECT_LT(GameObject::Find("Front")->transform().Find("Spine")->position().z,
+              GameObject::Find("Back")->transform().Find("Spine")->position().z);
+}
+
+}  // namespace
