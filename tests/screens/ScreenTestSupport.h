@@ -33,6 +33,8 @@ public:
     gametest::GameHarness h;
 
     ScreenWorld() {
+        // The testers' channel: rewarded videos pay at once. Tests of other channels override it.
+        platform::PublisherCore::SetChannelOverride("common");
         if (!h.contentErrors().empty()) throw std::runtime_error(h.contentErrors().front());
         if (!h.LoadScene(gametest::GameHarness::Fixture("../screens/fixtures/screens.json").string()))
             throw std::runtime_error("the screens fixture scene did not load");
