@@ -131,7 +131,7 @@ void PublisherSystem::Show(const std::string& position, OpenAd& ad) {
 
 void PublisherSystem::OpenNative(const std::string& position, Ref<RectTransform> area) {
     SdkEvents::Append("publisher.ads", "OpenNative", PositionArgs(position));
-    Close(position);
+    CloseOpen(position);
     OpenAd ad;
     ad.kind = AdKind::Native;
     ad.area = std::move(area);
@@ -153,9 +153,13 @@ void PublisherSystem::Finish(const std::string& position, AdResult result) {
 }
 
 void PublisherSystem::Close(const std::string& position) {
+    SdkEvents::Append("publisher.ads", "Close", PositionArgs(position));
+    CloseOpen(position);
+}
+
+void PublisherSystem::CloseOpen(const std::string& position) {
     auto it = open_.find(position);
     if (it == open_.end()) return;
-    SdkEvents::Append("publisher.ads", "Close", PositionArgs(position));
     // A video taken away before its countdown ran out paid nothing.
     const bool unfinished = it->second.kind == AdKind::Rewarded && it->second.close && !it->second.close->activeSelf();
     Finish(position, unfinished ? AdResult::Failed : AdResult::Success);

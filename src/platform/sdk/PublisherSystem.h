@@ -62,6 +62,7 @@ private:
     AdResult OutcomeOf(const std::string& position) const;
     void Show(const std::string& position, OpenAd& ad);
     void Finish(const std::string& position, AdResult result);
+    void CloseOpen(const std::string& position);
     void TickVideo(const std::string& position, OpenAd& ad, float seconds);
     void TickNative(const std::string& position, OpenAd& ad);
     void OpenModal(const std::string& name, GameObject* panel);
