@@ -100,9 +100,10 @@ void CheatController::pressButton(int button) {
         cheatState = cheatState == 1 ? 2 : 0;
         return;
     }
-    if (cheatState < 2) {
-        cheatState = 1;
-        return;
+    switch (cheatState) {
+        case 0: cheatState = 1; return;
+        case 1: cheatState = 0; return;
+        default: break;
     }
     cheatState = 3;
     if (auto* m = inputMenu.get()) m->SetActive(true);
@@ -251,7 +252,8 @@ void CheatController::AddCoins() {
 }
 
 void CheatController::SetClockScale(float scale) {
-    if (platform::GlobalClock* c = platform::Clocks::Get().Find(globalClock)) c->localTimeScale = scale;
+    // Added when missing, so that whatever follows the clock's key later is paused as well.
+    platform::Clocks::Get().Add(globalClock).localTimeScale = scale;
 }
 
 void CheatController::SetKnocksInteractable(bool on) {
