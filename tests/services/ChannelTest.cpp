@@ -35,7 +35,7 @@ protected:
 }  // namespace
 
 TEST_F(ChannelTest, TheOverrideBeatsTheConfigurationFileWhichBeatsTheBuild) {
-    EXPECT_EQ(PublisherCore::ChannelName(), "common") << "content/build.json says common";
+    EXPECT_EQ(PublisherCore::ChannelName(), "desktop") << "content/build.json says desktop";
     Configure(R"({"channel": "oppo", "adsReady": ["out_mfzs"]})");
     EXPECT_EQ(PublisherCore::ChannelName(), "oppo");
     PublisherCore::SetChannelOverride("vivo");
@@ -43,7 +43,7 @@ TEST_F(ChannelTest, TheOverrideBeatsTheConfigurationFileWhichBeatsTheBuild) {
     PublisherCore::ClearChannelOverride();
     EXPECT_EQ(PublisherCore::ChannelName(), "oppo");
     Configure(R"({"adsReady": []})");
-    EXPECT_EQ(PublisherCore::ChannelName(), "common") << "a file without a channel leaves the build's";
+    EXPECT_EQ(PublisherCore::ChannelName(), "desktop") << "a file without a channel leaves the build's";
     EXPECT_EQ(savetest::ErrorLines(), "");
 }
 
@@ -56,8 +56,8 @@ TEST_F(ChannelTest, ABadConfigurationFileIsReportedOnceAndTheBuildsChannelHolds)
     for (const auto& [json, error] : cases) {
         platform::Log::ClearHistory();
         Configure(json);
-        EXPECT_EQ(PublisherCore::ChannelName(), "common") << json;
-        EXPECT_EQ(PublisherCore::ChannelName(), "common") << json;
+        EXPECT_EQ(PublisherCore::ChannelName(), "desktop") << json;
+        EXPECT_EQ(PublisherCore::ChannelName(), "desktop") << json;
         EXPECT_TRUE(savetest::Logged(error)) << json << ":\n" << savetest::ErrorLines();
         EXPECT_TRUE(savetest::Logged(PublisherCore::ConfigFilePath().string())) << json << ": names the file";
         size_t errors = 0;
