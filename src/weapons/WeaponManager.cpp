@@ -17,6 +17,7 @@ void WeaponManager::RegisterMethods(platform::Methods<WeaponManager>& m) {
 
 void WeaponManager::Awake() {
     instance = platform::Ref<WeaponManager>(this);
+    if (WeaponsData* catalogue = data.get()) catalogue->PreparePictures();
     ConfirmWeapon();
 }
 

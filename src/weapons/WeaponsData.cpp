@@ -3,7 +3,21 @@
 #include <algorithm>
 #include <cassert>
 #include <nlohmann/json.hpp>
+
+#include "platform/content/Content.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/render/MeshPicture.h"
+#include "platform/render/Renderer.h"
+#include "weapons/GunController.h"
 #include <nlohmann/json.hpp>
+
+#include "platform/content/Content.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/render/MeshPicture.h"
+#include "platform/render/Renderer.h"
+#include "weapons/GunController.h"
 
 namespace {
 const std::set<std::string> kKeys = {"type", "name", "id", "models", "uiImage", "uiBackground"};
@@ -107,6 +121,44 @@ void WeaponsData::FillMissingPictures() {
             card.color = platform::Color(0.08f, 0.09f, 0.12f);
             silhouette = platform::GenerateSprite(card);
         }
+        generated_.resize(id.size(), false);
+        if (image && silhouette) generated_[at] = true;
         SetPictures(i, std::move(image), std::move(silhouette));
     }
+}
+
+void WeaponsData::PreparePictures() {
+    if (picturesPrepared_) return;
+    picturesPrepared_ = true;
+    for (int i = 0; i < count(); ++i)
+        if (static_cast<size_t>(i) < generated_.size() && generated_[static_cast<size_t>(i)]) DrawPictures(i);
+}
+
+void WeaponsData::DrawPictures(int index) {
+    const auto at = static_cast<size_t>(index);
+    if (at >= models.size() || models[at].empty()) return;
+    const platform::GameObject* model = platform::Content::Template(models[at]);
+    if (!model) {
+        platform::Log::Error("Weapon catalogue \"" + name + "\": no template \"" + models[at] + "\" for weapon \"" +
+                             id[at] + "\" (content/prefabs/" + models[at] + ".json); it keeps a plain picture");
+        return;
+    }
+    // The shop shows the gun alone, without the hand that holds it.
+    const GunController* gun = model->GetComponent<GunController>();
+    const platform::GameObject* hand = gun ? gun->hand.get() : nullptr;
+    platform::MeshPicture picture(kPictureSize, kPictureSize);
+    picture.SetView(glm::normalize(glm::vec3(-1, -0.35f, 0.3f)), platform::kUp, 14);
+    // Lit from over the viewer's shoulder, so the side the shop shows is the bright one.
+    picture.light.direction = glm::normalize(glm::vec3(-0.45f, -0.8f, -0.35f));
+    picture.AddObject(*model, [hand](const platform::Renderer& r) {
+        return !hand || (&r.gameObject() != hand && !r.transform().IsChildOf(hand->transform()));
+    });
+    if (picture.empty()) return;
+    std::vector<uint8_t> lit = picture.Render();
+    std::vector<uint8_t> dark = platform::MeshPicture::Silhouette(lit, platform::Color(0.09f, 0.1f, 0.14f));
+    platform::MeshPicture::Outline(lit, kPictureSize, kPictureSize, platform::Color(0.1f, 0.11f, 0.2f), 5);
+    platform::MeshPicture::Outline(dark, kPictureSize, kPictureSize, platform::Color(0.42f, 0.45f, 0.55f), 3);
+    generated_[at] = false;
+    SetPictures(index, std::make_unique<platform::Sprite>(kPictureSize, kPictureSize, std::move(lit)),
+                std::make_unique<platform::Sprite>(kPictureSize, kPictureSize, std::move(dark)));
 }

@@ -37,8 +37,19 @@ public:
     void SetPictures(int index, std::unique_ptr<platform::Sprite> image, std::unique_ptr<platform::Sprite> silhouette);
     /// Gives every weapon without pictures a plain generated pair (a light and a dark card).
     void FillMissingPictures();
+    /// Replaces the generated cards by pictures drawn from each weapon's model (`models`): the lit gun
+    /// with an outline, and its dark silhouette for the locked state. Runs once; later calls return at
+    /// once. Call it before showing the pictures (the weapon manager does when it wakes). Pictures
+    /// named in content are kept; a model that cannot be found is logged and keeps its card.
+    void PreparePictures();
+    /// Side of the square shop pictures, in pixels.
+    static constexpr int kPictureSize = 256;
 
 private:
     // Pictures made for this catalogue rather than named from content.
     std::vector<std::unique_ptr<platform::Sprite>> ownedPictures_;
+    // Catalogue numbers whose pictures are the generated cards, which drawn pictures may replace.
+    std::vector<bool> generated_;
+    bool picturesPrepared_ = false;
+    void DrawPictures(int index);
 };

@@ -83,7 +83,9 @@ TEST_F(WeaponManagerTest, ShowsTheStoredWeaponWhenTheSceneStarts) {
         ASSERT_TRUE(m.controller);
         EXPECT_EQ(&m.controller->gameObject(), m.active.get());
         EXPECT_EQ(h.CountLogged(kFallbackLine), c.logged ? 1 : 0);
-        if (c.logged) EXPECT_EQ(m.selectedKey, "default");
+        if (c.logged) {
+            EXPECT_EQ(m.selectedKey, "default");
+        }
         EXPECT_EQ(GameData::weapon, c.stored) << "showing never changes what is stored";
     }
 }

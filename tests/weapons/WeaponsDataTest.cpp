@@ -2,7 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 #include "GameHarness.h"
+#include "platform/core/Asset.h"
 #include "weapons/WeaponsData.h"
 
 namespace {
@@ -71,6 +74,61 @@ TEST(WeaponsData, BadCataloguesAreRefusedWithWhatAndWhere) {
         EXPECT_TRUE(Mentions(l.errors, c.mentions)) << (l.errors.empty() ? "no error" : l.errors.front());
         for (const auto& e : l.errors) EXPECT_EQ(e.rfind("assets/weapons.json: ", 0), 0u) << e;
     }
+}
+
+TEST(WeaponsData, ShopPicturesAreDrawnFromEachModelWithADarkLockedTwin) {
+    gametest::GameHarness h;
+    auto* data = platform::AssetRegistry::Get().Find<WeaponsData>("weapons");
+    ASSERT_NE(data, nullptr);
+    const platform::Sprite* card = data->uiImage[0].get();
+    data->PreparePictures();
+    EXPECT_NE(data->uiImage[0].get(), card) << "the generated card is replaced";
+    std::vector<std::vector<bool>> shapes;
+    for (int i = 0; i < data->count(); ++i) {
+        SCOPED_TRACE(data->getId(i));
+        const platform::Sprite& lit = *data->uiImage[static_cast<size_t>(i)];
+        const platform::Sprite& locked = *data->uiBackground[static_cast<size_t>(i)];
+        ASSERT_EQ(lit.width(), WeaponsData::kPictureSize);
+        ASSERT_EQ(locked.width(), WeaponsData::kPictureSize);
+        std::vector<bool> shape;
+        int opaque = 0, bright = 0, darkOnes = 0;
+        for (size_t p = 0; p + 3 < lit.pixels().size(); p += 4) {
+            const bool solid = lit.pixels()[p + 3] == 255;
+            shape.push_back(solid);
+            opaque += solid;
+            if (solid && std::max({lit.pixels()[p], lit.pixels()[p + 1], lit.pixels()[p + 2]}) > 150) ++bright;
+            const auto* d = &locked.pixels()[p];
+            if (d[3] == 255 && std::max({d[0], d[1], d[2]}) < 40) ++darkOnes;
+        }
+        const int area = WeaponsData::kPictureSize * WeaponsData::kPictureSize;
+        EXPECT_GT(opaque, area / 6) << "the gun fills the picture";
+        EXPECT_LT(opaque, area * 3 / 4);
+        EXPECT_GT(bright, opaque / 5) << "lit in its colours";
+        EXPECT_GT(darkOnes, opaque / 2) << "the locked picture is a dark silhouette";
+        shapes.push_back(std::move(shape));
+    }
+    for (size_t a = 0; a < shapes.size(); ++a)
+        for (size_t b = a + 1; b < shapes.size(); ++b) {
+            size_t differ = 0;
+            for (size_t p = 0; p < shapes[a].size(); ++p) differ += shapes[a][p] != shapes[b][p];
+            EXPECT_GT(differ, shapes[a].size() / 25) << data->getId(int(a)) << " and " << data->getId(int(b))
+                                                     << " have distinct silhouettes";
+        }
+    const platform::Sprite* drawn = data->uiImage[0].get();
+    data->PreparePictures();
+    EXPECT_EQ(data->uiImage[0].get(), drawn) << "drawn once";
+}
+
+TEST(WeaponsData, AMissingModelKeepsItsCardAndSaysWhichOne) {
+    gametest::GameHarness h;
+    Loaded l = LoadCatalogue(R"({"type": "WeaponsData", "name": "w", "id": ["default", "ghost"],
+                                 "models": ["weapon-default", "weapon-ghost"]})");
+    ASSERT_NE(l.data(), nullptr);
+    const platform::Sprite* card = l.data()->uiImage[1].get();
+    l.data()->PreparePictures();
+    EXPECT_EQ(l.data()->uiImage[1].get(), card);
+    EXPECT_TRUE(l.data()->uiImage[1]);
+    EXPECT_TRUE(h.Logged("no template \"weapon-ghost\" for weapon \"ghost\"", platform::LogType::Error));
 }
 
 }  // namespace
