@@ -4,8 +4,11 @@
 
 #include "FlowTestSupport.h"
 #include "GameHarness.h"
+#include "economy/EarningsController.h"
+#include "economy/ShopController.h"
 #include "game/GameController.h"
 #include "game/GameData.h"
+#include "services/DNZQManager.h"
 #include "platform/sdk/PublisherAds.h"
 #include "platform/sdk/PublisherCore.h"
 #include "platform/ui/Button.h"
@@ -179,24 +182,46 @@ TEST_F(TryWeapon, OpeningTheOfferClosesTheMainMenusNativeAd) {
     EXPECT_FALSE(platform::PublisherAds::IsOpen("mini_video"));
 }
 
-TEST_F(TryWeapon, ClosingTheShopBringsTheNativeAdBackOnlyOverAnIdleMainMenu) {
+TEST_F(TryWeapon, TheShopClosesTheNativeAdAndClosingItBringsTheAdBackOverAnIdleMainMenu) {
     AtLevel(3);
+    ASSERT_TRUE(controller->shopMenu) << "the boot scene has a shop";
     controller->shopButton = PersistentPanel("ShopButton");
     controller->cheatMenu = PersistentPanel("CheatButton");
     controller->setting = PersistentPanel("Settings", false);
+    GameObject& shop = controller->shopMenu->gameObject();
     controller->OpenShop();
+    EXPECT_TRUE(shop.activeSelf());
     EXPECT_FALSE(controller->shopButton->activeSelf());
     EXPECT_FALSE(controller->cheatMenu->activeSelf());
-    EXPECT_TRUE(controller->MainMenuIdle()) << "no shop panel set counts as hidden";
-    controller->setting->SetActive(true);
-    EXPECT_FALSE(controller->MainMenuIdle());
-    controller->setting->SetActive(false);
-    controller->tryPanel->SetActive(true);
-    EXPECT_FALSE(controller->MainMenuIdle());
-    controller->tryPanel->SetActive(false);
-    controller->menuMain->SetActive(false);
-    EXPECT_FALSE(controller->MainMenuIdle());
+    EXPECT_FALSE(platform::PublisherAds::IsOpen("mini_video"));
+    EXPECT_FALSE(controller->MainMenuIdle()) << "the shop covers the main menu";
     controller->CloseShop();
+    EXPECT_FALSE(shop.activeSelf());
     EXPECT_TRUE(controller->shopButton->activeSelf());
     EXPECT_TRUE(controller->cheatMenu->activeSelf());
+    EXPECT_TRUE(controller->MainMenuIdle());
+    EXPECT_TRUE(platform::PublisherAds::IsOpen("mini_video"));
+}
+
+TEST_F(TryWeapon, TheMainMenuIsIdleOnlyWhileEveryPanelOverItIsHidden) {
+    AtLevel(3);
+    controller->setting = PersistentPanel("Settings", false);
+    ASSERT_TRUE(controller->MainMenuIdle());
+    std::vector<std::pair<const char*, GameObject*>> covers = {
+        {"settings", controller->setting.get()},
+        {"try panel", controller->tryPanel.get()},
+        {"shop", &controller->shopMenu->gameObject()},
+        {"earnings", &controller->earningsMenu->gameObject()},
+    };
+    for (auto& [name, panel] : covers) {
+        panel->SetActive(true);
+        EXPECT_FALSE(controller->MainMenuIdle()) << name;
+        panel->SetActive(false);
+        EXPECT_TRUE(controller->MainMenuIdle()) << name;
+    }
+    controller->menuMain->SetActive(false);
+    EXPECT_FALSE(controller->MainMenuIdle()) << "a hidden main menu is not idle";
+    DNZQManager::instance->OnHideZq();
+    controller->CloseShop();
+    EXPECT_FALSE(platform::PublisherAds::IsOpen("mini_video")) << "no native ad over a hidden main menu";
 }
