@@ -1,28 +1,22 @@
 #include <gtest/gtest.h>
 
-#include "app/GameTypes.h"
+#include "GameHarness.h"
 #include "platform/content/Content.h"
 #include "platform/core/BuildSettings.h"
-#include "platform/testing/Harness.h"
 
 using namespace platform;
-using platform::testing::Harness;
+using gametest::GameHarness;
 
 // The game's own content, as the program loads it.
-class GameContent : public ::testing::Test {
-protected:
-    void SetUp() override { RegisterGameTypes(); }
-};
-
-TEST_F(GameContent, ValidatesWithoutErrors) {
-    Harness h;
+TEST(GameContent, ValidatesWithoutErrors) {
+    GameHarness h;
     ASSERT_TRUE(h.contentErrors().empty()) << h.contentErrors().front();
     auto errors = Content::Validate();
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
-TEST_F(GameContent, TheBootSceneRunsAndItsSpinnerTurns) {
-    Harness h;
+TEST(GameContent, TheBootSceneRunsAndItsSpinnerTurns) {
+    GameHarness h;
     ASSERT_TRUE(h.LoadScene(BuildSettings::Current().scenes.front()));
     EXPECT_EQ(SceneManager::GetActiveScene().buildIndex, 0);
     GameObject* spinner = GameObject::Find("LoadingCanvas/Spinner");

@@ -1,6 +1,7 @@
 // The loading icon turns clockwise at 240 degrees per second of game time.
 #include <gtest/gtest.h>
 
+#include "GameHarness.h"
 #include "UiTestSupport.h"
 #include "level/Loadingspinner.h"
 #include "platform/core/Time.h"
@@ -14,7 +15,7 @@ class Spinner : public uitest::UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
-        RegisterLoadingspinner();
+        gametest::ResetGameProcess();
         canvas = MakeCanvas();
     }
     void TearDown() override {

@@ -3,6 +3,7 @@
 
 #include <climits>
 
+#include "GameHarness.h"
 #include "UiTestSupport.h"
 #include "game/GameData.h"
 #include "platform/ui/Text.h"
@@ -16,12 +17,11 @@ class CoinCounters : public uitest::UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
-        RegisterCoinCounter();
-        GameData::ResetToStartValues();
+        gametest::ResetGameProcess();
     }
     void TearDown() override {
         UiTest::TearDown();
-        GameData::ResetToStartValues();
+        gametest::ResetGameProcess();
     }
     /// A counter with its label; `active` false leaves it never activated.
     CoinCounter* MakeCounter(const char* name, bool active = true) {

@@ -9,6 +9,7 @@
 #include "platform/core/Asset.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "GameHarness.h"
 #include "platform/testing/Harness.h"
 
 using namespace platform;
@@ -23,19 +24,12 @@ const char* const kRegistry[] = {"mousedown", "buy", "nailgun", "nail-hit-body",
 class SoundPlayerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Log::SetEcho(false);
-        Log::SetKeepHistory(true);
-        Log::ClearHistory();
-        SoundPlayer::audioIds.reset();
-        SoundPlayer::instance.reset();
-        engine = std::make_unique<Engine>();
-        InstallAudio(*engine, AudioBackendKind::Recorder);
-        RegisterSoundTypes();
+        // No content: each case builds its own players and clips.
+        platform::testing::HarnessOptions options;
+        options.loadContent = false;
+        harness = std::make_unique<gametest::GameHarness>(options);
     }
-    void TearDown() override {
-        engine.reset();
-        SoundPlayer::audioIds.reset();
-    }
+    void TearDown() override { harness.reset(); }
 
     AudioClip* Clip(const std::string& name) {
         clips.push_back(AudioClip::FromSamples(name, 1000, 1, std::vector<float>(1000, 0.25f)));
@@ -58,7 +52,7 @@ protected:
         return player;
     }
 
-    std::unique_ptr<Engine> engine;
+    std::unique_ptr<gametest::GameHarness> harness;
     std::vector<std::unique_ptr<AudioClip>> clips;
     std::vector<std::unique_ptr<SfxContainer>> containers;
 };
@@ -155,7 +149,7 @@ TEST_F(SoundPlayerTest, SoundsOfOneFrameAreHeardAtTheLastCallsValues) {
         EXPECT_FLOAT_EQ(v.pitch, 0.9f) << v.clip;
         EXPECT_FLOAT_EQ(v.volume, 0.4f) << v.clip;
     }
-    engine->RunFrame(1.0f / 60);
+    harness->Step();
     EXPECT_EQ(Audio::Sounding().size(), 2u);
 }
 

@@ -5,10 +5,12 @@
 
 namespace gametest {
 
-detail::FreshGameProcess::FreshGameProcess() {
+void ResetGameProcess() {
     RegisterGameTypes();
     platform::ResetProcessState();
 }
+
+detail::FreshGameProcess::FreshGameProcess() { ResetGameProcess(); }
 
 GameHarness::GameHarness(platform::testing::HarnessOptions options) : Harness(std::move(options)) {}
 

@@ -3,6 +3,11 @@
 
 namespace gametest {
 
+/// Registers every game type and puts the process-wide game state back to a fresh process's (the
+/// game state, the sound name list, the coin counters, every singleton `instance`). For fixtures
+/// that build a small engine of their own; `GameHarness` does it by itself.
+void ResetGameProcess();
+
 namespace detail {
 /// Registers the game's types and resets the process-wide game state before the harness loads
 /// content, so that every test starts as a fresh process would.
