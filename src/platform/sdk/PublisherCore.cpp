@@ -53,7 +53,7 @@ nlohmann::json ReadConfiguration(const std::filesystem::path& file) {
     std::string error;
     auto j = ReadJsonFile(file, error, JsonRoot::Object, kMaxSettingsJsonBytes);
     if (!j) {
-        Log::Error("Publisher SDK configuration not read, using the defaults: " + error);
+        Log::Error("Publisher SDK configuration not read: " + error + "; using the defaults");
         return nlohmann::json::object();
     }
     return Checked(std::move(*j), file);
