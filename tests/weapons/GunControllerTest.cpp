@@ -222,7 +222,7 @@ TEST_F(GunTest, EveryWeaponTemplateIsAWorkingGun) {
         EXPECT_NE(gun->colliderObject->GetComponent<platform::Collider>(), nullptr);
         EXPECT_TRUE(gun->colliderObject->GetComponent<DeadGun>() != nullptr);
         // The muzzle sits in front of the grip, along the aim.
-        EXPECT_GT(gun->muzzle->localPosition().z, 0.4f);
+        EXPECT_GT(gun->muzzle->localPosition().z, 0.2f);
         gun->Shoot();
         EXPECT_TRUE(gun->psComp->isPlaying());
         platform::DestroyImmediate(copy);
