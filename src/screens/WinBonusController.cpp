@@ -346,6 +346,9 @@ void WinBonusController::HideExtraProgress() {
         },
         [self] {
             SetShown(self->extraProgressButton.get(), false);
+            // Faded out but still there, it would take taps meant for nothing and close the
+            // progress stage a second time; the unlock needs no way out of its own.
+            SetShown(self->progressNoThanksButton.get(), false);
             self->DoUnlock();
         });
 }

@@ -328,3 +328,40 @@ TEST_F(WinBonus, TheCountUpShowsThePassingTotalWithoutChangingIt) {
     EXPECT_EQ(bonus->coinsText->text, "200");
     EXPECT_EQ(GameData::coins, 100);
 }
+
+TEST_F(WinBonus, AGaugeFilledByTheVideoLeavesNoInvisibleWayOutBehind) {
+    GameData::weaponProgression = 0.25f;
+    Open();
+    Seconds(1.6f);
+    Tap("ProgressStage/ExtraButton");
+    Seconds(0.7f);  // filled, faded, and unlocking
+    ASSERT_TRUE(Shown("UnlockStage"));
+    EXPECT_FALSE(Shown("ProgressStage/NoThanks"));
+    const int presses = ScreenWorld::Played("mousedown");
+    Tap("ProgressStage/NoThanks");
+    EXPECT_EQ(ScreenWorld::Played("mousedown"), presses) << "nothing there takes the tap";
+    Seconds(1.5f);
+    EXPECT_TRUE(Shown("CoinsStage"));
+    EXPECT_TRUE(Owns(1));
+}
+
+TEST_F(WinBonus, APreviewShowsEachStageSettled) {
+    struct Case {
+        WinBonusView view;
+        const char* shown;
+        std::vector<const char*> hidden;
+    } cases[] = {
+        {WinBonusView::Progress, "ProgressStage/ExtraButton", {"UnlockStage", "CoinsStage"}},
+        {WinBonusView::Unlock, "UnlockStage/ClaimButton", {"ProgressStage/ExtraButton", "CoinsStage"}},
+        {WinBonusView::Coins, "CoinsStage/NoThanks", {"ProgressStage", "UnlockStage"}},
+    };
+    for (const Case& c : cases) {
+        Open();
+        bonus->Preview(c.view);
+        Seconds(1.0f);
+        EXPECT_TRUE(Shown(c.shown)) << c.shown;
+        for (const char* path : c.hidden) EXPECT_FALSE(Shown(path)) << path;
+        EXPECT_EQ(GameData::coins, 100) << "a preview pays nothing";
+        platform::DestroyImmediate(root);
+    }
+}
