@@ -89,7 +89,9 @@ TEST_F(NailLanes, SetUpSpeedAndGlowFollowTheUpgrades) {
         NailController* nail = Fire(85, 3);
         EXPECT_FLOAT_EQ(nail->bulletForce, c.speed);
         EXPECT_EQ(nail->particles->gameObject().activeSelf(), c.glow);
-        if (c.glow) EXPECT_FLOAT_EQ(nail->particles->emissionRate, c.emission);
+        if (c.glow) {
+            EXPECT_FLOAT_EQ(nail->particles->emissionRate, c.emission);
+        }
     }
 }
 
@@ -149,8 +151,11 @@ TEST_F(NailLanes, APinnedDeadEnemyStopsTheNailAPinnedDeadHostageDoesNot) {
         h.StepSeconds(1);
         EXPECT_FALSE(nail->active);
         float z = nail->transform().position().z;
-        if (c.stops) EXPECT_LT(z, 8 - 0.5f);
-        else EXPECT_GT(z, 14);
+        if (c.stops) {
+            EXPECT_LT(z, 8 - 0.5f);
+        } else {
+            EXPECT_GT(z, 14);
+        }
         EXPECT_EQ(nail->numberOfObjectsHit, 0);
         EXPECT_EQ(Joints(*Part(c.character, "Chest")), 1);
         EXPECT_FALSE(nail->colliderComp->enabled());
@@ -202,8 +207,11 @@ TEST_F(NailLanes, ArmourBouncesTheNailAndTheEnemySurvives) {
         EXPECT_EQ(nail->numberOfObjectsHit, 0);
         EXPECT_TRUE(Holds(*nail, &enemy->gameObject()));
         // gone now or still holding with one hit less
-        if (c.breaks) EXPECT_EQ(Part(c.enemy, "Chest")->GetComponent<EnemyArmor>(), nullptr);
-        else EXPECT_EQ(armour->health, 1);
+        if (c.breaks) {
+            EXPECT_EQ(Part(c.enemy, "Chest")->GetComponent<EnemyArmor>(), nullptr);
+        } else {
+            EXPECT_EQ(armour->health, 1);
+        }
         float z = nail->transform().position().z;
         h.Step(10);
         EXPECT_LT(nail->transform().position().z, z);  // flies back toward the shooter, and falls
