@@ -111,8 +111,8 @@ TEST(GameControllerLevels, RestartTakesTheThemeFromTheSavedLevelAndKeepsTheMirro
     EXPECT_EQ(ActiveBuildIndex(), 15);
     EXPECT_TRUE(controller.doMirror);
     EXPECT_EQ(controller.shootNum, 4) << "a restart does not reset the shot count";
-    GameObject* prop = GameObject::Find("Level/PropLeft");
-    ASSERT_NE(prop, nullptr);
+    GameObject* prop = GameObject::Find("Level");
+    ASSERT_NE(prop, nullptr) << "the level geometry is tagged to mirror";
     EXPECT_LT(prop->transform().localScale().x, 0) << "the reloaded scene is mirrored again";
 }
 
@@ -336,23 +336,42 @@ TEST(GameControllerStart, InTheBootSceneStartDoesNothing) {
     EXPECT_EQ(CountCalls("publisher.stats", "LevelStart"), 0);
 }
 
-TEST(GameControllerStart, StartWithoutAPlayerLogsItAndStillReports) {
+TEST(GameControllerStart, StartRunsThePlayerAndReportsTheStart) {
     GameHarness h;
     GameController& controller = Boot(h);
     controller.LoadLevel(2);  // shown as level 3: never an offer
     FinishLoad(h);
-    controller.menuMain = PersistentPanel("MainMenu");
+    ASSERT_TRUE(controller.menuMain);
     controller.StartGame();
     EXPECT_TRUE(controller.gameStarted);
     EXPECT_FALSE(controller.gameOver);
     EXPECT_FALSE(controller.menuMain->activeSelf());
-    EXPECT_TRUE(h.Logged("Player not found", platform::LogType::Error));
+    EXPECT_FALSE(h.Logged("Player not found"));
     auto start = CustomEvents("self_Start");
     ASSERT_EQ(start.size(), 1u);
     EXPECT_EQ(start[0]["args"]["attributes"], (nlohmann::json{{"level", "2"}, {"start", "1"}}));
     auto level = platform::SdkEvents::Read("publisher.stats", "LevelStart");
     ASSERT_EQ(level.size(), 1u);
     EXPECT_EQ(level[0]["args"]["level"], "L_2");
+    auto progress = platform::SdkEvents::Read("analytics", "Progression");
+    ASSERT_EQ(progress.size(), 1u);
+    EXPECT_EQ(progress[0]["args"]["name"], "level_3");
+    const glm::vec3 before = GameObject::FindWithTag("Player")->transform().position();
+    h.StepSeconds(1);
+    EXPECT_GT(glm::distance(GameObject::FindWithTag("Player")->transform().position(), before), 0.5f)
+        << "the player rides the path once started";
+}
+
+TEST(GameControllerStart, StartWithoutAPlayerLogsItAndStillReports) {
+    GameHarness h;
+    GameController& controller = Boot(h);
+    GameData::level = 2;
+    ASSERT_TRUE(h.LoadScene(GameHarness::Fixture("game/enemies.json").string()));
+    controller.StartGame();
+    EXPECT_TRUE(controller.gameStarted) << "the flags are set as if started";
+    EXPECT_TRUE(h.Logged("Player not found", platform::LogType::Error));
+    EXPECT_EQ(CustomEvents("self_Start").size(), 1u);
+    EXPECT_EQ(CountCalls("publisher.stats", "LevelStart"), 1);
     EXPECT_TRUE(platform::SdkEvents::Read("analytics", "Progression").empty()) << "no player, no progression start";
 }
 
