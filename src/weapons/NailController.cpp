@@ -210,7 +210,7 @@ bool NailController::canSkewer(platform::Collider& c) {
 bool NailController::doSkewer(platform::Collider& c) {
     platform::GameObject& obj = c.gameObject();
     platform::Rigidbody* body = obj.GetComponent<platform::Rigidbody>();
-    if (body && obj.CompareTag(kBodyPartTag)) return HitsCharacter(c, obj);
+    if (body && obj.CompareTag(kBodyPartTag)) return HitsCharacter(obj);
     if (body && !body->isKinematic()) {
         if (!obj.GetComponent<platform::FixedJoint>()) {
             Attach(obj, false);
@@ -223,13 +223,13 @@ bool NailController::doSkewer(platform::Collider& c) {
     return false;
 }
 
-bool NailController::HitsCharacter(platform::Collider&, platform::GameObject& part) {
+bool NailController::HitsCharacter(platform::GameObject& part) {
     platform::GameObject& character = *CharacterOf(part);
     if (Holds(character)) return true;
     EnemyArmor* armour = part.GetComponent<EnemyArmor>();
     if (armour && armour->active) {
         armour->DamageArmor(1);
-        Bounce(character, part);
+        Bounce(character);
         return false;
     }
     if (character.CompareTag("Enemy") && character.GetComponent<EnemyController>()) return HitsEnemy(character, part);
@@ -283,7 +283,7 @@ bool NailController::HitsHostage(platform::GameObject& character, platform::Game
     return true;
 }
 
-void NailController::Bounce(platform::GameObject& character, platform::GameObject& /*part*/) {
+void NailController::Bounce(platform::GameObject& character) {
     active = false;
     if (platform::GameObject* t = trail.get()) t->SetActive(false);
     platform::Transform& self = transform();

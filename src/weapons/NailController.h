@@ -88,10 +88,10 @@ private:
     float Thickness(const platform::Collider& c, const glm::vec3& entry) const;
     void Stop(platform::Collider* stopper);
     void FollowMovable(platform::Collider& stopper);
-    bool HitsCharacter(platform::Collider& c, platform::GameObject& part);
+    bool HitsCharacter(platform::GameObject& part);
     bool HitsEnemy(platform::GameObject& character, platform::GameObject& part);
     bool HitsHostage(platform::GameObject& character, platform::GameObject& part);
-    void Bounce(platform::GameObject& character, platform::GameObject& part);
+    void Bounce(platform::GameObject& character);
     void Attach(platform::GameObject& obj, bool asCharacter);
     bool Holds(const platform::GameObject& obj) const;
     void SpawnEffect(const platform::Ref<platform::GameObject>& fx);
