@@ -1,0 +1,17 @@
+#include "app/Gallery.h"
+
+#include "app/GameTypes.h"
+#include "menus/ScreenGallery.h"
+
+namespace app {
+
+int RunGallery(const std::filesystem::path& dir, int width, int height) {
+    RegisterGameTypes();
+    GalleryOptions o;
+    o.dir = dir;
+    o.width = width;
+    o.height = height;
+    return RenderGallery(o);
+}
+
+}  // namespace app

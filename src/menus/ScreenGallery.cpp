@@ -1,0 +1,373 @@
+#include "menus/ScreenGallery.h"
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+
+#include "economy/EpochSeconds.h"
+#include "economy/UpgradeTab.h"
+#include "game/GameController.h"
+#include "game/GameData.h"
+#include "menus/CheatController.h"
+#include "platform/content/Content.h"
+#include "platform/core/BuildSettings.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Prefs.h"
+#include "platform/core/ProcessState.h"
+#include "platform/render/RenderModule.h"
+#include "platform/sdk/PublisherAds.h"
+#include "platform/sdk/PublisherCore.h"
+#include "platform/testing/Harness.h"
+#include "platform/ui/RectTransform.h"
+#include "screens/IngameController.h"
+#include "screens/LoseController.h"
+#include "screens/WinBonusController.h"
+
+namespace fs = std::filesystem;
+using platform::GameObject;
+using platform::testing::Harness;
+
+namespace {
+
+// A fixed moment keeps the offline amounts the same in every run.
+constexpr int32_t kNow = 1'780'000'000;
+
+const char* kScene = R"({
+  "name": "Gallery",
+  "objects": [
+    {"name": "TweenManager", "components": [{"type": "TweenManager"}]},
+    {"name": "Music", "components": [{"type": "AudioSource"}]},
+    {"name": "DNZQManager", "components": [{"type": "DNZQManager", "BGM": "/Music", "ExitPanel": "/ExitPanel"}]},
+    {"name": "AdManager", "components": [{"type": "AdManager"}]},
+    {"name": "SoundPlayer", "components": [{"type": "AudioSource"},
+      {"type": "SoundPlayer", "sounds": ".", "audioClips": "sfx"}]},
+    {"name": "GameController", "tag": "GameController", "components": [{"type": "GameController",
+      "menuMain": "/MainMenu", "shopMenu": "/Shop", "setting": "/Settings", "earningsMenu": "/Earnings",
+      "tryPanel": "/TryPanel", "tryImage": "/TryPanel/Panel/Showcase/Weapon", "tryGet": "/TryPanel/Panel/Get",
+      "tryCancel": "/TryPanel/Cancel", "shopButton": "/MainMenu/ShopButton", "upgradeTabs": "/MainMenu/UpgradeTabs",
+      "cheatMenu": "/MainMenu/Cheat", "ingameMenu": "/Hud", "winMenu": "/WinBonus", "loseMenu": "/Lose",
+      "data": "weapons"}]},
+    {"name": "Hud", "prefab": "ui-hud"},
+    {"name": "MainMenu", "prefab": "ui-mainmenu"},
+    {"name": "WinBonus", "prefab": "ui-winbonus"},
+    {"name": "Lose", "prefab": "ui-lose"},
+    {"name": "Shop", "prefab": "ui-shop"},
+    {"name": "Settings", "prefab": "ui-settings"},
+    {"name": "Earnings", "prefab": "ui-earnings"},
+    {"name": "TryPanel", "prefab": "ui-try"},
+    {"name": "ExitPanel", "prefab": "ui-exit"}
+  ]
+})";
+
+/// What a shot does: `prepare` before the scene loads (the saved game, the advertisements),
+/// `show` once it has loaded (taps and calls that bring the screen into its state).
+struct Recipe {
+    GalleryShot shot;
+    std::function<void()> prepare;
+    std::function<void(Harness&)> show;
+};
+
+void Player(int32_t coins, int32_t level = 3) {
+    GameData::NewGameData();
+    GameData::level = level;
+    GameData::coins = coins;
+    GameData::weapon = "default";
+    GameData::weaponsUnlocked = {0};
+    GameData::earningsTime = kNow;
+}
+
+void Upgrades(int32_t power, int32_t fireRate, int32_t offline) {
+    GameData::upgradePower = power;
+    GameData::upgradeFireRate = fireRate;
+    GameData::upgradeOffline = offline;
+}
+
+void Tap(Harness& h, const std::string& path) {
+    GameObject* go = GameObject::FindByPath(path);
+    auto* rt = go ? dynamic_cast<platform::RectTransform*>(&go->transform()) : nullptr;
+    if (!rt) throw std::runtime_error("nothing to tap at " + path);
+    h.Tap(rt->ScreenRect().center());
+    h.Step();
+}
+
+void Hide(const std::string& path) {
+    if (GameObject* go = GameObject::FindByPath(path)) go->SetActive(false);
+}
+
+template <class T>
+T& On(const std::string& path) {
+    GameObject* go = GameObject::FindByPath(path);
+    T* c = go ? go->GetComponent<T>() : nullptr;
+    if (!c) throw std::runtime_error("no " + path + " to show");
+    return *c;
+}
+
+void StartLevel(Harness& h) {
+    Hide("MainMenu");
+    h.Step();
+}
+
+void Combo(Harness& h) {
+    StartLevel(h);
+    auto& hud = On<IngameController>("Hud");
+    hud.AddCombo();
+    hud.AddCombo();
+    hud.AddCombo();
+    h.StepSeconds(0.7f);
+}
+
+void Headshot(Harness& h) {
+    StartLevel(h);
+    On<IngameController>("Hud").DoHeadShot();
+    h.StepSeconds(0.4f);
+}
+
+std::function<void(Harness&)> WinBonus(WinBonusView view) {
+    return [view](Harness& h) {
+        StartLevel(h);
+        WinBonusController& screen = *GameController::instance->winMenu;
+        screen.ResetIU();
+        screen.gameObject().SetActive(true);
+        h.Step();
+        screen.Preview(view);
+        h.StepSeconds(0.6f);
+    };
+}
+
+void Knock(Harness& h) {
+    for (const char* b : {"KnockLeft", "KnockRight", "KnockLeft"}) Tap(h, std::string("MainMenu/Cheat/") + b);
+}
+
+std::vector<Recipe> Recipes() {
+    auto settle = [](Harness& h) { h.StepSeconds(0.5f); };
+    return {
+        {{"mainmenu", "Main menu: every upgrade affordable"}, [] { Player(450); }, settle},
+        {{"upgrades-short", "Upgrades: too few coins, only the free ones"}, [] { Player(60); }, settle},
+        {{"upgrades-mixed", "Upgrades: levels 4, 2 and 1, some affordable"},
+         [] {
+             Player(300);
+             Upgrades(3, 1, 0);
+         },
+         settle},
+        {{"upgrades-maxed", "Upgrades: every tab at the top price"},
+         [] {
+             Player(12000);
+             Upgrades(9, 14, 6);
+         },
+         settle},
+        {{"upgrades-no-ads", "Upgrades: no advertisement ready"},
+         [] {
+             Player(450);
+             platform::SetAdsOverride("none");
+         },
+         settle},
+        {{"shop-locked", "Shop: one weapon owned, the rest locked"}, [] { Player(100); },
+         [](Harness& h) {
+             Tap(h, "MainMenu/ShopButton");
+             h.StepSeconds(0.5f);
+         }},
+        {{"shop-unlocked", "Shop: most weapons owned, one chosen"},
+         [] {
+             Player(100);
+             GameData::weaponsUnlocked = {0, 1, 2, 3, 4, 5};
+             GameData::weapon = "framer";
+         },
+         [](Harness& h) {
+             Tap(h, "MainMenu/ShopButton");
+             h.StepSeconds(0.5f);
+         }},
+        {{"settings-sound-on", "Settings: sound on"}, [] { Player(100); },
+         [](Harness& h) {
+             Tap(h, "MainMenu/SettingsButton");
+             h.StepSeconds(0.3f);
+         }},
+        {{"settings-sound-off", "Settings: sound off"},
+         [] {
+             Player(100);
+             platform::Prefs::SetInt("Toggle", 0);
+         },
+         [](Harness& h) {
+             Tap(h, "MainMenu/SettingsButton");
+             h.StepSeconds(0.3f);
+         }},
+        {{"exit", "Exit panel (the game paused)"},
+         [] {
+             Player(100);
+             platform::SetAdsOverride("none");
+         },
+         [](Harness& h) {
+             Tap(h, "MainMenu/ExitButton");
+             h.Step(2);
+         }},
+        {{"try-weapon", "Try-weapon offer, its decline shown after 2 s"},
+         [] { Player(100, 1); },
+         [](Harness& h) {
+             Tap(h, "MainMenu/StartButton");
+             h.StepSeconds(2.2f);
+         }},
+        {{"earnings", "Offline earnings after an hour away"},
+         [] {
+             Player(100);
+             GameData::earningsTime = kNow - 3600;
+         },
+         [](Harness& h) { h.StepSeconds(1.2f); }},
+        {{"earnings-no-ad", "Offline earnings, no advertisement ready"},
+         [] {
+             Player(100);
+             GameData::earningsTime = kNow - 7 * 24 * 3600;
+             platform::SetAdsOverride("none");
+         },
+         [](Harness& h) { h.StepSeconds(1.2f); }},
+        {{"hud", "HUD at the start of a level"}, [] { Player(100); }, [](Harness& h) { StartLevel(h); }},
+        {{"hud-combo", "HUD with a 3X combo"}, [] { Player(100); }, Combo},
+        {{"hud-headshot", "HUD with the headshot banner"}, [] { Player(100); }, Headshot},
+        {{"winbonus-progress", "Win bonus: weapon progress"}, [] { Player(100); }, WinBonus(WinBonusView::Progress)},
+        {{"winbonus-unlock", "Win bonus: weapon unlock"}, [] { Player(100); }, WinBonus(WinBonusView::Unlock)},
+        {{"winbonus-coins", "Win bonus: coin reward and multiplier"}, [] { Player(100); },
+         WinBonus(WinBonusView::Coins)},
+        {{"lose", "Lose screen"}, [] { Player(100); },
+         [](Harness& h) {
+             StartLevel(h);
+             GameController::instance->loseMenu->gameObject().SetActive(true);
+             h.StepSeconds(2.4f);
+         }},
+        {{"cheat-pass", "Cheat: pass-code field after the knocks"}, [] { Player(100); },
+         [](Harness& h) {
+             Knock(h);
+             h.Step();
+         }},
+        {{"cheat-panel", "Cheat panel"}, [] { Player(100); },
+         [](Harness& h) {
+             Knock(h);
+             auto& cheat = On<CheatController>("MainMenu/Cheat");
+             cheat.cheatState = 4;
+             cheat.openCheats();
+             h.Step(2);
+         }},
+    };
+}
+
+const char* kBackdropCamera = R"({"name": "Main Camera", "tag": "MainCamera",
+  "transform": {"position": [0, 2.2, -6], "rotation": [12, 0, 0]},
+  "components": [{"type": "Camera", "backgroundColor": "#1B2440"}]})";
+
+bool HasCamera(const nlohmann::json& objects) {
+    for (const auto& o : objects)
+        if (o.value("tag", "") == "MainCamera" || o.value("prefab", "") == "player") return true;
+    return false;
+}
+
+// The screens over the first level, as the player sees them; over a plain backdrop when the
+// content has no level yet.
+std::string GalleryScene() {
+    nlohmann::json scene = nlohmann::json::parse(kScene);
+    const auto& scenes = platform::BuildSettings::Current().scenes;
+    nlohmann::json level;
+    if (scenes.size() > 1) {
+        std::ifstream in(platform::Content::contentRoot() / "scenes" / (scenes[1] + ".json"));
+        level = nlohmann::json::parse(in, nullptr, false);
+    }
+    nlohmann::json objects = nlohmann::json::array();
+    if (level.is_object() && level.contains("objects") && level["objects"].is_array()) objects = level["objects"];
+    if (!HasCamera(objects)) objects.push_back(nlohmann::json::parse(kBackdropCamera));
+    for (auto& o : scene["objects"]) objects.push_back(o);
+    scene["objects"] = objects;
+    return scene.dump();
+}
+
+bool RenderShot(const Recipe& r, const GalleryOptions& o, std::string& error) {
+    platform::ResetProcessState();
+    platform::testing::HarnessOptions ho;
+    ho.gl = true;
+    ho.width = o.width;
+    ho.height = o.height;
+    ho.contentDir = o.contentDir;
+    Harness h(ho);
+    if (!platform::RenderingWithGl()) {
+        error = "no offscreen GL";
+        return false;
+    }
+    if (!h.contentErrors().empty()) {
+        error = "content: " + h.contentErrors().front();
+        return false;
+    }
+    platform::PublisherCore::SetChannelOverride("desktop");
+    platform::SetAdsOverride("ready");
+    SetEpochSecondsOverride(kNow);
+    struct Restore {
+        ~Restore() {
+            platform::ClearAdsOverride();
+            platform::PublisherCore::ClearChannelOverride();
+            SetEpochSecondsOverride(std::nullopt);
+            platform::ResetProcessState();
+        }
+    } restore;
+    r.prepare();
+    GameData::saveFilePath = (h.dataDir() / "savedata.dat").string();
+    fs::path scene = h.dataDir() / "gallery.json";
+    std::ofstream(scene) << GalleryScene();
+    if (!h.LoadScene(scene.string())) {
+        error = "the gallery scene did not load";
+        for (const auto& m : h.Logs())
+            if (m.type == platform::LogType::Error) error += "\n  " + m.text;
+        return false;
+    }
+    h.StepSeconds(0.8f);
+    try {
+        r.show(h);
+    } catch (const std::exception& e) {
+        error = e.what();
+        return false;
+    }
+    h.Step();
+    return platform::SaveScreenshot(o.dir / (r.shot.name + ".png"), error);
+}
+
+void WriteIndex(const fs::path& dir, const std::vector<GalleryShot>& shots, int width, int height) {
+    std::ofstream html(dir / "index.html");
+    html << "<!doctype html>\n<html><head><meta charset=\"utf-8\"><title>Skewer screens</title>\n"
+            "<style>body{background:#10172B;color:#C8D0E8;font-family:sans-serif;margin:24px}"
+            "main{display:flex;flex-wrap:wrap;gap:24px}figure{margin:0}"
+            "img{width:"
+         << width / 2 << "px;height:" << height / 2
+         << "px;border-radius:12px;display:block}figcaption{max-width:" << width / 2
+         << "px;margin-top:8px;font-size:14px}</style></head>\n<body><h1>Skewer screens</h1><main>\n";
+    for (const GalleryShot& s : shots)
+        html << "<figure><a href=\"" << s.name << ".png\"><img src=\"" << s.name << ".png\" alt=\"" << s.caption
+             << "\"></a><figcaption><b>" << s.name << "</b><br>" << s.caption << "</figcaption></figure>\n";
+    html << "</main></body></html>\n";
+}
+
+}  // namespace
+
+std::vector<GalleryShot> GalleryShots() {
+    std::vector<GalleryShot> out;
+    for (const Recipe& r : Recipes()) out.push_back(r.shot);
+    return out;
+}
+
+int RenderGallery(const GalleryOptions& o) {
+    std::error_code ec;
+    fs::create_directories(o.dir, ec);
+    if (ec || !fs::is_directory(o.dir)) {
+        std::fprintf(stderr, "skewer: --gallery %s: cannot create the folder (%s)\n", o.dir.c_str(),
+                     ec.message().c_str());
+        return 2;
+    }
+    std::vector<GalleryShot> written;
+    int failed = 0;
+    for (const Recipe& r : Recipes()) {
+        std::string error;
+        if (!RenderShot(r, o, error)) {
+            std::fprintf(stderr, "skewer: --gallery: %s: %s\n", r.shot.name.c_str(), error.c_str());
+            ++failed;
+            if (error == "no offscreen GL") return 2;
+            continue;
+        }
+        written.push_back(r.shot);
+    }
+    WriteIndex(o.dir, written, o.width, o.height);
+    std::fprintf(stderr, "skewer: gallery of %zu screens in %s/index.html\n", written.size(), o.dir.c_str());
+    return failed == 0 ? 0 : 1;
+}

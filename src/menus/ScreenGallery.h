@@ -1,0 +1,29 @@
+#pragma once
+#include <filesystem>
+#include <string>
+#include <vector>
+
+/// Where and how big the gallery renders.
+struct GalleryOptions {
+    std::filesystem::path dir;
+    int width = 540;
+    int height = 960;
+    /// Empty: the repository's content folder.
+    std::filesystem::path contentDir;
+};
+
+/// One picture of the gallery.
+struct GalleryShot {
+    std::string name;     ///< the file is NAME.png
+    std::string caption;  ///< what the picture shows, for the index page
+};
+
+/// The pictures the gallery renders, in order.
+std::vector<GalleryShot> GalleryShots();
+
+/// Renders every screen of the game in each state a player sees, each on a fresh game in a
+/// temporary data folder (the player's own folder is never touched), offscreen with GL, into
+/// `dir/NAME.png`, and writes `dir/index.html`. The game's types must be registered. Returns 0
+/// when every picture was written, 2 when the folder cannot be made or GL is missing, 1 when a
+/// screen failed (each failure named on standard error).
+int RenderGallery(const GalleryOptions& options);

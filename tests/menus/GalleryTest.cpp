@@ -1,0 +1,66 @@
+#include "menus/ScreenGallery.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "GameHarness.h"
+#include "platform/core/ProcessState.h"
+#include "platform/ui/Sprite.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// How many distinct colours a picture has, counted on a coarse grid: a blank or single-colour
+// frame has one or two, a drawn screen dozens.
+size_t ColoursIn(const fs::path& png) {
+    std::string error;
+    auto picture = platform::Sprite::FromPng(png, error);
+    if (!picture) return 0;
+    std::set<uint32_t> colours;
+    const auto& px = picture->pixels();
+    for (int y = 0; y < picture->height(); y += 8)
+        for (int x = 0; x < picture->width(); x += 8) {
+            const uint8_t* p = &px[(static_cast<size_t>(y) * picture->width() + x) * 4];
+            colours.insert((p[0] >> 3) << 10 | (p[1] >> 3) << 5 | (p[2] >> 3));
+        }
+    return colours.size();
+}
+
+}  // namespace
+
+TEST(Gallery, WritesEveryScreenAsAPictureWithContentAndAnIndexPage) {
+    fs::path dir = fs::temp_directory_path() / "skewer-gallery-test";
+    fs::remove_all(dir);
+    {
+        gametest::GameHarness registerTypes;  // the game's types, and a clean process afterwards
+    }
+    GalleryOptions o;
+    o.dir = dir;
+    o.width = 270;  // a quarter of the reference keeps the test quick; the layout is the same
+    o.height = 480;
+    ASSERT_EQ(RenderGallery(o), 0);
+    platform::ResetProcessState();
+
+    std::ifstream index(dir / "index.html");
+    std::stringstream html;
+    html << index.rdbuf();
+    for (const GalleryShot& shot : GalleryShots()) {
+        SCOPED_TRACE(shot.name);
+        fs::path png = dir / (shot.name + ".png");
+        ASSERT_TRUE(fs::exists(png));
+        EXPECT_GT(fs::file_size(png), 1000u);
+        EXPECT_GT(ColoursIn(png), 6u) << "the picture shows a drawn screen";
+        EXPECT_NE(html.str().find(shot.name + ".png"), std::string::npos) << "the index shows it";
+    }
+    fs::remove_all(dir);
+}
+
+TEST(Gallery, RefusesAFolderItCannotMake) {
+    GalleryOptions o;
+    o.dir = "/proc/skewer-gallery";
+    EXPECT_EQ(RenderGallery(o), 2);
+}
