@@ -116,9 +116,12 @@ PanelParts NativeCard(Transform* area, const std::string& position) {
     Shape(parts.root, "ui-rounded", PanelLight(), true);
     Transform* root = &parts.root->transform();
     Shape(Element("Icon", root, {{0, 0.15f}, {0, 0.85f}, {110, 0}, {160, 0}}), "ui-circle", Gold());
-    TextElement(root, "Title", {{0, 0.45f}, {1, 1}, {90, 0}, {-240, 0}}, SdkTexts::Get("native.title"), 48, White(), true);
-    TextElement(root, "Caption", {{0, 0}, {1, 0.5f}, {90, 0}, {-240, 0}}, SdkTexts::Get("native.caption"), 38, Muted(),
-         false);
+    GameObject* title = TextElement(root, "Title", {{0, 0.53f}, {1, 1}, {60, 0}, {-300, 0}},
+                                    SdkTexts::Get("native.title"), 48, White(), true);
+    GameObject* caption = TextElement(root, "Caption", {{0, 0}, {1, 0.43f}, {60, 0}, {-300, 0}},
+                                      SdkTexts::Get("native.caption"), 38, Muted(), false);
+    title->GetComponent<platform::Text>()->alignment = TextAnchor::LowerLeft;
+    caption->GetComponent<platform::Text>()->alignment = TextAnchor::UpperLeft;
     Badge(root, Place::At({1, 1}, {-70, -35}, {100, 50}));
     return parts;
 }
