@@ -5,12 +5,22 @@
 #include "GameHarness.h"
 #include "characters/EnemyController.h"
 #include "game/GameController.h"
+#include "level/BackgroundContainer.h"
 #include "level/NavigationNode.h"
+#include "level/ThemeSwitcher.h"
+#include "platform/render/Camera.h"
 #include "platform/core/GameObject.h"
 #include "player/PlayerController.h"
 #include "weapons/WeaponManager.h"
 
 namespace {
+
+platform::Transform* FindBelow(platform::Transform& t, const std::string& name) {
+    if (t.gameObject().name == name) return &t;
+    for (platform::Transform* child : t.children())
+        if (platform::Transform* found = FindBelow(*child, name)) return found;
+    return nullptr;
+}
 
 class PathTestLevel : public ::testing::Test {
 protected:
@@ -46,8 +56,9 @@ protected:
         for (const char* name : names) {
             for (int shot = 0; shot < 6 && Enemy(name)->active; ++shot) {
                 StepUntil([] { return WeaponManager::instance->controller->canShoot; }, 60);
-                platform::Transform* head = Enemy(name)->transform().Find("Hips/Spine/mixamorig:Head");
-                h.TapWorld(head ? head->position() : Enemy(name)->transform().position() + glm::vec3(0, 3.2f, 0));
+                platform::Transform* head = FindBelow(Enemy(name)->transform(), "mixamorig:Head");
+                ASSERT_NE(head, nullptr) << name;
+                h.TapWorld(head->position());
                 StepUntil([&] { return !Enemy(name)->active; }, 30);
             }
             EXPECT_FALSE(Enemy(name)->active) << name << " is still up";
@@ -70,6 +81,12 @@ TEST_F(PathTestLevel, HoldsAPlayerWithItsGunAPathAndTwoStops) {
     EXPECT_EQ(Node("Stop2")->NodeType, Activities::Shoot);
     EXPECT_EQ(Node("Exit")->NodeType, Activities::Exit);
     EXPECT_FALSE(game->gameStarted);
+}
+
+TEST_F(PathTestLevel, ThePlayerSetsTheCameraBackgroundOfTheTheme) {
+    ASSERT_NE(player->backgroundContainer.get(), nullptr);
+    ASSERT_NE(platform::Camera::main(), nullptr);
+    EXPECT_EQ(platform::Camera::main()->backgroundColor, player->backgroundContainer->ForTheme(ThemeSwitcher::Theme));
 }
 
 TEST_F(PathTestLevel, ThePlayerRidesToTheFirstStopAndWaitsThere) {
