@@ -1,5 +1,6 @@
 #include "platform/sdk/SdkEvents.h"
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -68,12 +69,14 @@ void SdkEvents::Append(std::string_view sdk, std::string_view call, nlohmann::js
     EventFile& s = State();
     std::FILE* f = Open(s);
     if (!f) return;
-    nlohmann::json line = {{"t", Time::realtimeSinceStartup()},
-                           {"sdk", std::string(sdk)},
-                           {"call", std::string(call)},
-                           {"args", std::move(args)}};
-    // Replacing bad UTF-8 keeps one odd text from throwing away the whole line.
-    std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    // Written key by key: a designer reads "t", "sdk", "call", "args" in that order. Bad UTF-8
+    // is replaced so that one odd text does not cost the whole line.
+    const auto dump = [](const nlohmann::json& j) {
+        return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    };
+    const double t = std::round(Time::realtimeSinceStartup() * 1000.0) / 1000.0;
+    std::string text = "{\"t\": " + dump(t) + ", \"sdk\": " + dump(std::string(sdk)) + ", \"call\": " +
+                       dump(std::string(call)) + ", \"args\": " + dump(args) + "}\n";
     if (std::fwrite(text.data(), 1, text.size(), f) != text.size() || std::fflush(f) != 0)
         ReportOnce(s, "write failed");
 }
