@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "GameHarness.h"
@@ -172,6 +174,21 @@ TEST_F(EnemyWalk, WhenTheLevelIsOverEveryWokenEnemyStopsWalking) {
     h.Step(5);
     EXPECT_FLOAT_EQ(Z(walker), z);
     EXPECT_FALSE(walker->animComp->GetBool("move"));
+}
+
+TEST_F(EnemyWalk, AWalkingEnemyTurnsATenthOfTheRemainingTurnPerFrame) {
+    direct->InitEnemy(player);
+    auto remaining = [&] {
+        glm::vec3 to = player->transform().position() - direct->transform().position();
+        to.y = 0;
+        glm::vec3 facing = direct->transform().forward();
+        return std::acos(std::clamp(glm::dot(glm::normalize(to), glm::normalize(facing)), -1.0f, 1.0f));
+    };
+    float before = remaining();
+    ASSERT_GT(before, 0.2f);
+    h.Step();
+    EXPECT_NEAR(remaining() / before, 0.9f, 0.02f);
+    EXPECT_NEAR(direct->transform().up().y, 1, 1e-5);  // upright
 }
 
 TEST_F(EnemyWalk, WithoutAPlayerAWokenEnemyStands) {

@@ -147,6 +147,13 @@ TEST_F(Hostage, ASavedHostageHitByAStrayNailStillFailsTheLevel) {
     EXPECT_TRUE(game->gameOver);
 }
 
+TEST_F(Hostage, AHitOnASleepingHostageChangesNothing) {
+    hostage->CharacterHit();
+    EXPECT_FALSE(h.Logged("Game over - show fail screen"));
+    EXPECT_FALSE(Ragdoll());
+    EXPECT_TRUE(hostage->animComp->enabled());
+}
+
 TEST_F(Hostage, DiesOnce) {
     hostage->InitHostage();
     hostage->Celebrate();
