@@ -111,8 +111,9 @@ void WeaponsData::FillMissingPictures() {
         const auto at = static_cast<size_t>(i);
         std::unique_ptr<platform::Sprite> image, silhouette;
         platform::ShapeDesc card;
-        card.size = {256, 256};
-        card.radius = 40;
+        // Stand-ins until the model is drawn; the UI scales them to the picture's place.
+        card.size = {64, 64};
+        card.radius = 12;
         if (!uiImage[at]) {
             card.color = platform::Color(0.95f, 0.78f, 0.25f);
             image = platform::GenerateSprite(card);

@@ -4,7 +4,9 @@
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
+#include "platform/content/Content.h"
 #include "weapons/DeadGun.h"
+#include "weapons/GunController.h"
 
 using gametest::GameHarness;
 using platform::GameObject;
@@ -51,6 +53,25 @@ TEST(DeadGun, FallsThroughWhatNailsIgnoreAfterOneBounceButLandsOnEverythingElse)
         else EXPECT_GT(y, 3.0f) << "it lies on the landing";
         EXPECT_GT(y, -0.5f) << "the ground always holds it";
     }
+}
+
+TEST(DeadGun, AGunDroppedAtDeathBouncesOffThePlayerOnceAndLandsOnTheGround) {
+    GameHarness h;
+    ASSERT_TRUE(h.LoadScene(platform::testing::Harness::Fixture("weapons/dropped_gun.json").string()));
+    GameObject& player = *GameObject::Find("Landing");
+    player.tag = "Player";
+    platform::DestroyImmediate(GameObject::Find("Gun"));
+    GameObject* tmpl = platform::Content::Template("weapon-default");
+    ASSERT_NE(tmpl, nullptr);
+    GameObject* weapon = platform::Instantiate(*tmpl, {0, 3.6f, 0}, glm::quat(1, 0, 0, 0));
+    auto* gun = weapon->GetComponent<GunController>();
+    gun->Die();
+    auto* counter = gun->colliderObject->AddComponent<ContactCounter>();
+    counter->with = "Landing";
+    h.StepSeconds(4);
+    EXPECT_EQ(counter->contacts, 1);
+    EXPECT_LT(weapon->transform().position().y, 0.6f) << "it passed the player and lies on the ground";
+    EXPECT_GT(weapon->transform().position().y, -0.2f);
 }
 
 TEST(DeadGun, KnowsTheProjectilesIgnoreList) {

@@ -159,6 +159,32 @@ TEST_F(WeaponManagerTest, AMissingStoredKeyIsLoggedOnEveryCallButAMissingDefault
     platform::DestroyImmediate(hand);
 }
 
+TEST_F(WeaponManagerTest, AWeaponWithoutAModelInTheHandIsReportedNotCrashedOn) {
+    Load("default");
+    WeaponsData catalogue;
+    catalogue.id = {"default", "rivet", "golden"};
+    GameObject* hand = GameObject::Create("Short Hand");
+    hand->SetActive(false);
+    GameObject* first = GameObject::Create("First", &hand->transform());
+    first->AddComponent<GunController>();
+    auto* m = hand->AddComponent<WeaponManager>();
+    m->data = platform::Ref<WeaponsData>(&catalogue);
+    m->weapons = {platform::Ref<GameObject>(first), nullptr};
+    GameData::weapon = "golden";
+    h.ClearLogs();
+    hand->SetActive(true);
+    EXPECT_TRUE(h.Logged("Weapon Manager on 'Short Hand' has no model for weapon 2 (\"golden\")", platform::LogType::Error));
+    EXPECT_FALSE(m->active);
+    EXPECT_FALSE(m->controller);
+    EXPECT_FALSE(first->activeSelf()) << "the model shown before is switched off";
+    m->ConfirmWeapon("rivet");
+    EXPECT_TRUE(h.Logged("has no model for weapon 1 (\"rivet\")"));
+    m->ConfirmWeapon("default");
+    EXPECT_TRUE(first->activeSelf());
+    EXPECT_EQ(m->controller.get(), first->GetComponent<GunController>());
+    platform::DestroyImmediate(hand);
+}
+
 TEST_F(WeaponManagerTest, ALentWeaponIsShownForOneSceneOnly) {
     GameData::saveFilePath = (h.dataDir() / "savedata.dat").string();
     WeaponManager& m = Load("stapler");

@@ -15,7 +15,7 @@ namespace {
 
 constexpr int kSupersample = 2;
 
-uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+uint8_t ToByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
 float Edge(const glm::vec2& a, const glm::vec2& b, const glm::vec2& p) {
     return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
@@ -163,28 +163,41 @@ std::vector<uint8_t> MeshPicture::Silhouette(const std::vector<uint8_t>& rgba, c
 }
 
 void MeshPicture::Outline(std::vector<uint8_t>& rgba, int width, int height, const Color& color, int radius) {
-    if (radius <= 0 || rgba.size() < size_t(width) * height * 4) return;
-    // The outline's coverage at each pixel: the strongest alpha within the radius, with a soft rim.
-    std::vector<float> ring(size_t(width) * height, 0);
+    if (radius <= 0 || width <= 0 || height <= 0 || rgba.size() < size_t(width) * height * 4) return;
+    // Distance of every pixel to the shape by two chamfer passes: linear in the picture's size.
+    constexpr float kDiagonal = 1.41421356f;
+    const float far = float(width + height);
+    std::vector<float> d(size_t(width) * height);
+    for (size_t i = 0; i < d.size(); ++i) d[i] = rgba[i * 4 + 3] >= 128 ? 0 : far;
+    auto at = [&](int x, int y) -> float& { return d[size_t(y) * width + x]; };
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
-            float best = 0;
-            for (int dy = -radius - 1; dy <= radius + 1; ++dy)
-                for (int dx = -radius - 1; dx <= radius + 1; ++dx) {
-                    const int sx = x + dx, sy = y + dy;
-                    if (sx < 0 || sy < 0 || sx >= width || sy >= height) continue;
-                    const float falloff = std::clamp(radius + 1.0f - std::sqrt(float(dx * dx + dy * dy)), 0.0f, 1.0f);
-                    best = std::max(best, falloff * rgba[(size_t(sy) * width + sx) * 4 + 3] / 255.0f);
-                }
-            ring[size_t(y) * width + x] = best;
+            float& v = at(x, y);
+            if (x > 0) v = std::min(v, at(x - 1, y) + 1);
+            if (y > 0) {
+                v = std::min(v, at(x, y - 1) + 1);
+                if (x > 0) v = std::min(v, at(x - 1, y - 1) + kDiagonal);
+                if (x + 1 < width) v = std::min(v, at(x + 1, y - 1) + kDiagonal);
+            }
         }
-    for (size_t i = 0; i < ring.size(); ++i) {
+    for (int y = height - 1; y >= 0; --y)
+        for (int x = width - 1; x >= 0; --x) {
+            float& v = at(x, y);
+            if (x + 1 < width) v = std::min(v, at(x + 1, y) + 1);
+            if (y + 1 < height) {
+                v = std::min(v, at(x, y + 1) + 1);
+                if (x + 1 < width) v = std::min(v, at(x + 1, y + 1) + kDiagonal);
+                if (x > 0) v = std::min(v, at(x - 1, y + 1) + kDiagonal);
+            }
+        }
+    const float c[3] = {color.r, color.g, color.b};
+    for (size_t i = 0; i < d.size(); ++i) {
         uint8_t* px = &rgba[i * 4];
         const float top = px[3] / 255.0f;
-        const float under = ring[i] * color.a;
+        // A soft rim one pixel wide at the outline's outer edge.
+        const float under = std::clamp(radius + 0.5f - d[i], 0.0f, 1.0f) * std::clamp(color.a, 0.0f, 1.0f);
         const float alpha = top + under * (1 - top);
         if (alpha <= 0) continue;
-        const float c[3] = {color.r, color.g, color.b};
         for (int k = 0; k < 3; ++k) px[k] = ToByte((px[k] / 255.0f * top + c[k] * under * (1 - top)) / alpha);
         px[3] = ToByte(alpha);
     }
