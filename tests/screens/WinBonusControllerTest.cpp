@@ -281,22 +281,38 @@ TEST_F(WinBonus, AMultipliedRewardPaysTheZoneUnderThePointerFliesCoinsAndLoadsLa
     EXPECT_EQ(w.loadedBuildIndices, (std::vector<int>{2}));
 }
 
-TEST_F(WinBonus, AVideoThatIsNotThereLeavesThePlainRewardOnOffer) {
-    platform::PublisherCore::SetChannelOverride("vivo");
-    ASSERT_TRUE(platform::SetAdsOverride("none"));
-    GameData::weaponsUnlocked = {0, 1, 2, 3, 4};
-    GameData::coins = 100;
-    Open();
-    Seconds(1.6f);
-    Tap("CoinsStage/RewardButton");
-    Seconds(0.5f);
-    EXPECT_EQ(GameData::coins, 100) << "nothing is paid without the video";
-    EXPECT_FALSE(bonus->rewardCountEnabled);
-    EXPECT_FALSE(bonus->rewardButton->interactable);
-    ASSERT_TRUE(bonus->bonusNoThanksButton->IsInteractable()) << "the player can still go on";
-    Tap("CoinsStage/NoThanks");
-    EXPECT_EQ(GameData::coins, 300);
-    EXPECT_EQ(w.loadedBuildIndices, (std::vector<int>{2}));
+TEST(WinBonusVideos, AVideoThatIsMissingOrFailsLeavesThePlainRewardOnOffer) {
+    struct Case {
+        const char* ads;
+        bool buttonShown;
+    } cases[] = {{"none", false}, {"fail", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ads);
+        ScreenWorld w;
+        platform::PublisherCore::SetChannelOverride("vivo");
+        ASSERT_TRUE(platform::SetAdsOverride(c.ads));
+        screentest::UseCatalogue(5);
+        GameData::weaponsUnlocked = {0, 1, 2, 3, 4};
+        GameData::coins = 100;
+        GameData::level = 1;
+        GameObject* root = w.Spawn("ui-winbonus", false);
+        auto* bonus = root->GetComponent<WinBonusController>();
+        bonus->ResetIU();
+        root->SetActive(true);
+        w.h.StepSeconds(1.6f);
+        EXPECT_EQ(bonus->rewardButton->gameObject().activeInHierarchy(), c.buttonShown);
+        if (c.buttonShown) {
+            w.TapAt(root, "CoinsStage/RewardButton");
+            w.h.StepSeconds(0.5f);  // the failure is reported in a later frame
+            EXPECT_EQ(GameData::coins, 100) << "nothing is paid without the video";
+            EXPECT_FALSE(bonus->rewardCountEnabled);
+            EXPECT_FALSE(bonus->rewardButton->interactable);
+        }
+        ASSERT_TRUE(bonus->bonusNoThanksButton->IsInteractable()) << "the player can still go on";
+        w.TapAt(root, "CoinsStage/NoThanks");
+        EXPECT_EQ(GameData::coins, 300);
+        EXPECT_EQ(w.loadedBuildIndices, (std::vector<int>{2}));
+    }
 }
 
 TEST_F(WinBonus, WithoutTheBridgeTheVideoButtonsOnlySoundAndThePointerKeepsSwinging) {
