@@ -198,3 +198,19 @@ TEST(PlayerMovement, TurnsFromOneSegmentToTheNextOnTheWayToANode) {
     level.StepUntil([&] { return level.game->gameOver; });
     EXPECT_GT(level.player->transform().forward().z, 0.99f);
 }
+
+TEST(PlayerMovement, AMirroredPathIsRiddenMirrored) {
+    PathLevel level("ride.json");
+    ASSERT_TRUE(level.ok);
+    // What mirroring a level does to the path: the root's x scale negated, nodes below it follow.
+    platform::Transform& root = level.Object("N0")->transform();
+    root.SetLocalScale({-1, 1, 1});
+    level.Start();
+    EXPECT_FLOAT_EQ(level.player->PathSize, 40);
+    // On the way to the corner, now to the left, the player turns left.
+    level.StepUntil([&] { return level.Heading() == level.Node("N2"); });
+    level.h.Step(15);
+    EXPECT_LT(level.player->transform().forward().x, -0.3f);
+    level.StepUntil([&] { return level.game->gameOver; });
+    EXPECT_EQ(level.Position(), glm::vec3(-10, 0, 30));
+}
