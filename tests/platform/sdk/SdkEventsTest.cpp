@@ -30,6 +30,9 @@ TEST(SdkEventsTest, EveryCallIsOneJsonLineInCallOrderWithTimeSdkCallAndArgs) {
     std::ifstream in(SdkEvents::FilePath());
     std::vector<nlohmann::json> lines;
     for (std::string line; std::getline(in, line);) {
+        const size_t t = line.find("\"t\""), sdk = line.find("\"sdk\""), call = line.find("\"call\""),
+                     args = line.find("\"args\"");
+        EXPECT_TRUE(t == 1 && t < sdk && sdk < call && call < args) << "keys in reading order: " << line;
         auto j = nlohmann::json::parse(line, nullptr, false);
         ASSERT_FALSE(j.is_discarded()) << line;
         ASSERT_TRUE(j.is_object());
