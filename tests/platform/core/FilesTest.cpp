@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <sys/wait.h>
+
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -142,6 +144,50 @@ TEST_F(Files_, AFolderWalkNamesWhatItCannotReadAndGoesOn) {
     ListFiles(dir / "missing", true, errors);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_TRUE(Has(errors[0], "missing: cannot read the folder")) << errors[0];
+}
+
+// The walk as a user without the superuser's right to read any folder; "" when it cannot be run.
+std::string ErrorsOfAWalkWithoutPrivileges(const fs::path& folder) {
+    if (::geteuid() != 0) {
+        std::vector<std::string> errors;
+        ListFiles(folder, true, errors);
+        std::string out;
+        for (auto& e : errors) out += e + "\n";
+        return out;
+    }
+    int fds[2];
+    if (::pipe(fds) != 0) return "";
+    pid_t child = ::fork();
+    if (child == 0) {
+        ::close(fds[0]);
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(1);
+        std::vector<std::string> errors;
+        ListFiles(folder, true, errors);
+        for (auto& e : errors) {
+            e += "\n";
+            if (::write(fds[1], e.data(), e.size()) < 0) ::_exit(1);
+        }
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    std::string out;
+    char buf[512];
+    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return out;
+}
+
+TEST_F(Files_, AFolderThatCannotBeReadIsNamed) {
+    fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec);
+    Write("ok.json", "{}");
+    fs::create_directory(dir / "locked");
+    Write("locked/hidden.json", "{}");
+    fs::permissions(dir / "locked", fs::perms::none);
+    std::string errors = ErrorsOfAWalkWithoutPrivileges(dir);
+    EXPECT_TRUE(Has(errors, (dir / "locked").string() + ": cannot read the folder: Permission denied")) << errors;
 }
 
 TEST_F(Files_, AnUnreadableFileIsKeptAsideUnderAFreeName) {
