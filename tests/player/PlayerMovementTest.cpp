@@ -3,6 +3,7 @@
 #include <glm/geometric.hpp>
 
 #include "PathFixture.h"
+#include "platform/core/Math.h"
 #include "platform/core/Time.h"
 
 using pathtest::PathLevel;
@@ -213,4 +214,19 @@ TEST(PlayerMovement, AMirroredPathIsRiddenMirrored) {
     EXPECT_LT(level.player->transform().forward().x, -0.3f);
     level.StepUntil([&] { return level.game->gameOver; });
     EXPECT_EQ(level.Position(), glm::vec3(-10, 0, 30));
+}
+
+TEST(PlayerMovement, OnTheWayToTheFirstNodeTheFacingBlendsFromTheStartRotation) {
+    PathLevel level("long.json");
+    ASSERT_TRUE(level.ok);
+    const glm::quat right = platform::EulerToQuat({0, 90, 0});
+    level.player->startRotation = right;
+    level.player->transform().SetRotation(right);
+    level.Start();
+    level.h.Step(60);
+    const float early = level.player->transform().forward().x;
+    EXPECT_GT(early, 0.5f);
+    EXPECT_LT(early, 0.999f);
+    level.StepUntil([&] { return level.Position() == level.Node("Far")->transform().position(); });
+    EXPECT_NEAR(level.player->transform().forward().z, 1, 1e-5f);
 }
