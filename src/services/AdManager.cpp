@@ -68,11 +68,11 @@ bool AdManager::IsInterstitialDue(bool force) const {
     return elapsed >= interstitialCooldown;
 }
 
-void AdManager::ShowInterstitial(Callback close, bool force) {
-    // Both callers hand over the rest of the level flow (open the win bonus, load the next level)
-    // as `close`; running it a second time when no interstitial is due would do that flow twice.
+void AdManager::ShowInterstitial(Callback close, bool) {
+    // No interstitial is shown whether it is due or not. The callers hand over the rest of the
+    // level flow (open the win bonus, load the next level) as `close`, so it runs exactly once:
+    // a second run when none is due would do that flow twice.
     if (close) close();
-    (void)IsInterstitialDue(force);
 }
 
 void AdManager::ShowRewarded(const std::string&, Callback success, Callback) {

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/core/Application.h"
+#include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 
@@ -39,10 +40,18 @@ void ReportOnce(EventFile& s, const std::string& what) {
 // The file follows the data folder, which tests and --data-dir change after start-up.
 std::FILE* Open(EventFile& s) {
     std::filesystem::path want = SdkEvents::FilePath();
-    if (s.file && s.path == want) return s.file.get();
+    if (s.path == want && (s.file || s.reported)) return s.file.get();
     s.file.reset();
     s.path = want;
     s.reported = false;
+    // Opening a FIFO for writing would wait for a reader; anything but a regular file is refused.
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::symlink_status(want, ec))) {
+        if (std::string what = CheckRegularFile(want); !what.empty()) {
+            ReportOnce(s, what);
+            return nullptr;
+        }
+    }
     s.file.reset(std::fopen(want.c_str(), "ab"));
     if (!s.file) ReportOnce(s, "cannot be opened for writing");
     return s.file.get();
@@ -57,11 +66,14 @@ std::filesystem::path SdkEvents::FilePath() {
 void SdkEvents::StartSession() {
     EventFile& s = State();
     s.file.reset();
+    s.reported = false;
+    s.path.clear();
     std::filesystem::path file = FilePath();
     std::error_code ec;
-    if (std::filesystem::is_regular_file(file, ec))
+    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(file, ec))) {
         std::filesystem::rename(file, file.parent_path() / "events.prev.jsonl", ec);
-    if (ec || std::filesystem::exists(file, ec)) std::filesystem::remove(file, ec);
+        if (ec) std::filesystem::remove(file, ec);
+    }
     Open(s);
 }
 

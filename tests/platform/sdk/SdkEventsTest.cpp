@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
+#include <functional>
 
 #include "SdkTestSupport.h"
 #include "platform/core/Application.h"
@@ -139,6 +142,35 @@ TEST(SdkEventsTest, ExitDialogQuitsOrStays) {
         EXPECT_EQ(platform::Application::quitRequested(), quit);
         EXPECT_EQ(sdktest::PanelPart("exitDialog", ""), nullptr);
         platform::Application::ClearQuitRequest();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SdkEventsRecordTest, ARecordThatIsNotAFileIsReportedOnceAndTheGameGoesOn) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> make;
+    };
+    const Case cases[] = {
+        {"a FIFO", [](const auto& f) { ASSERT_EQ(mkfifo(f.c_str(), 0600), 0); }},
+        {"a folder", [](const auto& f) { std::filesystem::create_directories(f / "inside"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto dir = sdktest::FreshDir("record");
+        c.make(dir / "events.jsonl");
+        platform::testing::HarnessOptions o;
+        o.dataDir = dir;
+        Harness h(o);
+        platform::PublisherStats::Custom("one");
+        platform::PublisherStats::Custom("two");
+        h.Step(2);
+        EXPECT_EQ(h.CountLogged("SDK event record"), 1);
+        EXPECT_TRUE(h.Logged("events.jsonl", platform::LogType::Warning));
+        EXPECT_TRUE(std::filesystem::exists(dir / "events.jsonl")) << "what is there is left alone";
     }
 }
 
