@@ -14,6 +14,7 @@
 #include "platform/audio/AudioListener.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
+#include "platform/sdk/PublisherCore.h"
 
 using gametest::GameHarness;
 using platform::GameObject;
@@ -123,4 +124,20 @@ TEST(Boot, AnUnreadableSaveStillReachesTheFirstLevel) {
     for (auto& e : std::filesystem::directory_iterator(h.dataDir() / "Data"))
         keptAside |= e.path().filename().string().rfind("savedata.dat.unreadable", 0) == 0;
     EXPECT_TRUE(keptAside) << "the player's old file is kept beside the new one";
+}
+
+TEST(Boot, ANewGameOnATestChannelStartsRich) {
+    struct Case {
+        const char* channel;
+        int coins;
+    };
+    const Case cases[] = {{"common", 99999}, {"sucai", 99999}, {"oppo", 0}, {"desktop", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.channel);
+        GameHarness h;
+        platform::PublisherCore::SetChannelOverride(c.channel);
+        ASSERT_TRUE(h.LoadScene("Init"));
+        EXPECT_EQ(GameData::coins, c.coins) << "the bridge must be awake when the boot makes the new game";
+        platform::PublisherCore::ClearChannelOverride();
+    }
 }
