@@ -28,7 +28,15 @@ struct ContentState {
     std::set<std::string> building;  // templates being built, to catch cycles
     std::vector<std::string> warnings;  // of the last LoadAll
     // Where each asset of the last LoadAll was defined, to name both places of a name used twice.
-    std::map<std::pair<std::string, std::type_index>, std::string> origins;
+    struct Origin {
+        std::string where;
+        int definition;
+    };
+    std::map<std::pair<std::string, std::type_index>, Origin> origins;
+    int definitions = 0;
+    // Definitions another one of the same name replaced: their references must not be resolved,
+    // for they point into an asset that is gone.
+    std::set<int> replaced;
 };
 
 ContentState& S() {
@@ -338,27 +346,42 @@ fs::path ScenePath(const std::string& nameOrPath) {
 
 // ---- Assets --------------------------------------------------------------------------------------
 
-void AddAsset(const std::string& name, std::unique_ptr<Asset> asset, const std::string& where) {
+// Adds the asset and returns the number of its definition.
+int AddAsset(const std::string& name, std::unique_ptr<Asset> asset, const std::string& where) {
+    ContentState& s = S();
     const Asset& a = *asset;
-    auto [it, fresh] = S().origins.emplace(std::make_pair(name, std::type_index(typeid(a))), where);
-    if (!fresh)
-        S().warnings.push_back(where + ": the asset \"" + name + "\" is also defined at " + it->second +
-                               "; this later definition replaces it");
+    const int definition = ++s.definitions;
+    auto key = std::make_pair(name, std::type_index(typeid(a)));
+    if (auto it = s.origins.find(key); it != s.origins.end()) {
+        s.warnings.push_back(where + ": the asset \"" + name + "\" is also defined at " + it->second.where +
+                             "; this later definition replaces it");
+        s.replaced.insert(it->second.definition);
+        it->second = {where, definition};
+    } else {
+        s.origins.emplace(key, ContentState::Origin{where, definition});
+    }
     AssetRegistry::Get().Add(name, std::move(asset));
+    return definition;
 }
 
-// Returns the file's references to other assets; they resolve once every asset file is in, so that
+/// A reference from an asset to another, with where it was written and which definition holds it.
+struct AssetReference {
+    PendingReference ref;
+    std::string file;
+    int definition;
+};
+
+// Collects the file's references to other assets; they resolve once every asset file is in, so that
 // the order of the files does not matter.
-std::vector<PendingReference> LoadJsonAssets(const fs::path& file, std::vector<std::string>& errors,
-                                             std::vector<std::string>& files) {
+void LoadJsonAssets(const fs::path& file, std::vector<std::string>& errors, std::vector<AssetReference>& out) {
     auto doc = ParseFile(file, errors);
-    if (!doc) return {};
+    if (!doc) return;
     LoadContext ctx;
     ctx.file = file.string();
     if (!doc->is_object() || !doc->contains("assets") || !(*doc)["assets"].is_array()) {
         ctx.Error("/assets", "expected {\"assets\": [...]}");
         errors.insert(errors.end(), ctx.errors.begin(), ctx.errors.end());
-        return {};
+        return;
     }
     const Json& list = (*doc)["assets"];
     for (size_t i = 0; i < list.size(); ++i) {
@@ -374,12 +397,14 @@ std::vector<PendingReference> LoadJsonAssets(const fs::path& file, std::vector<s
             ctx.Error(path + "/type", "unknown asset type " + a["type"].dump());
             continue;
         }
+        ctx.references.clear();
         std::unique_ptr<Asset> asset = it->second(a, ctx, path);
-        if (asset) AddAsset(a["name"].get<std::string>(), std::move(asset), ctx.file + ": " + path);
+        // A refused asset is gone, and with it the fields its references would write into.
+        if (!asset) continue;
+        int definition = AddAsset(a["name"].get<std::string>(), std::move(asset), ctx.file + ": " + path);
+        for (auto& r : ctx.references) out.push_back({std::move(r), ctx.file, definition});
     }
     errors.insert(errors.end(), ctx.errors.begin(), ctx.errors.end());
-    for (size_t i = 0; i < ctx.references.size(); ++i) files.push_back(ctx.file);
-    return std::move(ctx.references);
 }
 
 void LoadAssetFolder(const fs::path& root, std::vector<std::string>& errors, bool jsonToo) {
@@ -405,17 +430,14 @@ void LoadAssetFolder(const fs::path& root, std::vector<std::string>& errors, boo
         AddAsset(f.stem().string(), std::move(asset), f.string());
     }
     if (!jsonToo) return;
-    std::vector<PendingReference> refs;
-    std::vector<std::string> refFiles;
-    for (auto& f : files) {
-        if (f.extension() != ".json") continue;
-        auto more = LoadJsonAssets(f, errors, refFiles);
-        refs.insert(refs.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
-    }
-    for (size_t i = 0; i < refs.size(); ++i) {
+    std::vector<AssetReference> refs;
+    for (auto& f : files)
+        if (f.extension() == ".json") LoadJsonAssets(f, errors, refs);
+    for (const AssetReference& r : refs) {
+        if (S().replaced.count(r.definition)) continue;
         BuildContext ctx;
-        ctx.file = refFiles[i];
-        ResolveReference(refs[i], ctx);
+        ctx.file = r.file;
+        ResolveReference(r.ref, ctx);
         errors.insert(errors.end(), ctx.errors.begin(), ctx.errors.end());
     }
 }
@@ -484,6 +506,7 @@ std::vector<std::string> Content::LoadBuildSettings() {
 std::vector<std::string> Content::LoadAll() {
     S().warnings.clear();
     S().origins.clear();
+    S().replaced.clear();
     std::vector<std::string> errors = LoadBuildSettings();
     LoadAssetFolder(S().generated, errors, false);
     LoadAssetFolder(S().content / "assets", errors, true);

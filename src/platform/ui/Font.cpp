@@ -7,6 +7,7 @@
 
 #include "platform/content/Content.h"
 #include "platform/core/BuildSettings.h"
+#include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/ui/SurfacePixels.h"
 
@@ -54,6 +55,11 @@ TTF_Font* Open() {
     }
     std::string tried;
     for (const fs::path& p : Candidates()) {
+        // A FIFO or device named as the font would block or never end; only files are opened.
+        if (std::string e = CheckRegularFile(p); !e.empty()) {
+            tried += (tried.empty() ? "" : ", ") + e;
+            continue;
+        }
         s.font = TTF_OpenFontIndex(p.string().c_str(), 32, 0);
         if (s.font) {
             s.opened = p;

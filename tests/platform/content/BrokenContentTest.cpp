@@ -151,6 +151,15 @@ TEST_F(ContentFolder, AnAssetNameDefinedTwiceIsAWarningNamingBothPlaces) {
     EXPECT_TRUE(Contains(warnings, "a.json: /assets/0")) << Lines(warnings);
 }
 
+TEST_F(ContentFolder, ARefusedAssetLeavesNoReferenceBehindToResolve) {
+    WriteText(root / "assets/a.json",
+              R"({"assets": [{"type": "Material", "name": "bad", "shader": "Lit", "colour": [1, 0, 0]},
+                             {"type": "Material", "name": "good", "shader": "Lit"}]})");
+    auto errors = Validate();
+    EXPECT_TRUE(Contains(errors, "a.json: /assets/0/colour")) << Lines(errors);
+    EXPECT_EQ(errors.size(), 1u) << Lines(errors);
+}
+
 TEST_F(ContentFolder, ValuesThatLoadButMakeNoSenseAreWarningsNotErrors) {
     WriteText(root / "scenes/Level.json", R"({"name": "Level", "objects": [
       {"name": "far", "transform": {"position": [1e308, 0, 0], "scale": [0, 1, 1]}},
