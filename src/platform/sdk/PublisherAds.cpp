@@ -54,7 +54,8 @@ Ref<GameObject> PublisherAds::Panel(const std::string& position) {
 bool SetAdsOverride(std::string_view value) {
     if (value != "ready" && value != "none" && value != "fail") return false;
     PublisherSystem::Override() = std::string(value);
-    SdkEvents::Append("publisher.ads", "Override", {{"outcome", std::string(value)}});
+    // Before the SDK is installed the session's record has not started; the install notes it.
+    if (PublisherSystem::Current()) SdkEvents::Append("publisher.ads", "Override", {{"outcome", std::string(value)}});
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/sdk/PublisherConfig.h"
 #include "platform/sdk/PublisherCore.h"
 #include "platform/sdk/PublisherSystem.h"
+#include "platform/sdk/SdkEvents.h"
 #include "platform/sdk/SdkPreview.h"
 #include "platform/sdk/SdkTexts.h"
 #include "platform/core/TypeRegistry.h"
@@ -20,6 +21,8 @@ void InstallPublisher(Engine& engine) {
         TypeRegistry::Get().Register<SdkPreview>("SdkPreview");
     }
     if (!engine.GetSystem<PublisherSystem>()) engine.AddSystem(std::make_unique<PublisherSystem>());
+    if (const auto& forced = PublisherSystem::Override())
+        SdkEvents::Append("publisher.ads", "Override", {{"outcome", *forced}});
     // Read the configuration now, so that a bad file is reported at start-up rather than at the
     // first channel test somewhere in a level.
     PublisherCore::Reload();
