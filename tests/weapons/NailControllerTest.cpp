@@ -279,6 +279,14 @@ TEST_F(NailLanes, ALiveHostageIsKilledAndCarried) {
     EXPECT_GT(Part("Hostage", "Chest")->transform().position().z, 12);
 }
 
+TEST_F(NailLanes, APartOfAnUnknownCharacterIsReportedAndPassed) {
+    NailController* nail = Fire(79, 3);
+    h.StepSeconds(1);
+    EXPECT_TRUE(h.Logged("Body part of unknown character found", platform::LogType::Error));
+    EXPECT_EQ(nail->numberOfObjectsHit, 0);
+    EXPECT_GT(nail->transform().position().z, 14);
+}
+
 TEST_F(NailLanes, ANailThatMeetsNothingFliesOnAndIsRemovedOneThatStoppedStays) {
     NailController* lost = Fire(85, 3);
     NailController* stuck = Fire(30, 3);
