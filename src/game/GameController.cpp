@@ -265,7 +265,7 @@ void GameController::SetUpLevelScene() {
         Upreport = true;
     }
     CollectEnemies();
-    ShowLevelMenus();
+    ShowLevelMenus(true);
     AddMissingWeaponsForTesters();
     SetShown(shopButton.get(), static_cast<int>(GameData::weaponsUnlocked.size()) < CatalogueCount(data.get()));
     SetShown(upgradeTabs.get(), GameData::level > 0);
@@ -293,12 +293,12 @@ void GameController::CollectEnemies() {
     for (EnemyController* e : root->GetComponentsInChildren<EnemyController>()) enemy.emplace_back(e);
 }
 
-void GameController::ShowLevelMenus() {
+void GameController::ShowLevelMenus(bool resetHud) {
     if (menuMain) menuMain->SetActive(true);
     else MissingReference("menuMain");
     if (IngameController* hud = ingameMenu.get()) {
         hud->gameObject().SetActive(true);
-        hud->ResetUI();
+        if (resetHud) hud->ResetUI();
     } else {
         MissingReference("ingameMenu");
     }
@@ -476,6 +476,16 @@ void GameController::Awake() {
         return;
     }
     instance = platform::Ref<GameController>(this);
+    MakeClocks();
+}
+
+void GameController::MakeClocks() {
+    // The level's, the enemies' and the player's clocks follow the game clock, so that pausing
+    // the game clock (the cheat panel's text field does) stops all of them.
+    platform::Clocks& clocks = platform::Clocks::Get();
+    clocks.Add(gameClock);
+    for (const std::string* key : {&levelClock, &enemyClock, &playerClock})
+        if (!clocks.Has(*key) && *key != gameClock) clocks.Add(*key, 1, gameClock);
 }
 
 void GameController::OnEnable() {
@@ -493,7 +503,7 @@ void GameController::Start() {
     gameStarted = false;
     gameOver = false;
     SetShown(menuMain.get(), false);
-    if (!InBootScene()) ShowLevelMenus();
+    if (!InBootScene()) ShowLevelMenus(false);
     platform::Vibration::Init();
 }
 

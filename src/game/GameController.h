@@ -41,7 +41,8 @@ public:
     int32_t interstitialStart = 3;  ///< level (after a win's increment) from which the pre-win interstitial may show
     bool interstitialBeforeWin = false;
     bool noAds = false;  ///< suppresses the pre-win interstitial (the cheat panel toggles it)
-    /// Keys of the four global clocks; GetXClock() makes the clock when it does not exist yet.
+    /// Keys of the four global clocks, made when the controller wakes (the other three follow the
+    /// game clock); GetXClock() makes a clock that does not exist yet.
     std::string gameClock = "Game";
     std::string levelClock = "Level";
     std::string enemyClock = "Enemy";
@@ -153,11 +154,12 @@ public:
     void OnApplicationQuit() override;
 
 private:
+    void MakeClocks();
     void OnSceneLoaded(platform::Scene& scene);
     void SetUpLevelScene();
     void ResetSceneState();
     void CollectEnemies();
-    void ShowLevelMenus();
+    void ShowLevelMenus(bool resetHud);
     void AddMissingWeaponsForTesters();
     void MirrorScene();
     void CheckEarningsOnce();

@@ -396,3 +396,16 @@ TEST(GameControllerLifecycle, ASecondControllerRemovesItsWholeObject) {
     EXPECT_EQ(GameObject::Find("LevelController"), nullptr);
     EXPECT_EQ(CustomEvents("app_home_show").size(), 1u) << "only the live controller sets the scene up";
 }
+
+TEST(GameControllerLifecycle, TheLevelEnemyAndPlayerClocksFollowTheGameClock) {
+    GameHarness h;
+    GameController& controller = Boot(h);
+    platform::Clocks& clocks = platform::Clocks::Get();
+    controller.GetGameClock()->localTimeScale = 0;
+    for (const char* key : {"Level", "Enemy", "Player"}) EXPECT_FLOAT_EQ(clocks.TimeScale(key), 0) << key;
+    controller.GetGameClock()->localTimeScale = 1;
+    controller.GetPlayerClock()->localTimeScale = 0.5f;
+    EXPECT_FLOAT_EQ(clocks.TimeScale("Player"), 0.5f);
+    EXPECT_FLOAT_EQ(clocks.TimeScale("Enemy"), 1);
+    EXPECT_EQ(controller.GetLevelClock(), clocks.Find("Level"));
+}
