@@ -258,9 +258,11 @@ bool HasCamera(const nlohmann::json& objects) {
     return false;
 }
 
+}  // namespace
+
 // The screens over the first level, as the player sees them; over a plain backdrop when the
 // content has no level yet.
-std::string GalleryScene() {
+std::string MenuSceneOverLevel() {
     nlohmann::json scene = nlohmann::json::parse(kScene);
     const auto& scenes = platform::BuildSettings::Current().scenes;
     nlohmann::json level;
@@ -275,6 +277,8 @@ std::string GalleryScene() {
     scene["objects"] = objects;
     return scene.dump();
 }
+
+namespace {
 
 bool RenderShot(const Recipe& r, const GalleryOptions& o, std::string& error) {
     platform::ResetProcessState();
@@ -306,7 +310,7 @@ bool RenderShot(const Recipe& r, const GalleryOptions& o, std::string& error) {
     r.prepare();
     GameData::saveFilePath = (h.dataDir() / "savedata.dat").string();
     fs::path scene = h.dataDir() / "gallery.json";
-    std::ofstream(scene) << GalleryScene();
+    std::ofstream(scene) << MenuSceneOverLevel();
     if (!h.LoadScene(scene.string())) {
         error = "the gallery scene did not load";
         for (const auto& m : h.Logs())

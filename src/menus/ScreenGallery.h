@@ -18,6 +18,10 @@ struct GalleryShot {
     std::string caption;  ///< what the picture shows, for the index page
 };
 
+/// A scene file's text: the first level of the build list (a plain backdrop without one) with the
+/// game controller, the publisher bridge, the sound player and every menu and HUD screen over it.
+std::string MenuSceneOverLevel();
+
 /// The pictures the gallery renders, in order.
 std::vector<GalleryShot> GalleryShots();
 

@@ -6,10 +6,25 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
 #include "platform/render/UiDraw.h"
 #include "platform/ui/RectTransform.h"
 
 namespace platform {
+
+namespace {
+
+std::vector<Ref<Canvas>>& EnabledList() {
+    static std::vector<Ref<Canvas>> list;
+    static bool resetRegistered = false;
+    if (!resetRegistered) {
+        resetRegistered = true;
+        OnProcessReset([] { EnabledList().clear(); });
+    }
+    return list;
+}
+
+}  // namespace
 
 void Canvas::RegisterFields(Fields<Canvas>& f) {
     f.Add("referenceResolution", &Canvas::referenceResolution);
@@ -45,7 +60,7 @@ bool Canvas::isRootCanvas() const {
 }
 
 glm::mat4 Canvas::WorldToScreen() const {
-    const auto* rt = dynamic_cast<const RectTransform*>(&transform());
+    const RectTransform* rt = RectTransform::Of(&transform());
     glm::vec2 pivot = rt ? rt->pivot() : glm::vec2(0.5f);
     float s = scaleFactor();
     // The canvas's own placement cancels out, so a canvas parented under a moved object still covers the
@@ -56,7 +71,7 @@ glm::mat4 Canvas::WorldToScreen() const {
 }
 
 void Canvas::PlaceRoot() {
-    auto* rt = dynamic_cast<RectTransform*>(&transform());
+    RectTransform* rt = RectTransform::Of(&transform());
     if (!rt) return;
     glm::vec3 want(size() * rt->pivot(), 0);
     // Nearly equal is equal: re-placing every frame would dirty every world matrix below.
@@ -67,8 +82,19 @@ void Canvas::PlaceRoot() {
         rt->SetLocalPosition(want);
 }
 
+std::vector<Ref<Canvas>> Canvas::Enabled() {
+    auto& list = EnabledList();
+    std::erase_if(list, [](const Ref<Canvas>& c) { return !c; });
+    return list;
+}
+
+void Canvas::OnDisable() {
+    std::erase_if(EnabledList(), [this](const Ref<Canvas>& c) { return !c || c.get() == this; });
+}
+
 void Canvas::OnEnable() {
-    if (!dynamic_cast<RectTransform*>(&transform()))
+    EnabledList().emplace_back(this);
+    if (!RectTransform::Of(&transform()))
         Log::Error("Canvas on '" + gameObject().name +
                    "' needs a RectTransform (\"transform\": {\"type\": \"RectTransform\"})");
 }

@@ -1,8 +1,10 @@
 #pragma once
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
+#include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Ref.h"
 #include "platform/core/TypeRegistry.h"
 
 namespace platform {
@@ -35,7 +37,13 @@ public:
     /// For layout: puts a root canvas's transform where its rectangle covers the window.
     void PlaceRoot();
 
+    /// Every canvas that is active and enabled now (nested ones too), in no particular order;
+    /// handles of canvases whose engine is gone are dropped. Lets the UI system find its trees
+    /// without walking the whole scene each frame.
+    static std::vector<Ref<Canvas>> Enabled();
+
     void OnEnable() override;
+    void OnDisable() override;
 };
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/ui/RectTransform.h"
 
 #include <cmath>
+#include <typeinfo>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/TypeRegistry.h"
@@ -30,8 +31,18 @@ void RectTransform::RegisterFields(Fields<RectTransform>& f) {
 
 namespace {
 
+// The number of the layout pass in progress, 0 when none is: rectangles are reused only within one.
+uint64_t g_pass = 0;
+uint64_t g_lastPass = 0;
+
+// A change of any element's size or anchors may change the rectangles below it: nothing reused
+// before it stays valid.
+void ForgetPassRects() {
+    if (g_pass) g_pass = ++g_lastPass;
+}
+
 const RectTransform* ParentRect(const Transform& t) {
-    return dynamic_cast<const RectTransform*>(t.parent());
+    return RectTransform::Of(t.parent());
 }
 
 Canvas* RootCanvasOn(const Transform& t) {
@@ -41,18 +52,43 @@ Canvas* RootCanvasOn(const Transform& t) {
 
 }  // namespace
 
+RectTransform::LayoutPass::LayoutPass() {
+    g_pass = ++g_lastPass;
+}
+
+RectTransform::LayoutPass::~LayoutPass() {
+    g_pass = 0;
+}
+
+RectTransform* RectTransform::Of(Transform* t) {
+    if (!t) return nullptr;
+    // Comparing the type's identity first spares the cast's walk of the class tree for the two
+    // transform types that exist; anything else still gets the full check.
+    const std::type_info& type = typeid(*t);
+    if (&type == &typeid(RectTransform)) return static_cast<RectTransform*>(t);
+    if (&type == &typeid(Transform)) return nullptr;
+    return dynamic_cast<RectTransform*>(t);
+}
+
+const RectTransform* RectTransform::Of(const Transform* t) {
+    return Of(const_cast<Transform*>(t));
+}
+
 void RectTransform::SetAnchorMin(glm::vec2 v) {
     anchorMin_ = v;
+    ForgetPassRects();
     ApplyLayoutRecursive();
 }
 
 void RectTransform::SetAnchorMax(glm::vec2 v) {
     anchorMax_ = v;
+    ForgetPassRects();
     ApplyLayoutRecursive();
 }
 
 void RectTransform::SetPivot(glm::vec2 v) {
     pivot_ = v;
+    ForgetPassRects();
     ApplyLayoutRecursive();
 }
 
@@ -64,6 +100,7 @@ void RectTransform::SetAnchoredPosition(glm::vec2 v) {
 
 void RectTransform::SetSizeDelta(glm::vec2 v) {
     sizeDelta_ = v;
+    ForgetPassRects();
     ApplyLayoutRecursive();
 }
 
@@ -73,6 +110,7 @@ void RectTransform::SetSize(glm::vec2 size) {
 }
 
 UiRect RectTransform::rect() const {
+    if (g_pass && cachedPass_ == g_pass) return cachedRect_;
     glm::vec2 size;
     if (Canvas* c = RootCanvasOn(*this)) {
         size = c->size();
@@ -84,6 +122,10 @@ UiRect RectTransform::rect() const {
     UiRect r;
     r.min = -pivot_ * size;
     r.max = r.min + size;
+    if (g_pass) {
+        cachedRect_ = r;
+        cachedPass_ = g_pass;
+    }
     return r;
 }
 
@@ -120,7 +162,7 @@ void RectTransform::ApplyLayout() {
 void RectTransform::ApplyLayoutRecursive() {
     ApplyLayout();
     for (Transform* child : children())
-        if (auto* r = dynamic_cast<RectTransform*>(child)) r->ApplyLayoutRecursive();
+        if (RectTransform* r = Of(child)) r->ApplyLayoutRecursive();
 }
 
 void RectTransform::OnPoseChanged() {
@@ -136,7 +178,7 @@ void RectTransform::OnPoseChanged() {
 void RectTransform::LayOutFromTop() const {
     std::vector<RectTransform*> chain;
     for (Transform* t = const_cast<RectTransform*>(this); t; t = t->parent())
-        if (auto* r = dynamic_cast<RectTransform*>(t)) chain.push_back(r);
+        if (RectTransform* r = Of(t)) chain.push_back(r);
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->ApplyLayout();
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <glm/vec2.hpp>
 
 #include "platform/core/Transform.h"
@@ -65,6 +66,21 @@ public:
     /// ApplyLayout for this element and everything below it.
     void ApplyLayoutRecursive();
 
+    /// The RectTransform `t` is, or null: the cheap test the UI's passes make for every element.
+    static RectTransform* Of(Transform* t);
+    static const RectTransform* Of(const Transform* t);
+
+    /// While one is alive, each element's rectangle is computed once and reused: the UI system
+    /// holds one over a layout-and-draw pass, during which no element's size may change through
+    /// anything but the setters above (which drop what was reused). Passes do not nest.
+    class LayoutPass {
+    public:
+        LayoutPass();
+        ~LayoutPass();
+        LayoutPass(const LayoutPass&) = delete;
+        LayoutPass& operator=(const LayoutPass&) = delete;
+    };
+
 protected:
     void OnPoseChanged() override;
 
@@ -83,6 +99,9 @@ private:
     // The local position this element was last placed at; a different one was set from outside.
     glm::vec3 placed_{0};
     bool placing_ = false;
+    // rect() of the current layout pass, valid while cachedPass_ is that pass's number.
+    mutable UiRect cachedRect_;
+    mutable uint64_t cachedPass_ = 0;
 };
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "platform/input/Input.h"
 #include "platform/ui/Canvas.h"
@@ -29,14 +30,75 @@ void StopTextInput() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_StopTextInput();
 }
 
-void FindCanvases(Transform& t, std::vector<Canvas*>& out) {
-    GameObject& go = t.gameObject();
-    if (!go.activeInHierarchy()) return;
-    if (Canvas* c = go.GetComponent<Canvas>()) {
-        if (c->enabled()) out.push_back(c);
+// What a component is to the UI, found once per C++ type: the per-frame walks then sort an
+// object's components with a pointer comparison instead of a cast for each kind.
+struct UiKinds {
+    bool graphic = false;
+    bool selectable = false;
+    bool group = false;
+};
+
+const UiKinds& KindsOf(Component& c) {
+    struct Entry {
+        const std::type_info* type;
+        UiKinds kinds;
+    };
+    static std::vector<Entry> known;
+    const std::type_info* type = &typeid(c);
+    for (const Entry& e : known)
+        if (e.type == type) return e.kinds;
+    UiKinds k;
+    k.graphic = dynamic_cast<Graphic*>(&c) != nullptr;
+    k.selectable = dynamic_cast<Selectable*>(&c) != nullptr;
+    k.group = dynamic_cast<CanvasGroup*>(&c) != nullptr;
+    known.push_back({type, k});
+    return known.back().kinds;
+}
+
+// The roots of the UI trees now drawn, in drawing order: canvases that are active and enabled,
+// have no canvas above them (a canvas below another is part of that one's tree, enabled or
+// not), and belong to a loaded scene; by sorting order, ties in hierarchy order.
+std::vector<Canvas*> RootCanvases() {
+    struct Placed {
+        Canvas* canvas;
+        std::vector<int> path;  // root index, then sibling indices down to the canvas
+    };
+    std::vector<Placed> placed;
+    std::vector<GameObject*> roots;
+    for (const Ref<Canvas>& ref : Canvas::Enabled()) {
+        Canvas* c = ref.get();
+        if (!c || !c->isRootCanvas()) continue;
+        if (roots.empty()) roots = Engine::Get().LiveRoots();
+        std::vector<int> path;
+        const Transform* t = &c->transform();
+        for (; t->parent(); t = t->parent()) path.push_back(t->GetSiblingIndex());
+        auto root = std::find(roots.begin(), roots.end(), &t->gameObject());
+        if (root == roots.end()) continue;
+        path.push_back(static_cast<int>(root - roots.begin()));
+        std::reverse(path.begin(), path.end());
+        placed.push_back({c, std::move(path)});
+    }
+    std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+        if (a.canvas->sortingOrder != b.canvas->sortingOrder) return a.canvas->sortingOrder < b.canvas->sortingOrder;
+        return a.path < b.path;
+    });
+    std::vector<Canvas*> out;
+    out.reserve(placed.size());
+    for (const Placed& p : placed) out.push_back(p.canvas);
+    return out;
+}
+
+// Selectable::UpdateTint, with the group state the walk from the top already has in hand
+// instead of walking up again for every control.
+void Tint(Selectable& s, bool groupsInteractable) {
+    if (!s.targetGraphic.id()) {
+        s.UpdateTint();
         return;
     }
-    for (Transform* child : t.children()) FindCanvases(*child, out);
+    Graphic* g = s.targetGraphic.get();
+    if (!g) return;
+    bool interactable = s.interactable && groupsInteractable;
+    g->SetControlTint(!interactable ? s.disabledColor : s.pressed() ? s.pressedColor : s.normalColor);
 }
 
 Selectable* ControlFor(const Graphic& hit) {
@@ -86,38 +148,55 @@ void UiSystem::Collect() {
     canvases_.clear();
     entries_.clear();
     if (!Engine::exists()) return;
-    std::vector<Canvas*> roots;
-    for (GameObject* g : Engine::Get().LiveRoots()) FindCanvases(g->transform(), roots);
-    std::stable_sort(roots.begin(), roots.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-    for (Canvas* c : roots) {
-        if (auto* rt = dynamic_cast<RectTransform*>(&c->transform())) rt->ApplyLayout();
+    for (Canvas* c : RootCanvases()) {
+        if (RectTransform* rt = RectTransform::Of(&c->transform())) rt->ApplyLayout();
         canvases_.push_back({c, c->WorldToScreen(), c->scaleFactor()});
-        CollectTree(c->transform(), GroupState{}, canvases_.size() - 1);
+        Transform* above = c->transform().parent();
+        bool interactableAbove = !above || GroupState::Of(above->gameObject()).interactable;
+        CollectTree(c->transform(), GroupState{}, interactableAbove, canvases_.size() - 1);
     }
 }
 
-void UiSystem::CollectTree(Transform& t, const GroupState& parent, size_t canvas) {
+void UiSystem::CollectTree(Transform& t, const GroupState& parent, bool interactableAbove, size_t canvas) {
     GameObject& go = t.gameObject();
     if (!go.activeInHierarchy()) return;
-    GroupState state = GroupState::Below(parent, go);
-    if (auto* rt = dynamic_cast<RectTransform*>(&t)) rt->ApplyLayout();
-    for (Selectable* s : go.GetComponents<Selectable>())
-        if (s->isActiveAndEnabled()) s->UpdateTint();
-    for (Graphic* g : go.GetComponents<Graphic>())
-        if (g->enabled()) entries_.push_back({g, state, canvas});
-    for (Transform* child : t.children()) CollectTree(*child, state, canvas);
+    RectTransform* rt = RectTransform::Of(&t);
+    if (rt) rt->ApplyLayout();
+    GroupState state = parent;
+    for (const auto& owned : go.components()) {
+        Component& c = *owned;
+        const UiKinds& k = KindsOf(c);
+        if (!k.group) continue;
+        auto& g = static_cast<CanvasGroup&>(c);
+        if (!g.enabled()) continue;
+        if (g.ignoreParentGroups) {
+            state = GroupState{};
+            interactableAbove = true;
+        }
+        state.alpha *= g.alpha;
+        state.interactable = state.interactable && g.interactable;
+        state.blocksRaycasts = state.blocksRaycasts && g.blocksRaycasts;
+    }
+    for (const auto& owned : go.components()) {
+        Component& c = *owned;
+        const UiKinds& k = KindsOf(c);
+        if (k.selectable && c.enabled()) Tint(static_cast<Selectable&>(c), interactableAbove && state.interactable);
+        if (k.graphic && c.enabled()) entries_.push_back({static_cast<Graphic*>(&c), rt, state, canvas});
+    }
+    for (Transform* child : t.children()) CollectTree(*child, state, interactableAbove, canvas);
 }
 
 void UiSystem::UpdateLayout() {
+    RectTransform::LayoutPass pass;
     Collect();
 }
 
 Graphic* UiSystem::Raycast(glm::vec2 screen) {
+    RectTransform::LayoutPass pass;
     Collect();
     for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
         Graphic* g = it->graphic;
-        RectTransform* rt = g->rectTransform();
+        RectTransform* rt = it->rect;
         if (!g->raycastTarget || !it->group.blocksRaycasts || !rt) continue;
         glm::mat4 m = canvases_[it->canvas].worldToScreen * rt->localToWorldMatrix();
         if (ScreenRectContains(m, rt->rect(), screen)) return g;
@@ -138,10 +217,12 @@ void UiSystem::DispatchUiEvents() {
         if (Selectable* p = pressed_.get()) p->SetPressed(false);
         pressed_.reset();
     }
-    if (Input::GetMouseButtonDown())
+    if (Input::GetMouseButtonDown()) {
         HandlePress(Input::mousePosition());
-    else
+    } else {
+        RectTransform::LayoutPass pass;
         Collect();
+    }
     if (InputField* f = focused_.get()) Engine::Guard("InputField", [f] { f->ProcessTyping(); });
 }
 
@@ -203,11 +284,13 @@ void UiSystem::ForgetDeadSprites() {
 }
 
 void UiSystem::DrawOverlay() {
+    // Drawing changes no layout: every rectangle is computed once for the whole pass.
+    RectTransform::LayoutPass pass;
     Collect();
     UiMeshBatch batch(draw_);
     FrameStats stats;
     for (const Entry& e : entries_) {
-        RectTransform* rt = e.graphic->rectTransform();
+        RectTransform* rt = e.rect;
         if (!rt) continue;
         const CanvasPass& pass = canvases_[e.canvas];
         Color tint = e.graphic->controlTint();

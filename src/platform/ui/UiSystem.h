@@ -12,6 +12,7 @@
 namespace platform {
 
 class Canvas;
+class RectTransform;
 class Graphic;
 class InputField;
 class Selectable;
@@ -69,6 +70,7 @@ public:
 private:
     struct Entry {
         Graphic* graphic;
+        RectTransform* rect;  // the graphic's element (null: a graphic on a plain Transform)
         GroupState group;
         size_t canvas;
     };
@@ -79,7 +81,8 @@ private:
     };
     void Bind();
     void Collect();
-    void CollectTree(Transform& t, const GroupState& parent, size_t canvas);
+    /// `interactableAbove`: whether the groups above the canvas (and any reset below it) let controls work.
+    void CollectTree(Transform& t, const GroupState& parent, bool interactableAbove, size_t canvas);
     void HandlePress(glm::vec2 screen);
     void DrawCaret(UiMeshBatch& batch);
     void ForgetDeadSprites();
