@@ -331,4 +331,33 @@ TEST(NailPinned, TwoEnemiesInARowAreKilledCarriedAndPinnedToTheWall) {
               GameObject::Find("Back")->transform().Find("Spine")->position().z);
 }
 
+/// The armoured rig: a vest that takes two nails, then gives way to the third.
+TEST(NailArmouredRig, TwoNailsBounceOffTheVestAndTheThirdKills) {
+    GameHarness h;
+    ASSERT_TRUE(h.LoadScene(GameHarness::Fixture("nail/characters.json").string()));
+    h.Step();
+    GameObject* root = GameObject::Find("Armoured");
+    EnemyController* enemy = root->GetComponent<EnemyController>();
+    enemy->InitEnemy(nullptr);
+    GameObject* spine = &root->transform().Find("Spine")->gameObject();
+    NailVolley* volley = GameObject::Find("Volley")->GetComponent<NailVolley>();
+    const glm::vec3 chest = spine->transform().position() + glm::vec3(0, 0.8f, 0);
+    struct Shot {
+        bool bounces;
+        bool armourLeft;
+    };
+    for (const Shot& shot : {Shot{true, true}, Shot{true, false}, Shot{false, false}}) {
+        GameObject* fired = volley->Fire(chest - glm::vec3(0, 0, 12), chest + glm::vec3(0, 0, 30));
+        NailController* nail = fired->GetComponent<NailController>();
+        h.StepSeconds(0.5f);
+        EXPECT_EQ(!nail->rbComp->isKinematic(), shot.bounces);
+        EXPECT_EQ(enemy->active, shot.bounces);
+        EXPECT_EQ(spine->GetComponent<EnemyArmor>() != nullptr, shot.armourLeft);
+        h.StepSeconds(0.5f);
+    }
+    // the vest burst into its pieces
+    GameObject* pieces = &spine->transform().Find("Vest/Pieces")->gameObject();
+    EXPECT_TRUE(pieces->activeInHierarchy());
+}
+
 }  // namespace
