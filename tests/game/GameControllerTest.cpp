@@ -8,6 +8,8 @@
 #include "game/DataKS.h"
 #include "game/GameData.h"
 #include "game/SaveFile.h"
+#include "screens/LoseController.h"
+#include "screens/WinBonusController.h"
 #include "level/ThemeSwitcher.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -408,4 +410,42 @@ TEST(GameControllerLifecycle, TheLevelEnemyAndPlayerClocksFollowTheGameClock) {
     EXPECT_FLOAT_EQ(clocks.TimeScale("Player"), 0.5f);
     EXPECT_FLOAT_EQ(clocks.TimeScale("Enemy"), 1);
     EXPECT_EQ(controller.GetLevelClock(), clocks.Find("Level"));
+}
+
+TEST(GameControllerEnd, AWinOpensTheWinBonusScreenWithOrWithoutTheInterstitialGate) {
+    struct Case {
+        int level;
+        bool beforeWin, noAds;
+    };
+    const Case cases[] = {{1, false, false}, {1, true, false}, {4, true, false}, {4, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level) + (c.beforeWin ? " gate" : "") + (c.noAds ? " no ads" : ""));
+        GameHarness h;
+        GameController& controller = Boot(h);
+        controller.interstitialBeforeWin = c.beforeWin;
+        controller.noAds = c.noAds;
+        controller.LoadLevel(c.level);
+        FinishLoad(h);
+        ASSERT_TRUE(controller.winMenu);
+        EXPECT_FALSE(controller.winMenu->gameObject().activeSelf()) << "hidden by the scene set-up";
+        controller.Win();
+        EXPECT_TRUE(controller.winMenu->gameObject().activeSelf());
+        EXPECT_FALSE(controller.loseMenu->gameObject().activeSelf());
+    }
+}
+
+TEST(GameControllerEnd, AFailOpensTheLoseScreen) {
+    GameHarness h;
+    GameController& controller = Boot(h);
+    controller.LoadLevel(2);
+    FinishLoad(h);
+    ASSERT_TRUE(controller.loseMenu);
+    controller.Fail();
+    EXPECT_TRUE(controller.loseMenu->gameObject().activeSelf());
+    EXPECT_FALSE(controller.winMenu->gameObject().activeSelf());
+    EXPECT_EQ(GameData::level, 2);
+    controller.RestartGame();
+    FinishLoad(h);
+    EXPECT_FALSE(controller.loseMenu->gameObject().activeSelf()) << "the restarted level hides it again";
+    EXPECT_FALSE(controller.gameOver);
 }
