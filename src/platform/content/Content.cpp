@@ -53,6 +53,29 @@ public:
     int depth = 0;  // of the object being built; 1 for a root
 };
 
+// The library's message without its "[json.exception.type_error.302] " tag.
+std::string Reason(const std::exception& e) {
+    std::string what = e.what();
+    if (what.rfind("[json.exception.", 0) == 0)
+        if (size_t end = what.find("] "); end != std::string::npos) what.erase(0, end + 2);
+    return what;
+}
+
+// A reader that trips over a value it did not expect must not take the program down: the fault
+// becomes a content error at the place being read, like every other.
+template <class F>
+bool Guarded(LoadContext& ctx, const std::string& path, F&& read) {
+    try {
+        read();
+        return true;
+    } catch (const Json::exception& e) {
+        ctx.Error(path, "a value of an unexpected kind (" + Reason(e) + ")");
+    } catch (const std::exception& e) {
+        ctx.Error(path, "cannot be loaded: " + Reason(e));
+    }
+    return false;
+}
+
 std::optional<Json> ParseFile(const fs::path& file, std::vector<std::string>& errors) {
     std::string error;
     auto doc = ReadJsonFile(file, error, JsonRoot::Object, kMaxContentJsonBytes);
@@ -92,7 +115,7 @@ void LoadComponentFields(Component& c, const TypeInfo& info, const Json& j, Buil
             ctx.Error(path + "/" + key, "unknown field of " + info.name);
             continue;
         }
-        f->load(self, *it, ctx, path + "/" + key);
+        Guarded(ctx, path + "/" + key, [&] { f->load(self, *it, ctx, path + "/" + key); });
     }
 }
 
@@ -329,7 +352,10 @@ bool BuildFile(const Json& doc, const fs::path& file, Scene& scene, BuildContext
         if (it.key() != "name" && it.key() != "objects") ctx.Error("/" + it.key(), "unknown key of a scene");
     if (doc.contains("name") && !doc["name"].is_string()) ctx.Error("/name", "expected a text");
     ctx.depth = 1;
-    for (size_t i = 0; i < objects->size(); ++i) BuildObject((*objects)[i], nullptr, ctx, "/objects/" + std::to_string(i));
+    for (size_t i = 0; i < objects->size(); ++i) {
+        std::string path = "/objects/" + std::to_string(i);
+        Guarded(ctx, path, [&] { BuildObject((*objects)[i], nullptr, ctx, path); });
+    }
     ResolveAll(ctx);
     if (ctx.errors.empty()) return true;
     for (auto& r : ctx.roots)
@@ -398,7 +424,8 @@ void LoadJsonAssets(const fs::path& file, std::vector<std::string>& errors, std:
             continue;
         }
         ctx.references.clear();
-        std::unique_ptr<Asset> asset = it->second(a, ctx, path);
+        std::unique_ptr<Asset> asset;
+        Guarded(ctx, path, [&] { asset = it->second(a, ctx, path); });
         // A refused asset is gone, and with it the fields its references would write into.
         if (!asset) continue;
         int definition = AddAsset(a["name"].get<std::string>(), std::move(asset), ctx.file + ": " + path);
@@ -422,7 +449,12 @@ void LoadAssetFolder(const fs::path& root, std::vector<std::string>& errors, boo
         auto it = S().fileLoaders.find(f.extension().string());
         if (it == S().fileLoaders.end()) continue;
         std::string error;
-        std::unique_ptr<Asset> asset = it->second(f, error);
+        std::unique_ptr<Asset> asset;
+        try {
+            asset = it->second(f, error);
+        } catch (const std::exception& e) {
+            error = Reason(e);
+        }
         if (!asset) {
             errors.push_back(f.string() + ": " + (error.empty() ? "cannot be loaded" : error));
             continue;
