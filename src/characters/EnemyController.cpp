@@ -155,11 +155,11 @@ void EnemyController::_CharacterHit() {
     GameController* game = GameController::instance.get();
     if (game) game->KilledEnemy();
     const platform::Ref<platform::GameObject>& fx = headshot ? headshotFx : dieFx;
-    if (headshot && game) game->Headshot();
     if (platform::GameObject* templ = fx.get()) {
         glm::vec3 at = transform().position() + kFxHeight * transform().up();
         platform::Instantiate(*templ, at, glm::quat(1, 0, 0, 0))->SetActive(true);
     }
+    if (headshot && game) game->Headshot();
     active = false;
     if (game) game->ActivateHitEffect();
     if (platform::Timeline* timeline = timeComp.get()) timeline->SetGlobalClockKey(CharacterRagdoll::kLevelClock);
