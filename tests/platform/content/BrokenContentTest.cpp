@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "platform/content/Content.h"
+#include "platform/core/Json.h"
 #include "platform/core/GameObject.h"
 #include "platform/testing/Harness.h"
 
@@ -158,6 +159,19 @@ TEST_F(ContentFolder, ARefusedAssetLeavesNoReferenceBehindToResolve) {
     auto errors = Validate();
     EXPECT_TRUE(Contains(errors, "a.json: /assets/0/colour")) << Lines(errors);
     EXPECT_EQ(errors.size(), 1u) << Lines(errors);
+}
+
+TEST_F(ContentFolder, ALoaderThatTripsOverAnUnexpectedValueGivesAnErrorNotAnAbort) {
+    // As a careless loader would be written: it takes the type of "label" for granted.
+    Content::RegisterJsonAsset("CarelessLabel", [](const Json& j, LoadContext&, const std::string&) {
+        j.at("label").get<std::string>();
+        return std::unique_ptr<Asset>();
+    });
+    WriteText(root / "assets/a.json", R"({"assets": [{"type": "CarelessLabel", "name": "x", "label": {"no": 1}}]})");
+    auto errors = Validate();
+    EXPECT_TRUE(Contains(errors, "a.json: /assets/0: a value of an unexpected kind (type must be string, but is object)"))
+        << Lines(errors);
+    EXPECT_FALSE(Content::LoadAll().empty()) << "the run refuses it the same way";
 }
 
 TEST_F(ContentFolder, ValuesThatLoadButMakeNoSenseAreWarningsNotErrors) {
