@@ -374,7 +374,8 @@ bool GameController::GetRandWeaponLock() {
     }
     const int n = static_cast<int>(locked.size());
     int32_t pick = locked[static_cast<size_t>(platform::Random::Range(0, n))];
-    while (tryWeaponId != kNoTryWeapon && pick == tryWeaponId) pick = locked[static_cast<size_t>(platform::Random::Range(0, n))];
+    while (tryWeaponId != kNoTryWeapon && pick == tryWeaponId)
+        pick = locked[static_cast<size_t>(platform::Random::Range(0, n))];
     tryWeaponId = pick;
     return true;
 }
@@ -388,7 +389,8 @@ void GameController::ShowTryIcon() {
     }
     const auto index = static_cast<size_t>(tryWeaponId);
     if (index >= catalogue->uiImage.size()) {
-        platform::Log::Warning("GameController: the weapon catalogue has no icon for weapon " + std::to_string(tryWeaponId));
+        platform::Log::Warning("GameController: the weapon catalogue has no icon for weapon " +
+                               std::to_string(tryWeaponId));
         return;
     }
     image->sprite = catalogue->uiImage[index];
@@ -412,8 +414,7 @@ void GameController::PlayTriedWeapon() {
     const WeaponsData* catalogue = data.get();
     if (weapons && catalogue && tryWeaponId >= 0 && tryWeaponId < catalogue->count())
         weapons->ConfirmWeapon(catalogue->getId(tryWeaponId));
-    else
-        platform::Log::Warning("GameController: no weapon manager or catalogue to lend the offered weapon");
+    else platform::Log::Warning("GameController: no weapon manager or catalogue to lend the offered weapon");
     SetShown(tryPanel.get(), false);
     SetShown(ObjectOf(tryCancel), false);
 }
@@ -517,7 +518,8 @@ void GameController::OnDisable() {
     CancelInvoke();
     StopAllRoutines();
     hitEffectRoutine_ = 0;
-    if (sceneLoadedListener_ != 0 && platform::Engine::exists()) platform::SceneManager::RemoveSceneLoaded(sceneLoadedListener_);
+    if (sceneLoadedListener_ != 0 && platform::Engine::exists())
+        platform::SceneManager::RemoveSceneLoaded(sceneLoadedListener_);
     sceneLoadedListener_ = 0;
     platform::Vibration::Cancel();
 }

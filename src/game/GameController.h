@@ -74,20 +74,20 @@ public:
     platform::Ref<platform::GameObject> upgradeTabs;
     platform::Ref<platform::GameObject> cheatMenu;
 
-    bool doMirror = false;  ///< whether the scene being loaded is mirrored (decided by LoadLevel)
+    bool doMirror = false;            ///< whether the scene being loaded is mirrored (decided by LoadLevel)
     platform::Ref<WeaponsData> data;  ///< the weapon catalogue
-    int32_t MaxLevel = 31;  ///< level scenes at build indices 1..MaxLevel; must be above 5
+    int32_t MaxLevel = 31;            ///< level scenes at build indices 1..MaxLevel; must be above 5
 
     // Per level.
-    bool gameStarted = false;  ///< from the start tap until the next scene load or restart
-    bool gameOver = false;     ///< set by the first Win or Fail of a level
-    int32_t overrideTheme = -1;  ///< -1: the theme follows the level
-    std::string version;         ///< the application's version, read when enabled
-    bool askRating = false;      ///< the stored "gameVersion" differs from `version`
-    float shootNum = 0;          ///< taps that reached the gun in this level
-    float headShoot = 0;         ///< headshots in this level
+    bool gameStarted = false;                           ///< from the start tap until the next scene load or restart
+    bool gameOver = false;                              ///< set by the first Win or Fail of a level
+    int32_t overrideTheme = -1;                         ///< -1: the theme follows the level
+    std::string version;                                ///< the application's version, read when enabled
+    bool askRating = false;                             ///< the stored "gameVersion" differs from `version`
+    float shootNum = 0;                                 ///< taps that reached the gun in this level
+    float headShoot = 0;                                ///< headshots in this level
     std::vector<platform::Ref<EnemyController>> enemy;  ///< the level's enemies, collected at scene set-up
-    bool Upreport = false;       ///< "app_home_show" was reported in this process
+    bool Upreport = false;                              ///< "app_home_show" was reported in this process
 
     // Level flow.
     /// Loads the scene for level `lvl`: negative numbers wrap (and are logged), numbers from MaxLevel on

@@ -15,9 +15,7 @@ constexpr const char* kBootScene = "Init";
 constexpr int kTargetFrameRate = 60;
 }  // namespace
 
-void Init::RegisterMethods(platform::Methods<Init>& m) {
-    m.Add("ContinueToMainMenu", &Init::ContinueToMainMenu);
-}
+void Init::RegisterMethods(platform::Methods<Init>& m) { m.Add("ContinueToMainMenu", &Init::ContinueToMainMenu); }
 
 void Init::Awake() {
     platform::Time::SetTargetFrameRate(kTargetFrameRate);

@@ -11,7 +11,7 @@ class AdaptQuality : public platform::Behaviour {
 public:
     static void RegisterFields(platform::Fields<AdaptQuality>& f);
 
-    float averageFPS = 0;     ///< mean frame rate of the current window
+    float averageFPS = 0;      ///< mean frame rate of the current window
     int32_t qualityCheck = 0;  ///< frames measured in the current window
     int32_t maxQualityCheck = 5;
     int32_t warmup = 5;  ///< full-scale windows left before the next reduced one

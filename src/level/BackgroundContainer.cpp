@@ -7,7 +7,7 @@ const platform::Color& BackgroundContainer::ForTheme(int theme) const {
 }
 
 std::unique_ptr<platform::Asset> BackgroundContainer::Load(const platform::Json& j, platform::LoadContext& ctx,
-                                              const std::string& path) {
+                                                           const std::string& path) {
     auto container = std::make_unique<BackgroundContainer>();
     if (!LoadThemeList(j, "BackgroundContainer", "colors", container->colors, ctx, path)) return nullptr;
     return container;

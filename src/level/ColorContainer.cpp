@@ -7,7 +7,7 @@ const platform::Color& ColorContainer::ForTheme(int theme) const {
 }
 
 std::unique_ptr<platform::Asset> ColorContainer::Load(const platform::Json& j, platform::LoadContext& ctx,
-                                              const std::string& path) {
+                                                      const std::string& path) {
     auto container = std::make_unique<ColorContainer>();
     if (!LoadThemeList(j, "ColorContainer", "colors", container->colors, ctx, path)) return nullptr;
     return container;

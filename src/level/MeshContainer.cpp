@@ -7,7 +7,7 @@ const platform::Ref<platform::Mesh>& MeshContainer::ForTheme(int theme) const {
 }
 
 std::unique_ptr<platform::Asset> MeshContainer::Load(const platform::Json& j, platform::LoadContext& ctx,
-                                              const std::string& path) {
+                                                     const std::string& path) {
     auto container = std::make_unique<MeshContainer>();
     if (!LoadThemeList(j, "MeshContainer", "geometry", container->geometry, ctx, path)) return nullptr;
     return container;

@@ -1,7 +1,7 @@
 #pragma once
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
-#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "platform/core/Fields.h"

@@ -1,22 +1,21 @@
-#include "game/GameController.h"
-
 #include <gtest/gtest.h>
 
 #include "FlowTestSupport.h"
 #include "GameHarness.h"
 #include "characters/EnemyController.h"
 #include "game/DataKS.h"
+#include "game/GameController.h"
 #include "game/GameData.h"
 #include "game/SaveFile.h"
-#include "screens/LoseController.h"
-#include "screens/WinBonusController.h"
 #include "level/ThemeSwitcher.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Scene.h"
 #include "platform/core/Prefs.h"
+#include "platform/core/Scene.h"
 #include "platform/input/Input.h"
 #include "platform/sdk/PublisherCore.h"
 #include "platform/time/Clocks.h"
+#include "screens/LoseController.h"
+#include "screens/WinBonusController.h"
 
 using gametest::GameHarness;
 using platform::GameObject;
@@ -44,10 +43,11 @@ struct LevelCase {
 TEST(GameControllerLevels, EachLevelNumberLoadsItsSceneWithItsMirroringAndTheme) {
     const LevelCase cases[] = {
         {-1, 31, false, 1, 30},  // wraps to the last level
-        {0, 1, false, 0, 0},     {4, 5, false, 0, 4},   {5, 6, false, 1, 5},   {29, 30, false, 0, 29},
-        {30, 31, false, 1, 30},  {31, 6, true, 1, 31},  // the first lap after the last scene is mirrored
-        {35, 10, true, 1, 35},   {40, 15, true, 2, 40}, {56, 31, true, 1, 56},
-        {57, 6, false, 1, 57},   // the second lap is not
+        {0, 1, false, 0, 0},    {4, 5, false, 0, 4},
+        {5, 6, false, 1, 5},    {29, 30, false, 0, 29},
+        {30, 31, false, 1, 30}, {31, 6, true, 1, 31},  // the first lap after the last scene is mirrored
+        {35, 10, true, 1, 35},  {40, 15, true, 2, 40},
+        {56, 31, true, 1, 56},  {57, 6, false, 1, 57},  // the second lap is not
         {83, 6, true, 1, 83},
     };
     for (const LevelCase& c : cases) {
@@ -91,8 +91,8 @@ TEST(GameControllerLevels, SceneChoiceMatchesTheWrapRuleForOtherSceneCounts) {
         int level, maxLevel, scene;
         bool mirror;
     };
-    const Case cases[] = {{9, 10, 9, false}, {10, 10, 5, true}, {14, 10, 9, true}, {15, 10, 5, false}, {6, 6, 5, true},
-                          {7, 6, 5, false}};
+    const Case cases[] = {{9, 10, 9, false},  {10, 10, 5, true}, {14, 10, 9, true},
+                          {15, 10, 5, false}, {6, 6, 5, true},   {7, 6, 5, false}};
     for (const Case& c : cases) {
         GameController::SceneChoice s = GameController::ChooseScene(c.level, c.maxLevel);
         EXPECT_EQ(s.sceneLevel, c.scene) << c.level << " of " << c.maxLevel;
@@ -157,9 +157,9 @@ TEST(GameControllerMirror, OnlyTaggedObjectsAndPathRootsAreFlipped) {
         float x;
     };
     const Case cases[] = {
-        {"Prop", -2},          {"Thug", -1},           {"Hostage", -1},  {"PathRoot", -1},
-        {"PathRoot/Node", 1},  // a path node under its root follows the root's flip
-        {"Player", 1},         {"Sun", 1},             {"Walls/Crate", -1.5f},
+        {"Prop", -2},     {"Thug", -1},         {"Hostage", -1},
+        {"PathRoot", -1}, {"PathRoot/Node", 1},  // a path node under its root follows the root's flip
+        {"Player", 1},    {"Sun", 1},           {"Walls/Crate", -1.5f},
     };
     for (const Case& c : cases) {
         GameObject* go = GameObject::Find(c.path);

@@ -1,5 +1,3 @@
-#include "game/Init.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +8,7 @@
 #include "game/DataKS.h"
 #include "game/GameController.h"
 #include "game/GameData.h"
+#include "game/Init.h"
 #include "game/SaveFile.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/core/GameObject.h"

@@ -8,12 +8,12 @@
 #include "economy/ShopController.h"
 #include "game/GameController.h"
 #include "game/GameData.h"
-#include "services/DNZQManager.h"
 #include "platform/sdk/PublisherAds.h"
 #include "platform/sdk/PublisherCore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "services/DNZQManager.h"
 
 using gametest::GameHarness;
 using platform::GameObject;

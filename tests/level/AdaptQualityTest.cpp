@@ -1,5 +1,3 @@
-#include "level/AdaptQuality.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include "GameHarness.h"
+#include "level/AdaptQuality.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Screen.h"
 
@@ -74,7 +73,8 @@ TEST_F(AdaptQualityTest, AFastGameStaysAtFullScaleAndRecoversItsWarmup) {
 }
 
 TEST_F(AdaptQualityTest, FrameTimesThatAreNotPositiveNumbersAreLeftOut) {
-    const float bad[] = {0.0f, -0.016f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()};
+    const float bad[] = {0.0f, -0.016f, std::numeric_limits<float>::infinity(),
+                         std::numeric_limits<float>::quiet_NaN()};
     adapter->Measure(1.0f / 40);
     for (float dt : bad) adapter->Measure(dt);
     EXPECT_EQ(adapter->qualityCheck, 1);

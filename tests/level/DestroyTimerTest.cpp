@@ -1,8 +1,7 @@
-#include "level/DestroyTimer.h"
-
 #include <gtest/gtest.h>
 
 #include "GameHarness.h"
+#include "level/DestroyTimer.h"
 #include "platform/core/GameObject.h"
 
 using gametest::GameHarness;

@@ -1,5 +1,3 @@
-#include "level/ThemeSwitcher.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,6 +7,7 @@
 
 #include "GameHarness.h"
 #include "level/BackgroundContainer.h"
+#include "level/ThemeSwitcher.h"
 #include "platform/content/Content.h"
 #include "platform/core/Asset.h"
 #include "platform/core/GameObject.h"
@@ -30,9 +29,7 @@ protected:
     Material* NewMaterial(const std::string& name) {
         return AssetRegistry::Get().Add("test-" + name, std::make_unique<Material>());
     }
-    Mesh* NewMesh(const std::string& name) {
-        return AssetRegistry::Get().Add("test-" + name, platform::Meshes::Box());
-    }
+    Mesh* NewMesh(const std::string& name) { return AssetRegistry::Get().Add("test-" + name, platform::Meshes::Box()); }
     MaterialContainer* Materials(int count) {
         auto c = std::make_unique<MaterialContainer>();
         for (int i = 0; i < count; ++i) c->materials.emplace_back(NewMaterial("m" + std::to_string(i)));
