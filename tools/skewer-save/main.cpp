@@ -47,6 +47,8 @@ int Dump(const std::string& file, const std::string& library) {
     SaveFile::Loaded loaded = SaveFile::Read(file, library);
     if (!loaded.record) return Fail(loaded.error);
     std::cout << ToJson(*loaded.record);
+    // Output into a full disk or a closed pipe is a failure, not a dump.
+    if (!std::cout.flush()) return Fail("cannot write the dump of " + file + " to standard output");
     return 0;
 }
 

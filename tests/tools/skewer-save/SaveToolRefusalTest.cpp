@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
 
 #include "SaveTestSupport.h"
 #include "game/DataKS.h"
@@ -110,4 +113,16 @@ TEST_F(SaveToolRefusal, TheLargestSaveItWritesIsOneItsDumpReads) {
     ASSERT_EQ(w.exitCode, 0) << w.err;
     auto d = RunProgram({SKEWER_SAVE_TOOL, "dump", out.string()});
     EXPECT_EQ(d.exitCode, 0) << d.err;
+}
+
+TEST_F(SaveToolRefusal, ADumpThatCannotBeWrittenOutFails) {
+    const fs::path input = At("in.json");
+    WriteBytes(input, Record());
+    const fs::path save = At("save.dat");
+    ASSERT_EQ(RunProgram({SKEWER_SAVE_TOOL, "write", input.string(), save.string()}).exitCode, 0);
+    // /dev/full refuses every write with "no space left", as a full disk does.
+    std::string command = std::string("'") + SKEWER_SAVE_TOOL + "' dump '" + save.string() + "' >/dev/full 2>/dev/null";
+    int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
 }
