@@ -381,3 +381,22 @@ TEST_F(WinBonus, APreviewShowsEachStageSettled) {
         platform::DestroyImmediate(root);
     }
 }
+
+TEST(WinBonusVideos, WithoutAnExtraProgressVideoOnlyTheNoThanksLeadsOn) {
+    ScreenWorld w;
+    platform::PublisherCore::SetChannelOverride("vivo");
+    ASSERT_TRUE(platform::SetAdsOverride("none"));
+    screentest::UseCatalogue(5);
+    GameData::weaponsUnlocked = {0};
+    GameData::weaponProgression = 0;
+    GameObject* root = w.Spawn("ui-winbonus", false);
+    auto* bonus = root->GetComponent<WinBonusController>();
+    bonus->ResetIU();
+    root->SetActive(true);
+    w.h.StepSeconds(1.6f);
+    EXPECT_FALSE(bonus->extraProgressButton->gameObject().activeInHierarchy()) << "no video, no offer";
+    w.TapAt(root, "ProgressStage/NoThanks");
+    w.h.StepSeconds(0.5f);
+    EXPECT_TRUE(bonus->coinsStage->activeInHierarchy());
+    EXPECT_NEAR(GameData::weaponProgression, 0.5f, 1e-6f);
+}
