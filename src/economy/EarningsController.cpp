@@ -66,12 +66,12 @@ void EarningsController::RegisterMethods(platform::Methods<EarningsController>& 
 
 bool EarningsController::hasOfflineEarnings() const {
     if (GameData::level == 0) return false;
-    int32_t elapsed = SecondsSinceEpoch() - GameData::earningsTime;
+    int32_t elapsed = WrappedDifference(SecondsSinceEpoch(), GameData::earningsTime);
     return elapsed >= earningsCooldown;
 }
 
 int32_t EarningsController::getEarningsValue() const {
-    int32_t elapsed = SecondsSinceEpoch() - GameData::earningsTime;
+    int32_t elapsed = WrappedDifference(SecondsSinceEpoch(), GameData::earningsTime);
     // Single precision on purpose: the amounts players have always been paid come from it.
     float perMinute = static_cast<float>(GameData::upgradeOffline + 3);
     float amount = static_cast<float>(elapsed) / 60.0f * perMinute;
@@ -155,7 +155,7 @@ void EarningsController::doNormalCoins() {
     Play("extracoins", 0.9f, 0.4f);
     SetButtonsInteractable(false);
     waitingForAd_ = false;
-    GameData::coins += normalCoins;
+    GameData::coins = WrappedSum(GameData::coins, normalCoins);
     ResetOfflineTimer();
     Collected(collectButton.get());
 }
@@ -173,7 +173,7 @@ void EarningsController::doTripleCoins() {
         EarningsController* c = self.get();
         if (!c) return;
         c->waitingForAd_ = false;
-        GameData::coins += c->tripledCoins;
+        GameData::coins = WrappedSum(GameData::coins, c->tripledCoins);
         c->ResetOfflineTimer();
         Play("extracoins", 1, 1);
         c->Collected(c->rvButton.get());

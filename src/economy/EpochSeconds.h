@@ -9,3 +9,14 @@ int32_t SecondsSinceEpoch();
 
 /// For tests and the gallery: makes SecondsSinceEpoch() answer `seconds` until cleared with nullopt.
 void SetEpochSecondsOverride(std::optional<int64_t> seconds);
+
+/// `a - b` wrapped to 32 bits, as the saved int32 fields have always been subtracted; a saved
+/// moment far in the past or future gives a wrong difference, never undefined behaviour.
+inline int32_t WrappedDifference(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<int64_t>(a) - static_cast<int64_t>(b));
+}
+
+/// `a + b` wrapped to 32 bits, as coin totals have always been added.
+inline int32_t WrappedSum(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<int64_t>(a) + static_cast<int64_t>(b));
+}

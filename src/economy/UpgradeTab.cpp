@@ -142,7 +142,7 @@ void UpgradeTab::DoAdUpgrade() {
 }
 
 bool UpgradeTab::canShowAd() {
-    return SecondsSinceEpoch() - rvTimer >= rvCooldown;
+    return WrappedDifference(SecondsSinceEpoch(), rvTimer) >= rvCooldown;
 }
 
 void UpgradeTab::ResetAdTimer() {

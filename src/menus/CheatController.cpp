@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "economy/EpochSeconds.h"
 #include "game/GameController.h"
 #include "game/GameData.h"
 #include "level/ThemeSwitcher.h"
@@ -247,7 +248,7 @@ void CheatController::SwitchAds() {
 void CheatController::AddCoins() {
     int32_t amount = 0;
     if (!coinInput || !ParseWholeNumber(coinInput->text(), amount)) return;
-    GameData::coins += amount;
+    GameData::coins = WrappedSum(GameData::coins, amount);
     CoinCounter::UpdateCoins();
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "../menus/MenuTestSupport.h"
 #include "game/GameController.h"
 #include "game/GameData.h"
@@ -150,4 +152,18 @@ TEST(OfflineEarnings, ANewGameStartsTheTimerAtItsFirstLevelScene) {
     LoadMenus(h);
     EXPECT_EQ(GameData::earningsTime, kNow);
     EXPECT_FALSE(Shown("Earnings"));
+}
+
+TEST(OfflineEarnings, ASavedMomentAtTheEndsOfTheIntegerRangeIsHandledWithoutFault) {
+    for (int32_t saved : {std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()}) {
+        SCOPED_TRACE(saved);
+        MenuHarness h;
+        ProgressedPlayer(h);
+        GameData::earningsTime = saved;
+        LoadMenus(h);
+        // The difference wraps as a 32-bit subtraction does: far past and far future both come out
+        // as a negative time away here, so nothing is offered and nothing is paid.
+        EXPECT_FALSE(Shown("Earnings"));
+        EXPECT_EQ(GameData::coins, 0);
+    }
 }
