@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr float kSpread = 300;   // UI world units: the random part of a coin's resting distance
+constexpr float kSpread = 300;  // UI world units: the random part of a coin's resting distance
 constexpr float kMinDistance = 100;
 
 glm::vec3 RandomFanOut() {
@@ -26,9 +26,7 @@ void CoinFountain::RegisterFields(platform::Fields<CoinFountain>& f) {
     f.Add("coinTemplate", &CoinFountain::coinTemplate);
 }
 
-void CoinFountain::OnEnable() {
-    SpawnCoins(kCoinsPerShow);
-}
+void CoinFountain::OnEnable() { SpawnCoins(kCoinsPerShow); }
 
 void CoinFountain::SpawnCoins(int amount) {
     platform::GameObject* tmpl = coinTemplate.get();

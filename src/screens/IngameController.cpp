@@ -1,15 +1,15 @@
 #include "screens/IngameController.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <string>
 
-#include <fmt/format.h>
-
+#include "game/GameController.h"
 #include "game/GameData.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
-#include "game/GameController.h"
 #include "player/PlayerController.h"
 
 using Kestrove::Ease;
@@ -57,9 +57,7 @@ void IngameController::RegisterMethods(platform::Methods<IngameController>& m) {
     m.Add("ResetUI", &IngameController::ResetUI);
 }
 
-void IngameController::Awake() {
-    ShowLevelNumbers();
-}
+void IngameController::Awake() { ShowLevelNumbers(); }
 
 void IngameController::ResetUI() {
     ShowLevelNumbers();
@@ -161,9 +159,8 @@ void IngameController::makeHeadShotTween() {
         .SetTime(kHeadshotPopSeconds)
         .SetStart(0)
         .SetEnd(1)
-        .SetOnUpdate([self](float v, float) {
-            SetUniformScale(self->HeadshotTransform.get(), kPopScale - (kPopScale - 1) * v);
-        })
+        .SetOnUpdate(
+            [self](float v, float) { SetUniformScale(self->HeadshotTransform.get(), kPopScale - (kPopScale - 1) * v); })
         .SetOnComplete([self] { self->StartHeadshotFade(); });
 }
 
@@ -184,6 +181,4 @@ void IngameController::StartHeadshotFade() {
         });
 }
 
-void RegisterIngameController() {
-    platform::TypeRegistry::Get().Register<IngameController>("IngameController");
-}
+void RegisterIngameController() { platform::TypeRegistry::Get().Register<IngameController>("IngameController"); }

@@ -66,10 +66,8 @@ void LoseController::RetryLevel() {
     if (GameController* gc = GameController::instance.get()) gc->RestartGame();
     gameObject().SetActive(false);
     screens::SoundAndPulse();
-    platform::PublisherStats::Custom(
-        "self_InGame", {{"level", std::to_string(GameData::level)}, {"result", "0"}, {"again", "0"}});
+    platform::PublisherStats::Custom("self_InGame",
+                                     {{"level", std::to_string(GameData::level)}, {"result", "0"}, {"again", "0"}});
 }
 
-void RegisterLoseController() {
-    platform::TypeRegistry::Get().Register<LoseController>("LoseController");
-}
+void RegisterLoseController() { platform::TypeRegistry::Get().Register<LoseController>("LoseController"); }

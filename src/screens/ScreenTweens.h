@@ -16,8 +16,7 @@ namespace screens {
 
 /// A tween on scaled game time. `curve` is used only with Ease::Custom.
 std::shared_ptr<Kestrove::Tween> Animate(Kestrove::Ease ease, float delay, float seconds, float from, float to,
-                                         std::function<void(float)> update,
-                                         std::function<void()> complete = {},
+                                         std::function<void(float)> update, std::function<void()> complete = {},
                                          const platform::AnimationCurve* curve = nullptr);
 /// A tween used only for its completion after `seconds`.
 std::shared_ptr<Kestrove::Tween> After(float seconds, std::function<void()> complete);

@@ -1,12 +1,12 @@
 #include "screens/ScreenTypes.h"
 
 #include "effects/CoinFountain.h"
+#include "platform/ui/UiStyle.h"
 #include "screens/CoinCounter.h"
 #include "screens/IngameController.h"
 #include "screens/LoseController.h"
 #include "screens/WinBonusController.h"
 #include "screens/WinController.h"
-#include "platform/ui/UiStyle.h"
 
 void RegisterScreenTypes() {
     RegisterCoinCounter();

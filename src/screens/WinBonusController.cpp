@@ -1,11 +1,11 @@
 #include "screens/WinBonusController.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
-
-#include <fmt/format.h>
 
 #include "effects/CoinFountain.h"
 #include "game/GameController.h"
@@ -34,7 +34,7 @@ using screens::SetText;
 namespace {
 
 constexpr float kFullGauge = 0.98f;
-constexpr float kPointerSpeed = 0.8f;      // sweeps per second: a full sweep in 1.25 s
+constexpr float kPointerSpeed = 0.8f;          // sweeps per second: a full sweep in 1.25 s
 constexpr float kShineDegreesPerFrame = 0.2f;  // at 60 frames per second: 12 degrees a second
 
 WeaponsData* Catalogue() {
@@ -42,9 +42,7 @@ WeaponsData* Catalogue() {
     return wm ? wm->data.get() : nullptr;
 }
 
-std::string Percent(float fraction) {
-    return std::to_string(static_cast<int>(std::floor(fraction * 100))) + "%";
-}
+std::string Percent(float fraction) { return std::to_string(static_cast<int>(std::floor(fraction * 100))) + "%"; }
 
 float AlphaOf(const platform::Graphic* g) { return g ? g->color.a : 0.0f; }
 
@@ -124,7 +122,6 @@ void WinBonusController::RegisterMethods(platform::Methods<WinBonusController>& 
     m.Add("MultiplyReward", &WinBonusController::MultiplyReward);
     m.Add("ContinueGame", &WinBonusController::ContinueGame);
 }
-
 
 void WinBonusController::ResetIU() {
     BuildUnlockQueue();
@@ -298,8 +295,8 @@ void WinBonusController::ShowExtraProgress() {
     SetInteractable(extraProgressButton.get(), true);
     Ref<WinBonusController> self(this);
     Animate(Ease::OutQuad, 0, 0.2f, 0, 1, [self](float v) { SetAlpha(self->extraProgressButtonGroup.get(), v); });
-    auto t = Animate(Ease::OutQuad, 0.5f, 0.2f, 0, 1,
-                     [self](float v) { SetAlpha(self->progressNoThanksText.get(), v); });
+    auto t =
+        Animate(Ease::OutQuad, 0.5f, 0.2f, 0, 1, [self](float v) { SetAlpha(self->progressNoThanksText.get(), v); });
     t->SetOnStart([self] { SetShown(self->progressNoThanksButton.get(), true); });
 }
 
@@ -313,8 +310,7 @@ void WinBonusController::GiveExtraProgress() {
 }
 
 void WinBonusController::ExtraProgressEarned() {
-    if (DNZQManager* bridge = DNZQManager::instance.get())
-        bridge->OnTjCustom("ad_video_ready", "ad_pos", "fast_mfzs");
+    if (DNZQManager* bridge = DNZQManager::instance.get()) bridge->OnTjCustom("ad_video_ready", "ad_pos", "fast_mfzs");
     Ref<WinBonusController> self(this);
     FillGauge(0, 1.4f, [self] {
         self->unlockProgress += self->unlockStrength;
@@ -445,13 +441,9 @@ void WinBonusController::UnlockCurrent() {
         wm->SetWeapon(data->getId(currentUnlock), true);
 }
 
-void WinBonusController::CloseUnlock() {
-    CloseUnlockStage(true);
-}
+void WinBonusController::CloseUnlock() { CloseUnlockStage(true); }
 
-void WinBonusController::CloseWeaponUnlock() {
-    CloseUnlockStage(false);
-}
+void WinBonusController::CloseWeaponUnlock() { CloseUnlockStage(false); }
 
 void WinBonusController::CloseUnlockStage(bool withButtons) {
     const float shine = AlphaOf(shineImage.get());
@@ -570,8 +562,8 @@ void WinBonusController::ContinueGame() {
     if (!gc || !ads || gc->noAds || GameData::level < gc->interstitialStart || gc->interstitialBeforeWin) close();
     else ads->ShowInterstitial(close, false);
     GiveCoinReward(1);
-    platform::PublisherStats::Custom(
-        "self_InGame", {{"level", std::to_string(GameData::level)}, {"result", "1"}, {"again", "0"}});
+    platform::PublisherStats::Custom("self_InGame",
+                                     {{"level", std::to_string(GameData::level)}, {"result", "1"}, {"again", "0"}});
     DNZQManager* bridge = DNZQManager::instance.get();
     if (bridge && !bridge->GetChannel("oppo")) bridge->OnShowAdPlaque("level_win", GameData::level);
 }

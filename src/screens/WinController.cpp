@@ -44,8 +44,9 @@ void WinOpening::Play() const {
             screens::SetScale(b.get(), 1, 1);
         },
         elastic);
-    screens::Animate(Ease::OutQuad, 0.25f, 0.05f, 0, 1, [t](float v) { screens::SetScale(t.get(), 1, v); },
-                     [t] { screens::SetScale(t.get(), 1, 1); });
+    screens::Animate(
+        Ease::OutQuad, 0.25f, 0.05f, 0, 1, [t](float v) { screens::SetScale(t.get(), 1, v); },
+        [t] { screens::SetScale(t.get(), 1, 1); });
 }
 
 void WinController::OnEnable() {
@@ -56,8 +57,7 @@ void WinController::OnEnable() {
     screens::SetShown(ContinueButton.get(), false);
     Ref<WinController> self(this);
     auto grow = screens::Animate(
-        Ease::Custom, 0.7f, 0.7f, 0, 1,
-        [self](float v) { screens::SetScale(self->ContinueTransform.get(), v, v); },
+        Ease::Custom, 0.7f, 0.7f, 0, 1, [self](float v) { screens::SetScale(self->ContinueTransform.get(), v, v); },
         [self] { screens::SetScale(self->ContinueTransform.get(), 1, 1); }, &ElasticCurve);
     grow->SetOnStart([self] {
         screens::SetShown(self->ContinueButton.get(), true);
@@ -71,6 +71,4 @@ void WinController::ContinueGame() {
     gameObject().SetActive(false);
 }
 
-void RegisterWinController() {
-    platform::TypeRegistry::Get().Register<WinController>("WinController");
-}
+void RegisterWinController() { platform::TypeRegistry::Get().Register<WinController>("WinController"); }

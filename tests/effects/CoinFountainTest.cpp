@@ -1,6 +1,4 @@
 // Flying coins: how many, where they rest, where they land and when they ring.
-#include "effects/CoinFountain.h"
-
 #include <gtest/gtest.h>
 
 #include <glm/geometric.hpp>
@@ -8,6 +6,7 @@
 #include <memory>
 
 #include "GameHarness.h"
+#include "effects/CoinFountain.h"
 #include "effects/CoinParticle.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioSource.h"
@@ -65,9 +64,7 @@ protected:
         h.Step(1);
         platform::Audio::ClearPlayed();
     }
-    std::vector<CoinParticle*> Flying() const {
-        return fountain->gameObject().GetComponentsInChildren<CoinParticle>();
-    }
+    std::vector<CoinParticle*> Flying() const { return fountain->gameObject().GetComponentsInChildren<CoinParticle>(); }
 };
 
 }  // namespace

@@ -1,10 +1,9 @@
 // The HUD: level numbers, path progress, the combo banner's timing and the headshot banner.
-#include "screens/IngameController.h"
-
 #include <gtest/gtest.h>
 
 #include "ScreenTestSupport.h"
 #include "player/PlayerController.h"
+#include "screens/IngameController.h"
 
 using platform::GameObject;
 using screentest::ScreenWorld;

@@ -39,9 +39,8 @@ public:
         if (!h.LoadScene(gametest::GameHarness::Fixture("../screens/fixtures/screens.json").string()))
             throw std::runtime_error("the screens fixture scene did not load");
         h.Step(1);
-        loadedListener_ = platform::SceneManager::AddSceneLoaded([this](platform::Scene& s) {
-            loadedBuildIndices.push_back(s.buildIndex);
-        });
+        loadedListener_ = platform::SceneManager::AddSceneLoaded(
+            [this](platform::Scene& s) { loadedBuildIndices.push_back(s.buildIndex); });
         h.ClearLogs();
         platform::Audio::ClearPlayed();
         platform::Vibration::ClearRecord();

@@ -1,7 +1,5 @@
 // The house style: reading the sheet, giving elements their role's look, and saying clearly what
 // is wrong with a sheet or a role.
-#include "platform/ui/UiStyle.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +9,7 @@
 #include "platform/core/Files.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiStyle.h"
 
 using platform::Color;
 using platform::GameObject;
@@ -42,8 +41,7 @@ TEST(UiStyleSheet, TheGamesSheetReadsCleanAndEveryScreenUsesOnlyItsRoles) {
         w.h.ClearLogs();
         ASSERT_NE(platform::Content::Template(screen), nullptr) << screen;
         w.Spawn(screen);
-        for (const auto& m : w.h.Logs())
-            EXPECT_NE(m.type, platform::LogType::Error) << screen << ": " << m.text;
+        for (const auto& m : w.h.Logs()) EXPECT_NE(m.type, platform::LogType::Error) << screen << ": " << m.text;
     }
 }
 

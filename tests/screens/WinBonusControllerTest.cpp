@@ -1,7 +1,5 @@
 // The win bonus screen: its stage paths, the unlock queue, the headshot rate, the multiplier dial
 // and what each way out pays.
-#include "screens/WinBonusController.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +9,7 @@
 #include "ScreenTestSupport.h"
 #include "platform/sdk/PublisherAds.h"
 #include "platform/sdk/PublisherCore.h"
+#include "screens/WinBonusController.h"
 #include "services/DNZQManager.h"
 
 using platform::GameObject;
@@ -168,11 +167,8 @@ TEST_F(WinBonus, TheHeadshotRateNeverDividesByZero) {
         const char* shown;
         bool logged;
     } cases[] = {
-        {0, 0, 3, "本局暴击率:0%", false},
-        {6, 2, 4, "本局暴击率:50%", true},
-        {5, 1, 3, "本局暴击率:33%", true},
-        {3, 3, 3, "本局暴击率:100%", true},
-        {4, 2, 0, "本局暴击率:0%", true},  // a level without enemies
+        {0, 0, 3, "本局暴击率:0%", false},  {6, 2, 4, "本局暴击率:50%", true}, {5, 1, 3, "本局暴击率:33%", true},
+        {3, 3, 3, "本局暴击率:100%", true}, {4, 2, 0, "本局暴击率:0%", true},  // a level without enemies
     };
     for (const Case& c : cases) {
         GameController& gc = *GameController::instance;
@@ -182,8 +178,8 @@ TEST_F(WinBonus, TheHeadshotRateNeverDividesByZero) {
         w.h.ClearLogs();
         Open();
         EXPECT_EQ(bonus->headShootTransform->text, c.shown);
-        const std::string line = "headshots" + std::to_string(static_cast<int>(c.headshots)) + "shootNum" +
-                                 std::to_string(c.enemies);
+        const std::string line =
+            "headshots" + std::to_string(static_cast<int>(c.headshots)) + "shootNum" + std::to_string(c.enemies);
         EXPECT_EQ(w.h.Logged(line, platform::LogType::Error), c.logged) << line;
         platform::DestroyImmediate(root);
     }
@@ -195,8 +191,18 @@ TEST_F(WinBonus, TheDialZonesSplitTheSweepWithEachLimitInTheLowerZone) {
         float at;
         int32_t multiplier;
     } cases[] = {
-        {0, 1}, {0.2f, 1}, {a, 1}, {std::nextafter(a, 1.0f), 2}, {0.5f, 2}, {b, 2}, {std::nextafter(b, 1.0f), 3},
-        {0.8f, 3}, {c, 3}, {std::nextafter(c, 1.0f), 4}, {0.95f, 4}, {1, 4},
+        {0, 1},
+        {0.2f, 1},
+        {a, 1},
+        {std::nextafter(a, 1.0f), 2},
+        {0.5f, 2},
+        {b, 2},
+        {std::nextafter(b, 1.0f), 3},
+        {0.8f, 3},
+        {c, 3},
+        {std::nextafter(c, 1.0f), 4},
+        {0.95f, 4},
+        {1, 4},
     };
     for (const Case& k : cases) EXPECT_EQ(WinBonusController::GetMultiplier(k.at), k.multiplier) << k.at;
 }
@@ -242,8 +248,7 @@ TEST_F(WinBonus, DecliningPaysExactlyTheRewardAndLoadsTheNextLevel) {
     EXPECT_EQ(w.loadedBuildIndices, (std::vector<int>{2})) << "level 1 is build index 2";
     auto stats = w.CustomEvents("self_InGame");
     ASSERT_EQ(stats.size(), 1u);
-    EXPECT_EQ(stats[0]["args"]["attributes"],
-              (nlohmann::json{{"level", "1"}, {"result", "1"}, {"again", "0"}}));
+    EXPECT_EQ(stats[0]["args"]["attributes"], (nlohmann::json{{"level", "1"}, {"result", "1"}, {"again", "0"}}));
     EXPECT_EQ(w.Opened("level_win"), 1) << "the plaque after continuing, off the oppo channel";
     EXPECT_EQ(ScreenWorld::Played("mousedown"), 1);
 }
