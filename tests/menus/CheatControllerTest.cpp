@@ -71,8 +71,8 @@ TEST(CheatPanel, OnlyTheKnocksZeroOneZeroOpenThePassField) {
 }
 
 TEST(CheatPanel, AWrongCodeChangesNothingAndTheBuildsCodeOpensThePanel) {
-    ASSERT_FALSE(PassCode().empty()) << "the build has a pass code setting";
     MenuHarness h;
+    ASSERT_FALSE(PassCode().empty()) << "the build has a pass code setting";
     ProgressedPlayer(h);
     LoadMenus(h);
     for (int b : {0, 1, 0}) Knock(h, b);
