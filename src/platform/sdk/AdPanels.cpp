@@ -70,6 +70,8 @@ PanelParts RewardedPanel(Transform* parent, const std::string& position, std::fu
          Muted(), false);
     GameObject* action = Element("Action", root, Place::At({0.5f, 0}, {0, 260}, {620, 150}));
     PushButton(action, "ui-pill", Go(), SdkTexts::Get("rewarded.action"), 64, [] {});
+    parts.status = Label(Element("Status", root, Place::At({0.5f, 1}, {0, -110}, {600, 90})),
+                         SdkTexts::Get("rewarded.waiting"), 48, Muted(), true);
     GameObject* timer = Element("Countdown", root, Place::At({1, 1}, {-110, -110}, {130, 130}));
     Shape(timer, "ui-circle", WithAlpha(Ink(), 0.9f));
     parts.countdown = Label(Element("Seconds", &timer->transform(), Place::Fill()), "", 64, White(), true);

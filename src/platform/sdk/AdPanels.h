@@ -13,6 +13,8 @@ struct PanelParts {
     GameObject* root = nullptr;
     /// Rewarded videos: the seconds left, shown until the close control appears.
     Text* countdown = nullptr;
+    /// Rewarded videos: what the player gets, and when.
+    Text* status = nullptr;
     /// The close control (inactive during a video's countdown).
     GameObject* close = nullptr;
 };

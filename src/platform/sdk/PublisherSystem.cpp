@@ -7,6 +7,7 @@
 #include "platform/sdk/AdPanels.h"
 #include "platform/sdk/PublisherConfig.h"
 #include "platform/sdk/SdkEvents.h"
+#include "platform/sdk/SdkTexts.h"
 #include "platform/sdk/SdkWidgets.h"
 
 namespace platform {
@@ -124,6 +125,7 @@ void PublisherSystem::Show(const std::string& position, OpenAd& ad) {
     }
     ad.panel = Ref<GameObject>(parts.root);
     ad.countdown = Ref<Text>(parts.countdown);
+    ad.status = Ref<Text>(parts.status);
     ad.close = Ref<GameObject>(parts.close);
     ad.waiting = parts.root == nullptr;
     if (ad.kind == AdKind::Rewarded) TickVideo(position, ad, PublisherConfig::Current().videoSeconds);
@@ -180,6 +182,10 @@ void PublisherSystem::TickVideo(const std::string&, OpenAd& ad, float seconds) {
     if (left <= 0) {
         close->SetActive(true);
         if (Text* c = ad.countdown.get()) c->gameObject().transform().parent()->gameObject().SetActive(false);
+        if (Text* s = ad.status.get()) {
+            s->SetText(SdkTexts::Get("rewarded.earned"));
+            s->color = sdkui::Palette("gold", s->color);
+        }
         return;
     }
     if (Text* c = ad.countdown.get()) c->SetText(std::to_string(static_cast<int>(std::ceil(left))));

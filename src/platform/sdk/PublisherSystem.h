@@ -44,6 +44,7 @@ private:
         AdCompletion done;
         Ref<GameObject> panel;
         Ref<Text> countdown;
+        Ref<Text> status;
         Ref<GameObject> close;
         Ref<RectTransform> area;
         double openedAt = 0;
