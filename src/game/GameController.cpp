@@ -113,6 +113,7 @@ GameController::SceneChoice GameController::ChooseScene(int lvl, int maxLevel) {
     if (lvl < maxLevel) return {lvl, false};
     const int r = lvl - 5;
     const int m = maxLevel - 5;
+    if (m <= 0) return {maxLevel > 0 ? lvl % maxLevel : 0, false};  // refused in Awake; never divide by 0
     return {r % m + 5, (r / m) % 2 == 1};
 }
 
@@ -477,7 +478,18 @@ void GameController::Awake() {
         return;
     }
     instance = platform::Ref<GameController>(this);
+    CheckMaxLevel();
     MakeClocks();
+}
+
+void GameController::CheckMaxLevel() {
+    const int levelScenes = platform::SceneManager::sceneCountInBuildSettings() - 1;
+    if (MaxLevel > 5 && MaxLevel <= levelScenes) return;
+    const int fallback = levelScenes > 5 ? levelScenes : kDefaultMaxLevel;
+    platform::Log::Error("GameController on \"" + gameObject().name + "\": MaxLevel " + std::to_string(MaxLevel) +
+                         " must be above 5 and at most the " + std::to_string(levelScenes) +
+                         " level scenes of the build list; using " + std::to_string(fallback));
+    MaxLevel = fallback;
 }
 
 void GameController::MakeClocks() {

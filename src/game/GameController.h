@@ -59,6 +59,7 @@ public:
     platform::Ref<platform::Button> tryCancel;
     int32_t tryWeaponId = kNoTryWeapon;  ///< catalogue index offered last; kept across levels
     static constexpr int32_t kNoTryWeapon = -99;
+    static constexpr int32_t kDefaultMaxLevel = 31;
     /// The rewarded-video position of the offer.
     static constexpr const char* kTryAdPosition = "item_mfzs";
     /// Seconds before the offer's decline button shows.
@@ -76,7 +77,9 @@ public:
 
     bool doMirror = false;            ///< whether the scene being loaded is mirrored (decided by LoadLevel)
     platform::Ref<WeaponsData> data;  ///< the weapon catalogue
-    int32_t MaxLevel = 31;            ///< level scenes at build indices 1..MaxLevel; must be above 5
+    /// Level scenes at build indices 1..MaxLevel; must be above 5 and within the build list (a bad
+    /// value is reported when the controller wakes and replaced by the build list's level count).
+    int32_t MaxLevel = kDefaultMaxLevel;
 
     // Per level.
     bool gameStarted = false;                           ///< from the start tap until the next scene load or restart
@@ -154,6 +157,7 @@ public:
     void OnApplicationQuit() override;
 
 private:
+    void CheckMaxLevel();
     void MakeClocks();
     void OnSceneLoaded(platform::Scene& scene);
     void SetUpLevelScene();

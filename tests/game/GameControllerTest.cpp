@@ -449,3 +449,26 @@ TEST(GameControllerEnd, AFailOpensTheLoseScreen) {
     EXPECT_FALSE(controller.loseMenu->gameObject().activeSelf()) << "the restarted level hides it again";
     EXPECT_FALSE(controller.gameOver);
 }
+
+TEST(GameControllerLifecycle, AMaxLevelTheBuildCannotServeIsReportedAndReplaced) {
+    struct Case {
+        int maxLevel, used;
+        bool reported;
+    };
+    const Case cases[] = {{10, 10, false}, {31, 31, false}, {5, 31, true}, {0, 31, true}, {40, 31, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("MaxLevel " + std::to_string(c.maxLevel));
+        GameHarness h;
+        GameObject* go = GameObject::Create("Checked");
+        go->SetActive(false);
+        auto* controller = go->AddComponent<GameController>();
+        controller->MaxLevel = c.maxLevel;
+        go->SetActive(true);
+        EXPECT_EQ(controller->MaxLevel, c.used);
+        EXPECT_EQ(h.Logged("MaxLevel " + std::to_string(c.maxLevel) + " must be above 5", platform::LogType::Error),
+                  c.reported);
+        controller->LoadLevel(57);
+        h.Step(1);
+        EXPECT_GE(ActiveBuildIndex(), 1) << "every level number reaches a level scene";
+    }
+}
