@@ -214,10 +214,19 @@ void PublisherSystem::Tick() {
     }
     for (auto& o : due) Engine::Guard("publisher SDK completion", [&] { o.done(o.result, o.info); });
     const float seconds = PublisherConfig::Current().videoSeconds;
+    std::vector<std::string> gone;
     for (auto& [position, ad] : open_) {
+        // A panel destroyed from outside (its whole overlay cleared) ends its advertisement
+        // unpaid, so that the position can be opened again.
+        if (ad.kind != AdKind::Native && !ad.panel) gone.push_back(position);
         if (ad.kind == AdKind::Rewarded) TickVideo(position, ad, seconds);
         if (ad.kind == AdKind::Native) TickNative(position, ad);
     }
+    for (const auto& position : gone) Finish(position, AdResult::Failed);
+}
+
+void PublisherSystem::EndFrame() {
+    if (!open_.empty() || !outcomes_.empty()) Overlay();
 }
 
 void PublisherSystem::OpenModal(const std::string& name, GameObject* panel) {

@@ -34,6 +34,8 @@ public:
     /// Once per frame, in the update of the SDK's own object: delivers outcomes queued in earlier
     /// frames, runs the video countdowns, shows natives that have become ready.
     void Tick();
+    /// Brings the overlay (and its driver) back if something cleared it while ads are pending.
+    void EndFrame() override;
 
     /// The run's forced outcome ("ready", "none", "fail"), if any.
     static std::optional<std::string>& Override();

@@ -246,3 +246,23 @@ TEST_F(PublisherAdsTest, ACompletionThatThrowsIsLoggedAndTheNextOneStillRuns) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PublisherAdsOverlayTest, AVideoWhosePanelWasDestroyedEndsUnpaidAndCanOpenAgain) {
+    Harness h;
+    std::vector<AdResult> results;
+    PublisherAds::Open("box_mfzs", [&](AdResult r, const platform::AdInfo&) { results.push_back(r); });
+    h.Step(1);
+    platform::GameObject* panel = PublisherAds::Panel("box_mfzs").get();
+    ASSERT_NE(panel, nullptr);
+    platform::DestroyImmediate(&panel->transform().parent()->gameObject());
+    h.Step(3);  // the overlay comes back, notices the lost panel, then reports
+    EXPECT_EQ(results, std::vector<AdResult>{AdResult::Failed});
+    EXPECT_TRUE(PublisherAds::IsReady("box_mfzs"));
+    PublisherAds::Open("box_mfzs");
+    h.Step(1);
+    EXPECT_NE(PublisherAds::Panel("box_mfzs").get(), nullptr) << "a new overlay is made";
+}
+
+}  // namespace
