@@ -93,6 +93,4 @@ void AdManager::handleBanner() {}
 
 void AdManager::Init() {}
 
-void RegisterAdTypes() {
-    platform::TypeRegistry::Get().Register<AdManager>("AdManager");
-}
+void RegisterAdTypes() { platform::TypeRegistry::Get().Register<AdManager>("AdManager"); }

@@ -35,9 +35,7 @@ void DNZQManager::RegisterFields(platform::Fields<DNZQManager>& f) {
     f.Add("BGM", &DNZQManager::BGM);
 }
 
-void DNZQManager::Awake() {
-    instance = platform::Ref<DNZQManager>(this);
-}
+void DNZQManager::Awake() { instance = platform::Ref<DNZQManager>(this); }
 
 void DNZQManager::Update() {
     if (platform::Input::GetKeyDown(platform::Key::Escape)) OnBackKey();
@@ -74,9 +72,7 @@ void DNZQManager::OnShowAd(const std::string& title, Callback callback) {
     });
 }
 
-bool DNZQManager::CheckAdReady(const std::string& title) const {
-    return platform::PublisherAds::IsReady(title);
-}
+bool DNZQManager::CheckAdReady(const std::string& title) const { return platform::PublisherAds::IsReady(title); }
 
 void DNZQManager::CheckAdReady(const std::string& title, platform::GameObject* btn) const {
     if (btn) btn->SetActive(CheckAdReady(title));
@@ -101,13 +97,9 @@ void DNZQManager::HideAdBanner() {
     platform::PublisherAds::Close("banner");
 }
 
-void DNZQManager::OnShowZq() {
-    platform::PublisherAds::OpenNative("mini_video", m_mainHT);
-}
+void DNZQManager::OnShowZq() { platform::PublisherAds::OpenNative("mini_video", m_mainHT); }
 
-void DNZQManager::OnHideZq() {
-    platform::PublisherAds::Close("mini_video");
-}
+void DNZQManager::OnHideZq() { platform::PublisherAds::Close("mini_video"); }
 
 void DNZQManager::OnShowMSG(const std::string& title) {
     SetShown(m_bottomHT, true);
@@ -131,25 +123,17 @@ platform::Routine DNZQManager::DelayInvokeHideMSG() {
     platform::PublisherAds::Close("load_msg");
 }
 
-void DNZQManager::OnTjCustom(const std::string& eventId) {
-    platform::PublisherStats::Custom(eventId);
-}
+void DNZQManager::OnTjCustom(const std::string& eventId) { platform::PublisherStats::Custom(eventId); }
 
 void DNZQManager::OnTjCustom(const std::string& eventId, const std::string& key, const std::string& value) {
     platform::PublisherStats::Custom(eventId, {{key, value}});
 }
 
-void DNZQManager::OnTjStartLevel(int level) {
-    platform::PublisherStats::LevelStart(LevelName(level));
-}
+void DNZQManager::OnTjStartLevel(int level) { platform::PublisherStats::LevelStart(LevelName(level)); }
 
-void DNZQManager::OnTjStartWin(int level) {
-    platform::PublisherStats::LevelFinish(LevelName(level), "");
-}
+void DNZQManager::OnTjStartWin(int level) { platform::PublisherStats::LevelFinish(LevelName(level), ""); }
 
-void DNZQManager::OnTjLevelFail(int level) {
-    platform::PublisherStats::LevelFail(LevelName(level), "");
-}
+void DNZQManager::OnTjLevelFail(int level) { platform::PublisherStats::LevelFail(LevelName(level), ""); }
 
 bool DNZQManager::GetChannel() const {
     std::string name = platform::PublisherCore::ChannelName();
@@ -190,6 +174,4 @@ platform::Routine DNZQManager::MoveTip(int move) {
     }
 }
 
-void RegisterBridgeTypes() {
-    platform::TypeRegistry::Get().Register<DNZQManager>("DNZQManager");
-}
+void RegisterBridgeTypes() { platform::TypeRegistry::Get().Register<DNZQManager>("DNZQManager"); }

@@ -57,9 +57,7 @@ void GAManager::TrackExceptionEvent(const std::string&, const std::string&, plat
     platform::Analytics::Design("Exception");
 }
 
-void RegisterAnalyticsTypes() {
-    platform::TypeRegistry::Get().Register<GAManager>("GAManager");
-}
+void RegisterAnalyticsTypes() { platform::TypeRegistry::Get().Register<GAManager>("GAManager"); }
 
 void ResetAnalyticsSubscription() {
     Subscription& s = Shared();

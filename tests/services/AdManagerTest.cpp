@@ -48,7 +48,8 @@ TEST(AdManagerTest, RewardedSucceedsAtOnceAndNeverFails) {
     AdManager* ads = MakeManager();
     EXPECT_TRUE(ads->IsRewardedReady());
     int success = 0, fail = 0;
-    ads->ShowRewarded("Cheat", [&] { ++success; }, [&] { ++fail; });
+    ads->ShowRewarded(
+        "Cheat", [&] { ++success; }, [&] { ++fail; });
     h.Step(5);
     EXPECT_EQ(success, 1);
     EXPECT_EQ(fail, 0);

@@ -28,8 +28,8 @@ TEST(DNZQManagerTest, ChannelTestsTreatDesktopAndTheStoresAsNormalChannels) {
         const char* channel;
         bool testChannel;
     };
-    const Case cases[] = {{"sucai", true}, {"common", true}, {"desktop", false}, {"oppo", false},
-                          {"vivo", false}, {"Common", false}, {"sucai ", false}, {"", false}};
+    const Case cases[] = {{"sucai", true}, {"common", true},  {"desktop", false}, {"oppo", false},
+                          {"vivo", false}, {"Common", false}, {"sucai ", false},  {"", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.channel);
         GameHarness h;
@@ -51,12 +51,9 @@ TEST(DNZQManagerTest, RewardedVideoOutcomesAndTipsPerChannel) {
         int opened;
     };
     const Case cases[] = {
-        {"sucai", "none", true, -1, "", 0},
-        {"common", "fail", true, -1, "", 0},
-        {"desktop", "none", false, -1, kNoVideo, 0},
-        {"vivo", "none", false, -1, kNoVideo, 0},
-        {"oppo", "fail", false, -1, kVideoFailed, 1},
-        {"desktop", "ready", false, 1, "", 1},
+        {"sucai", "none", true, -1, "", 0},           {"common", "fail", true, -1, "", 0},
+        {"desktop", "none", false, -1, kNoVideo, 0},  {"vivo", "none", false, -1, kNoVideo, 0},
+        {"oppo", "fail", false, -1, kVideoFailed, 1}, {"desktop", "ready", false, 1, "", 1},
         {"oppo", "ready", false, 1, "", 1},
     };
     for (const Case& c : cases) {
@@ -151,8 +148,8 @@ TEST(DNZQManagerTest, PlaqueShowsTheMainAreaAndOpensOnlyWhereTheLevelIsEnabled) 
         int level;
         int opened;
     };
-    const Case cases[] = {{"level_fail", 0, 0}, {"level_fail", 1, 1}, {"level_win", 0, 0},
-                          {"level_win", 4, 1},  {"exit_game", 0, 1}};
+    const Case cases[] = {
+        {"level_fail", 0, 0}, {"level_fail", 1, 1}, {"level_win", 0, 0}, {"level_win", 4, 1}, {"exit_game", 0, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.position) + " @" + std::to_string(c.level));
         GameHarness h;
@@ -193,8 +190,8 @@ TEST(DNZQManagerTest, BannerAndLoadMsgTakeTurns) {
         if (call == "Open" || call == "Close" || call == "OpenNative")
             order.push_back(call + " " + j["args"].value("position", ""));
     }
-    const std::vector<std::string> expected = {"Close banner", "OpenNative load_msg", "Close banner",
-                                               "Open banner", "Close load_msg"};
+    const std::vector<std::string> expected = {"Close banner", "OpenNative load_msg", "Close banner", "Open banner",
+                                               "Close load_msg"};
     EXPECT_EQ(order, expected);
 }
 
@@ -268,10 +265,7 @@ TEST(DNZQManagerTest, BackKeyOpensTheChannelDialogElseTheExitPanelElseNothing) {
         auto dir = std::filesystem::temp_directory_path() / "skewer-bridge-back";
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
-        {
-            std::ofstream(dir / "publisher.json")
-                << (c.channelDialog ? R"({"payment": {"exitDialog": true}})" : "{}");
-        }
+        { std::ofstream(dir / "publisher.json") << (c.channelDialog ? R"({"payment": {"exitDialog": true}})" : "{}"); }
         platform::testing::HarnessOptions o;
         o.dataDir = dir;
         GameHarness h(o);

@@ -38,7 +38,8 @@ TEST(GAManagerTest, ErrorAndExceptionLinesSendOneEventEachAndOthersNone) {
         Log::Write(c.type, "something happened", "at somewhere");
         EXPECT_EQ(ExceptionEvents(), c.events);
         auto design = SdkEvents::Read("analytics", "Design");
-        for (const auto& j : design) EXPECT_EQ(j.dump().find("something happened"), std::string::npos) << "texts are not sent";
+        for (const auto& j : design)
+            EXPECT_EQ(j.dump().find("something happened"), std::string::npos) << "texts are not sent";
     }
 }
 

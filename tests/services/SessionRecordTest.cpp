@@ -26,8 +26,8 @@ TEST(SessionRecordTest, BootingIntoTheFirstLevelRecordsTheSdkTrafficInOrder) {
         if (call == "Custom") seen.push_back("stats " + args.value("event", ""));
         if (call == "Open" && args.value("position", "") == "banner") seen.push_back("open banner");
     }
-    const std::vector<std::string> expected = {"analytics Initialize", "analytics Initialize",
-                                               "stats app_loading_show", "stats app_home_show", "open banner"};
+    const std::vector<std::string> expected = {"analytics Initialize", "analytics Initialize", "stats app_loading_show",
+                                               "stats app_home_show", "open banner"};
     EXPECT_EQ(seen, expected);
     EXPECT_TRUE(platform::PublisherAds::IsOpen("banner"));
 }

@@ -19,7 +19,7 @@ Color Sky() { return Palette("sky", {0.31f, 0.639f, 0.878f, 1}); }
 Color Danger() { return Palette("danger", {0.898f, 0.282f, 0.302f, 1}); }
 
 GameObject* TextElement(Transform* parent, const std::string& name, const Place& place, const std::string& text,
-                 int size, Color color, bool bold) {
+                        int size, Color color, bool bold) {
     GameObject* go = Element(name, parent, place);
     Label(go, text, size, color, bold);
     return go;
@@ -64,10 +64,10 @@ PanelParts RewardedPanel(Transform* parent, const std::string& position, std::fu
     Blocker(root, 0.96f);
     Badge(root, Place::At({0, 1}, {110, -110}, {140, 70}));
     Artwork(root, Place::At({0.5f, 0.5f}, {0, 180}, {900, 900}));
-    TextElement(root, "Title", Place::At({0.5f, 0.5f}, {0, -390}, {960, 130}), SdkTexts::Get("rewarded.title"), 96, Gold(),
-         true);
+    TextElement(root, "Title", Place::At({0.5f, 0.5f}, {0, -390}, {960, 130}), SdkTexts::Get("rewarded.title"), 96,
+                Gold(), true);
     TextElement(root, "Tagline", Place::At({0.5f, 0.5f}, {0, -500}, {960, 90}), SdkTexts::Get("rewarded.tagline"), 52,
-         Muted(), false);
+                Muted(), false);
     GameObject* action = Element("Action", root, Place::At({0.5f, 0}, {0, 260}, {620, 150}));
     PushButton(action, "ui-pill", Go(), SdkTexts::Get("rewarded.action"), 64, [] {});
     parts.status = Label(Element("Status", root, Place::At({0.5f, 1}, {0, -110}, {600, 90})),
@@ -90,8 +90,10 @@ PanelParts PlaquePanel(Transform* parent, const std::string& position, std::func
     Transform* c = &card->transform();
     Badge(c, Place::At({0, 1}, {110, -70}, {140, 70}));
     Artwork(c, Place::At({0.5f, 1}, {0, -420}, {780, 560}));
-    TextElement(c, "Title", Place::At({0.5f, 0}, {0, 420}, {820, 110}), SdkTexts::Get("plaque.title"), 76, White(), true);
-    TextElement(c, "Tagline", Place::At({0.5f, 0}, {0, 320}, {820, 90}), SdkTexts::Get("plaque.tagline"), 48, Muted(), false);
+    TextElement(c, "Title", Place::At({0.5f, 0}, {0, 420}, {820, 110}), SdkTexts::Get("plaque.title"), 76, White(),
+                true);
+    TextElement(c, "Tagline", Place::At({0.5f, 0}, {0, 320}, {820, 90}), SdkTexts::Get("plaque.tagline"), 48, Muted(),
+                false);
     GameObject* action = Element("Action", c, Place::At({0.5f, 0}, {0, 150}, {560, 140}));
     PushButton(action, "ui-pill", AdOrange(), SdkTexts::Get("plaque.action"), 60, [] {});
     parts.close = CloseControl(c, Place::At({1, 1}, {-20, -20}, {120, 120}), std::move(onClose));
@@ -105,8 +107,8 @@ PanelParts BannerStrip(Transform* parent) {
     Transform* root = &parts.root->transform();
     Shape(Element("Icon", root, Place::At({0, 0.5f}, {100, 0}, {130, 130})), "ui-circle", Gold());
     Badge(root, Place::At({0, 1}, {80, -30}, {100, 50}));
-    TextElement(root, "Title", Place::At({0.5f, 0.5f}, {-40, 0}, {560, 120}), SdkTexts::Get("banner.title"), 48, White(),
-         true);
+    TextElement(root, "Title", Place::At({0.5f, 0.5f}, {-40, 0}, {560, 120}), SdkTexts::Get("banner.title"), 48,
+                White(), true);
     GameObject* action = Element("Action", root, Place::At({1, 0.5f}, {-170, 0}, {260, 110}));
     PushButton(action, "ui-pill", AdOrange(), SdkTexts::Get("banner.action"), 48, [] {});
     return parts;
@@ -136,7 +138,8 @@ PanelParts ExitDialog(Transform* parent, std::function<void()> onQuit, std::func
     GameObject* card = Element("Card", root, Place::At({0.5f, 0.5f}, {0, 0}, {860, 620}));
     Shape(card, "ui-rounded", PanelColour(), true);
     Transform* c = &card->transform();
-    TextElement(c, "Title", Place::At({0.5f, 1}, {0, -150}, {780, 160}), SdkTexts::Get("exit.title"), 72, White(), true);
+    TextElement(c, "Title", Place::At({0.5f, 1}, {0, -150}, {780, 160}), SdkTexts::Get("exit.title"), 72, White(),
+                true);
     PushButton(Element("Quit", c, Place::At({0.5f, 0}, {-200, 150}, {340, 140})), "ui-pill", Danger(),
                SdkTexts::Get("exit.quit"), 60, std::move(onQuit));
     parts.close = Element("Cancel", c, Place::At({0.5f, 0}, {200, 150}, {340, 140}));
@@ -165,9 +168,13 @@ PanelParts PagePanel(Transform* parent, const std::string& page, std::function<v
     scroller->viewport = Ref<RectTransform>(static_cast<RectTransform*>(&viewport->transform()));
     Ref<SdkPage> page_(scroller);
     PushButton(Element("Up", c, Place::At({1, 1}, {-90, -260}, {110, 110})), "ui-circle", PanelLight(), "▲", 48,
-               [page_] { if (SdkPage* p = page_.get()) p->ScrollBy(-1); });
+               [page_] {
+                   if (SdkPage* p = page_.get()) p->ScrollBy(-1);
+               });
     PushButton(Element("Down", c, Place::At({1, 0}, {-90, 250}, {110, 110})), "ui-circle", PanelLight(), "▼", 48,
-               [page_] { if (SdkPage* p = page_.get()) p->ScrollBy(1); });
+               [page_] {
+                   if (SdkPage* p = page_.get()) p->ScrollBy(1);
+               });
     parts.close = Element("Close", c, Place::At({0.5f, 0}, {0, 110}, {480, 130}));
     PushButton(parts.close, "ui-pill", Go(), SdkTexts::Get("page.close"), 60, std::move(onClose));
     scroller->Refresh();

@@ -20,9 +20,7 @@ bool PublisherAds::IsReady(const std::string& position) {
     return s && s->IsReady(position);
 }
 
-AdKind PublisherAds::KindOf(const std::string& position) {
-    return PublisherConfig::Current().Position(position).kind;
-}
+AdKind PublisherAds::KindOf(const std::string& position) { return PublisherConfig::Current().Position(position).kind; }
 
 void PublisherAds::Open(const std::string& position, AdCompletion done) {
     if (PublisherSystem* s = PublisherSystem::Current()) s->Open(position, std::move(done));

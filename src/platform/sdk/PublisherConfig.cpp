@@ -29,7 +29,8 @@ struct Reader {
         auto it = j.find(key);
         if (it == j.end()) return;
         if (!it->is_number_integer() || it->get<int64_t>() < min || it->get<int64_t>() > max) {
-            Error(path + "/" + key, "expected a whole number from " + std::to_string(min) + " to " + std::to_string(max));
+            Error(path + "/" + key,
+                  "expected a whole number from " + std::to_string(min) + " to " + std::to_string(max));
             return;
         }
         out = static_cast<int>(it->get<int64_t>());
@@ -83,7 +84,9 @@ struct Reader {
         }
         Unknown(j, path, {"kind", "ready", "result", "enabled", "fromLevel", "every", "levels"});
         Enum(j, "kind", path, p.kind,
-             {{"rewarded", AdKind::Rewarded}, {"plaque", AdKind::Plaque}, {"banner", AdKind::Banner},
+             {{"rewarded", AdKind::Rewarded},
+              {"plaque", AdKind::Plaque},
+              {"banner", AdKind::Banner},
               {"native", AdKind::Native}});
         Bool(j, "ready", path, p.ready);
         Enum(j, "result", path, p.result,

@@ -61,9 +61,7 @@ nlohmann::json ReadConfiguration(const std::filesystem::path& file) {
 
 }  // namespace
 
-std::filesystem::path PublisherCore::ConfigFilePath() {
-    return Application::persistentDataPath() / "publisher.json";
-}
+std::filesystem::path PublisherCore::ConfigFilePath() { return Application::persistentDataPath() / "publisher.json"; }
 
 const nlohmann::json& PublisherCore::Configuration() {
     CoreState& s = State();
@@ -107,13 +105,9 @@ std::string PublisherCore::ChannelName() {
     return name;
 }
 
-void PublisherCore::SetChannelOverride(std::string name) {
-    State().channelOverride = std::move(name);
-}
+void PublisherCore::SetChannelOverride(std::string name) { State().channelOverride = std::move(name); }
 
-void PublisherCore::ClearChannelOverride() {
-    State().channelOverride.reset();
-}
+void PublisherCore::ClearChannelOverride() { State().channelOverride.reset(); }
 
 }  // namespace platform
 

@@ -3,13 +3,13 @@
 #include "platform/content/Content.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/sdk/PublisherConfig.h"
 #include "platform/sdk/PublisherCore.h"
 #include "platform/sdk/PublisherSystem.h"
 #include "platform/sdk/SdkEvents.h"
 #include "platform/sdk/SdkPreview.h"
 #include "platform/sdk/SdkTexts.h"
-#include "platform/core/TypeRegistry.h"
 
 namespace platform {
 

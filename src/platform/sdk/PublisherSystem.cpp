@@ -107,7 +107,8 @@ void PublisherSystem::Open(const std::string& position, AdCompletion done) {
     ad.openedAt = Time::unscaledTime();
     Show(position, ad);
     open_[position] = std::move(ad);
-    if (kind == AdKind::Banner || kind == AdKind::Native) Queue(std::move(open_[position].done), AdResult::Success, position);
+    if (kind == AdKind::Banner || kind == AdKind::Native)
+        Queue(std::move(open_[position].done), AdResult::Success, position);
 }
 
 void PublisherSystem::Show(const std::string& position, OpenAd& ad) {

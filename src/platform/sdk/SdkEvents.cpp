@@ -59,9 +59,7 @@ std::FILE* Open(EventFile& s) {
 
 }  // namespace
 
-std::filesystem::path SdkEvents::FilePath() {
-    return Application::persistentDataPath() / "events.jsonl";
-}
+std::filesystem::path SdkEvents::FilePath() { return Application::persistentDataPath() / "events.jsonl"; }
 
 void SdkEvents::StartSession() {
     EventFile& s = State();
@@ -87,8 +85,8 @@ void SdkEvents::Append(std::string_view sdk, std::string_view call, nlohmann::js
         return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     };
     const double t = std::round(Time::realtimeSinceStartup() * 1000.0) / 1000.0;
-    std::string text = "{\"t\": " + dump(t) + ", \"sdk\": " + dump(std::string(sdk)) + ", \"call\": " +
-                       dump(std::string(call)) + ", \"args\": " + dump(args) + "}\n";
+    std::string text = "{\"t\": " + dump(t) + ", \"sdk\": " + dump(std::string(sdk)) +
+                       ", \"call\": " + dump(std::string(call)) + ", \"args\": " + dump(args) + "}\n";
     if (std::fwrite(text.data(), 1, text.size(), f) != text.size() || std::fflush(f) != 0)
         ReportOnce(s, "write failed");
 }

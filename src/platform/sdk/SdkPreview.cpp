@@ -16,8 +16,7 @@ void SdkPreview::Start() {
     for (const auto& position : ads) {
         if (PublisherAds::KindOf(position) == AdKind::Native)
             PublisherAds::OpenNative(position, Ref<RectTransform>(dynamic_cast<RectTransform*>(&transform())));
-        else
-            PublisherAds::Open(position);
+        else PublisherAds::Open(position);
     }
     PublisherSystem* s = PublisherSystem::Current();
     if (!s || page.empty()) return;

@@ -29,7 +29,8 @@ void LoadPage(const Json& j, SdkPageText& page, LoadContext& ctx, const std::str
         return;
     }
     for (auto it = j.begin(); it != j.end(); ++it)
-        if (it.key() != "title" && it.key() != "paragraphs") ctx.Error(path + "/" + it.key(), "unknown field of a page");
+        if (it.key() != "title" && it.key() != "paragraphs")
+            ctx.Error(path + "/" + it.key(), "unknown field of a page");
     if (auto t = j.find("title"); t != j.end()) {
         if (t->is_string()) page.title = t->get<std::string>();
         else ctx.Error(path + "/title", "expected a text");

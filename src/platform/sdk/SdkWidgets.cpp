@@ -17,13 +17,9 @@ Color WithAlpha(Color c, float alpha) {
     return c;
 }
 
-Place Place::Fill(float margin) {
-    return {{0.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 0.0f}, {-2 * margin, -2 * margin}};
-}
+Place Place::Fill(float margin) { return {{0.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 0.0f}, {-2 * margin, -2 * margin}}; }
 
-Place Place::At(glm::vec2 anchor, glm::vec2 position, glm::vec2 size) {
-    return {anchor, anchor, position, size};
-}
+Place Place::At(glm::vec2 anchor, glm::vec2 position, glm::vec2 size) { return {anchor, anchor, position, size}; }
 
 GameObject* Element(const std::string& name, Transform* parent, const Place& place) {
     GameObject* go = GameObject::CreateWith<RectTransform>(name, parent);
@@ -65,8 +61,8 @@ Text* Label(GameObject* go, const std::string& text, int fontSize, Color color, 
     return label;
 }
 
-Button* PushButton(GameObject* go, const std::string& sprite, Color color, const std::string& label,
-                   int fontSize, std::function<void()> onClick) {
+Button* PushButton(GameObject* go, const std::string& sprite, Color color, const std::string& label, int fontSize,
+                   std::function<void()> onClick) {
     Shape(go, sprite, color, true);
     Button* button = go->AddComponent<Button>();
     button->listeners.Add(std::move(onClick));

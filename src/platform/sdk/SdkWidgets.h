@@ -38,8 +38,8 @@ GameObject* OverlayCanvas(const std::string& name, int sortingOrder);
 Image* Shape(GameObject* go, const std::string& sprite, Color color, bool takesPress = false);
 Text* Label(GameObject* go, const std::string& text, int fontSize, Color color, bool bold = false);
 /// A pill or circle with a label that runs `onClick` when pressed.
-Button* PushButton(GameObject* go, const std::string& sprite, Color color, const std::string& label,
-                   int fontSize, std::function<void()> onClick);
+Button* PushButton(GameObject* go, const std::string& sprite, Color color, const std::string& label, int fontSize,
+                   std::function<void()> onClick);
 /// A full-size dimmer that takes every press under the panel.
 GameObject* Blocker(Transform* parent, float alpha);
 

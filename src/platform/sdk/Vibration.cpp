@@ -45,9 +45,7 @@ void Vibration::Nope() { PlayPulses("Nope", {0, 50, 50, 50}, -1); }
 
 void Vibration::Vibrate(int milliseconds) { PlayPulses("Vibrate", {0, milliseconds}, -1); }
 
-void Vibration::Vibrate(const std::vector<int>& pattern, int repeat) {
-    PlayPulses("Pattern", pattern, repeat);
-}
+void Vibration::Vibrate(const std::vector<int>& pattern, int repeat) { PlayPulses("Pattern", pattern, repeat); }
 
 bool Vibration::HasVibrator() {
     VibrationSystem* v = VibrationSystem::Current();

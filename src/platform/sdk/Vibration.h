@@ -17,7 +17,7 @@ struct VibrationCall {
 
 /// One pulse of the motor as it was started.
 struct VibrationPulse {
-    double time = 0;       ///< real seconds since start-up
+    double time = 0;  ///< real seconds since start-up
     int milliseconds = 0;
 };
 

@@ -36,7 +36,7 @@ public:
 
 private:
     struct Pulse {
-        double due;       ///< real seconds
+        double due;  ///< real seconds
         int milliseconds;
     };
     void Schedule(const std::vector<int>& pattern, int repeat, double start);

@@ -82,8 +82,8 @@ TEST_F(PublisherAdsTest, OutcomeFollowsTheConfigurationAndTheRunOverride) {
          std::nullopt},
         {"override none", "{}", "none", false, AdResult::NotReady},
         {"override fail", "{}", "fail", true, AdResult::Failed},
-        {"override ready beats the file", R"({"ads": {"positions": {"out_mfzs": {"ready": false}}}})", "ready",
-         true, std::nullopt},
+        {"override ready beats the file", R"({"ads": {"positions": {"out_mfzs": {"ready": false}}}})", "ready", true,
+         std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -139,9 +139,9 @@ TEST_F(PublisherAdsTest, PlaqueGatesPerPositionAndLevel) {
         bool enabled;
     };
     const Case cases[] = {
-        {"level_win", 0, false}, {"level_win", 1, false}, {"level_win", 2, true},  {"level_win", 3, false},
-        {"level_win", 4, true},  {"level_fail", 0, false}, {"level_fail", 1, true}, {"level_fail", 7, true},
-        {"exit_game", 0, false}, {"exit_game", 9, false},  {"custom", 0, true},     {"custom", 1, false},
+        {"level_win", 0, false}, {"level_win", 1, false},   {"level_win", 2, true},  {"level_win", 3, false},
+        {"level_win", 4, true},  {"level_fail", 0, false},  {"level_fail", 1, true}, {"level_fail", 7, true},
+        {"exit_game", 0, false}, {"exit_game", 9, false},   {"custom", 0, true},     {"custom", 1, false},
         {"custom", 5, true},     {"level_fail", -1, false},
     };
     for (const Case& c : cases) {

@@ -50,8 +50,8 @@ TEST(PublisherConfigTest, UnreadableFilesGiveAMessageAndTheDefaultsAndAreKept) {
         const char* mentions;
     };
     const Case cases[] = {
-        {"number out of range", [](const auto& f) { platform::WriteFileAtomic(f, R"({"ads": {"videoSeconds": 1e400}})"); },
-         "publisher.json"},
+        {"number out of range",
+         [](const auto& f) { platform::WriteFileAtomic(f, R"({"ads": {"videoSeconds": 1e400}})"); }, "publisher.json"},
         {"not JSON", [](const auto& f) { platform::WriteFileAtomic(f, "{\"ads\": "); }, "publisher.json"},
         {"a list at the top", [](const auto& f) { platform::WriteFileAtomic(f, "[1, 2]"); }, "publisher.json"},
         {"a FIFO", [](const auto& f) { ASSERT_EQ(mkfifo(f.c_str(), 0600), 0); }, "publisher.json"},

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <fstream>
@@ -48,8 +47,8 @@ TEST(SdkEventsTest, EveryCallIsOneJsonLineInCallOrderWithTimeSdkCallAndArgs) {
     for (const auto& j : lines)
         if (j["sdk"] != "publisher.core" && j["sdk"] != "publisher.ads") mine.emplace_back(j["sdk"], j["call"]);
     const std::vector<std::pair<std::string, std::string>> expected = {
-        {"publisher.stats", "Custom"},    {"analytics", "Initialize"},    {"analytics", "Progression"},
-        {"vibration", "Nope"},            {"publisher.stats", "LevelFail"}, {"analytics", "Design"},
+        {"publisher.stats", "Custom"}, {"analytics", "Initialize"},      {"analytics", "Progression"},
+        {"vibration", "Nope"},         {"publisher.stats", "LevelFail"}, {"analytics", "Design"},
     };
     EXPECT_EQ(mine, expected);
     for (size_t i = 1; i < lines.size(); ++i) EXPECT_LE(lines[i - 1]["t"], lines[i]["t"]);

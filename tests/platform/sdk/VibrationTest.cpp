@@ -1,5 +1,3 @@
-#include "platform/sdk/Vibration.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/core/Application.h"
@@ -7,6 +5,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/sdk/SdkModule.h"
+#include "platform/sdk/Vibration.h"
 #include "platform/sdk/VibrationInstall.h"
 
 using namespace platform;
