@@ -50,8 +50,7 @@ void NavigationNode::ActivateNode(platform::Ref<PlayerController> player) {
             WakeEnemies(player);
             WakeHostages();
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -85,12 +84,9 @@ bool NavigationNode::AllDangersDone() const { return true; }
 
 bool NavigationNode::StopDone() const {
     switch (NodeType) {
-        case Activities::Shoot:
-            return AllEnemiesDown() && AllHostagesAlive();
-        case Activities::Save:
-            return AllHostagesAlive() && AllDangersDone();
-        default:
-            return false;
+        case Activities::Shoot: return AllEnemiesDown() && AllHostagesAlive();
+        case Activities::Save: return AllHostagesAlive() && AllDangersDone();
+        default: return false;
     }
 }
 

@@ -202,8 +202,7 @@ bool PlayerController::NodeAction() {
         case Activities::Shoot:
             if (node->focusOnEnemies && !dead) FocusNearestEnemy(*node);
             return WaitAtStop(*node, true);
-        case Activities::Save:
-            return WaitAtStop(*node, false);
+        case Activities::Save: return WaitAtStop(*node, false);
         default:
             node->ActivateNode(this);
             MoveOn();
@@ -282,15 +281,16 @@ void PlayerController::Shoot(glm::vec2 screen, bool force) {
     FireFrom(*gun);
     platform::Vibration::Pop();
     if (CameraController* shake = CameraController::instance.get()) shake->UpdateScreenShake(kShotShakeSeconds);
-    if (SoundPlayer* sounds = SoundPlayer::instance.get()) sounds->play("nailgun", platform::Random::Range(0.9f, 1.1f), 1);
+    if (SoundPlayer* sounds = SoundPlayer::instance.get())
+        sounds->play("nailgun", platform::Random::Range(0.9f, 1.1f), 1);
 }
 
 void PlayerController::AimGun(GunController& gun, const platform::Ray& ray) {
     platform::RaycastHit hit;
     platform::Transform& aim = gun.transform();
-    const glm::vec3 direction =
-        platform::Physics::Raycast(ray.origin, ray.direction, kShotRange, hit) ? hit.point - aim.position()
-                                                                                : ray.direction;
+    const glm::vec3 direction = platform::Physics::Raycast(ray.origin, ray.direction, kShotRange, hit)
+                                    ? hit.point - aim.position()
+                                    : ray.direction;
     if (direction == glm::vec3(0)) return;
     aim.SetRotation(platform::LookRotation(direction));
 }
@@ -304,7 +304,8 @@ void PlayerController::FireFrom(GunController& gun) {
     if (!original) return;
     platform::GameObject* nail = platform::Instantiate(*original, position, rotation);
     nail->SetActive(true);
-    if (NailController* controller = nail->GetComponent<NailController>()) controller->ActivateBullet(position, rotation);
+    if (NailController* controller = nail->GetComponent<NailController>())
+        controller->ActivateBullet(position, rotation);
 }
 
 // ---- Death -------------------------------------------------------------------------------------

@@ -38,7 +38,9 @@ protected:
     Finish& finish() { return *platform::GameObject::Find("FinishLine")->GetComponent<Finish>(); }
     Door& door() { return *platform::GameObject::Find("Door")->GetComponent<Door>(); }
     platform::Animator* animator() { return platform::GameObject::Find("Door")->GetComponent<platform::Animator>(); }
-    bool Shown(const char* path) { return platform::GameObject::Find("FinishLine")->transform().Find(path)->gameObject().activeSelf(); }
+    bool Shown(const char* path) {
+        return platform::GameObject::Find("FinishLine")->transform().Find(path)->gameObject().activeSelf();
+    }
 
     gametest::GameHarness h;
 };

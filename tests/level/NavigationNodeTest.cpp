@@ -53,8 +53,8 @@ TEST_F(Stops, StatusByKindEnemiesAndHostages) {
         {"Stop", false, false, true, true},    // both down, hostage alive
         {"Stop", false, false, false, false},  // the hostage died first: never done
         {"Stop", true, false, false, false},
-        {"Empty", true, true, true, true},     // no enemies of its own: done at once
-        {"Rescue", true, true, true, true},    // a Save stop waits for its hostages alone here
+        {"Empty", true, true, true, true},   // no enemies of its own: done at once
+        {"Rescue", true, true, true, true},  // a Save stop waits for its hostages alone here
         {"Rescue", false, false, false, false},
         {"Nodes", false, false, true, false},  // Walk, Exit: never done
         {"Exit", false, false, true, false},

@@ -3,11 +3,11 @@
 
 #include <string>
 
+#include "GameHarness.h"
 #include "game/GameController.h"
 #include "level/NavigationNode.h"
 #include "platform/core/GameObject.h"
 #include "player/PlayerController.h"
-#include "GameHarness.h"
 
 namespace pathtest {
 

@@ -8,8 +8,8 @@
 #include "level/BackgroundContainer.h"
 #include "level/NavigationNode.h"
 #include "level/ThemeSwitcher.h"
-#include "platform/render/Camera.h"
 #include "platform/core/GameObject.h"
+#include "platform/render/Camera.h"
 #include "player/PlayerController.h"
 #include "weapons/WeaponManager.h"
 

@@ -51,10 +51,8 @@ TEST(PlayerMovement, BrakingDistanceFromTopSpeedIsElevenTerms) {
         float expected;
     };
     const Case cases[] = {
-        {0.4f, 1.76f},  // 0.36 + 0.32 + ... + 0.04 + 0 + (-0.04) in 32-bit floats
-        {0.0f, 0.0f},
-        {-0.1f, 0.0f},
-        {0.04f, 0.0f},  // one term: 0.04 - 0.04
+        {0.4f, 1.76f},                                  // 0.36 + 0.32 + ... + 0.04 + 0 + (-0.04) in 32-bit floats
+        {0.0f, 0.0f},    {-0.1f, 0.0f}, {0.04f, 0.0f},  // one term: 0.04 - 0.04
         {0.02f, -0.02f},
     };
     for (const Case& c : cases) {
