@@ -1,3 +1,17 @@
 #include "effects/EffectTypes.h"
 
-void RegisterEffectTypes() {}
+#include "effects/BurnParticle.h"
+#include "effects/DangerController.h"
+#include "effects/ExplosionParticle.h"
+#include "effects/ExplosiveBarrel.h"
+#include "effects/Hazard.h"
+#include "platform/core/TypeRegistry.h"
+
+void RegisterEffectTypes() {
+    auto& registry = platform::TypeRegistry::Get();
+    registry.Register<ExplosiveBarrel>("ExplosiveBarrel");
+    registry.Register<ExplosionParticle>("ExplosionParticle");
+    registry.Register<Hazard>("Hazard");
+    registry.Register<DangerController>("DangerController");
+    registry.Register<BurnParticle>("BurnParticle");
+}

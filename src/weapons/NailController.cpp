@@ -8,6 +8,7 @@
 #include "characters/EnemyController.h"
 #include "characters/HostageController.h"
 #include "characters/MovableParent.h"
+#include "effects/Hazard.h"
 #include "game/GameController.h"
 #include "game/GameData.h"
 #include "level/DestroyTimer.h"
@@ -27,10 +28,6 @@
 #include "services/SoundPlayer.h"
 #include "tween/Tween.h"
 #include "weapons/NailAction.h"
-#if __has_include("effects/Hazard.h")
-#include "effects/Hazard.h"
-#define SKEWER_HAS_HAZARD 1
-#endif
 
 namespace {
 
@@ -342,9 +339,7 @@ void NailController::Attach(platform::GameObject& obj, bool asCharacter) {
     }
     // Carried props no longer meet anything, not even the casts of the nail that holds them.
     for (platform::Collider* collider : obj.GetComponents<platform::Collider>()) collider->SetEnabled(false);
-#ifdef SKEWER_HAS_HAZARD
     if (Hazard* hazard = obj.GetComponent<Hazard>()) hazard->IsDone = true;
-#endif
     SpawnEffect(dustFX);
 }
 

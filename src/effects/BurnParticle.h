@@ -1,0 +1,44 @@
+#pragma once
+#include "platform/core/Component.h"
+#include "platform/core/Fields.h"
+#include "platform/core/Math.h"
+#include "platform/render/Material.h"
+
+namespace platform {
+class Renderer;
+}
+
+/// A glowing burn mark that turns from red to black and fades out within two seconds. A copy (any
+/// mark but the one named by `originalId`) lives only when it sits on its parent's mesh collider.
+class BurnParticle : public platform::Behaviour {
+public:
+    /// Instance identifier (see `InstanceId`) of the mark copies are made from; a mark whose own object
+    /// has another identifier is a copy. Content normally leaves it 0, which no object has.
+    int originalId = 0;
+    /// Working colour, starts opaque red.
+    platform::Color col{1, 0, 0, 1};
+    /// Carries the colours to the renderer, so that every mark shares one material.
+    platform::MaterialPropertyBlock pBlock;
+    /// The mark's own renderer, looked up when it wakes; may be empty.
+    platform::Ref<platform::Renderer> burnRenderer;
+    /// Age of the mark, seconds.
+    float totalTime = 0;
+
+    /// Seconds a mark lives.
+    static constexpr float kLifetime = 2;
+    /// How far (world units) a copy may sit from its parent's mesh surface and still live.
+    static constexpr float kSurfaceTolerance = 0.04f;
+
+    /// The identifier `originalId` compares with: unique among live objects, never 0.
+    static int InstanceId(const platform::Object& object);
+    /// The "inout" ease from `startValue` to `endValue`, starting at `delay`, lasting `endTime` seconds.
+    static float Tween(float startValue, float endValue, float time, float delay, float endTime);
+
+    void Awake() override;
+    void Update() override;
+
+    static void RegisterFields(platform::Fields<BurnParticle>& f);
+
+private:
+    void ApplyColour();
+};

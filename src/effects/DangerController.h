@@ -1,0 +1,33 @@
+#pragma once
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Fields.h"
+
+namespace platform {
+class Rigidbody;
+}
+class Hazard;
+
+/// A group of loose bodies of a rescue stop, held frozen until the stop is reached; then they fall.
+/// The danger is over once every body that carries a `Hazard` has become harmless.
+class DangerController : public platform::Behaviour {
+public:
+    /// The bodies of this danger (content).
+    std::vector<platform::Ref<platform::Rigidbody>> hazards;
+    /// Latched true once every hazard is done.
+    bool IsDone = false;
+    /// The `Hazard` of each body that has one, in the order of `hazards`; built when the danger wakes.
+    std::vector<platform::Ref<Hazard>> hazardComponents;
+
+    /// Releases the bodies: they fall under gravity from now on. Called when the stop is reached.
+    void InitDanger();
+    /// Whether the danger is over (true for a danger without any hazard). Latches.
+    bool Status();
+    /// Every body of `hazards` kinematic (frozen, true) or free (false).
+    void SetRigidbodies(bool state);
+
+    void Awake() override;
+
+    static void RegisterFields(platform::Fields<DangerController>& f);
+};
