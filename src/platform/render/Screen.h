@@ -1,5 +1,9 @@
 #pragma once
+#include <cstdint>
+#include <filesystem>
 #include <glm/glm.hpp>
+#include <string>
+#include <vector>
 
 namespace platform {
 
@@ -24,5 +28,11 @@ public:
     static constexpr float kMinRenderScale = 0.5f;
     static constexpr float kMaxRenderScale = 1.0f;
 };
+
+/// Encodes RGBA8 rows (from the top) as a PNG in memory and writes it with every step checked
+/// (WriteFileAtomic: only onto a new path or a writable regular file, old file kept on failure).
+/// Empty on success, else what went wrong with the path and the system's reason. The image library
+/// writing to a path itself reports no failed write, so screenshots go through this.
+std::string WritePngFile(const std::filesystem::path& png, const std::vector<uint8_t>& rgba, glm::ivec2 size);
 
 }  // namespace platform
