@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -33,7 +35,7 @@ size_t ColoursIn(const fs::path& png) {
 }  // namespace
 
 TEST(Gallery, WritesEveryScreenAsAPictureWithContentAndAnIndexPage) {
-    fs::path dir = fs::temp_directory_path() / "skewer-gallery-test";
+    fs::path dir = fs::temp_directory_path() / ("skewer-gallery-test-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     {
         gametest::GameHarness registerTypes;  // the game's types, and a clean process afterwards

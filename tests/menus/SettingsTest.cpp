@@ -1,6 +1,7 @@
 #include "menus/Settings.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "MenuTestSupport.h"
 #include "platform/core/Prefs.h"
@@ -35,7 +36,8 @@ TEST(SettingsPanel, ANewInstallationStartsWithSoundOn) {
 }
 
 TEST(SettingsPanel, TheSoundChoiceIsSavedByTheCloseButtonAndComesBackAfterARestart) {
-    std::filesystem::path data = std::filesystem::temp_directory_path() / "skewer-settings-test";
+    std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("skewer-settings-test-" + std::to_string(::getpid()));
     std::filesystem::remove_all(data);
     platform::testing::HarnessOptions o;
     o.dataDir = data;
