@@ -472,3 +472,23 @@ TEST(GameControllerLifecycle, AMaxLevelTheBuildCannotServeIsReportedAndReplaced)
         EXPECT_GE(ActiveBuildIndex(), 1) << "every level number reaches a level scene";
     }
 }
+
+TEST(GameControllerMirror, AMirroredLapFlipsTheLevelItsEnemiesAndItsPathTogether) {
+    GameHarness h;
+    GameController& controller = Boot(h);
+    auto worldX = [](const char* path) {
+        GameObject* go = GameObject::Find(path);
+        EXPECT_NE(go, nullptr) << path;
+        return go ? go->transform().position().x : 0.0f;
+    };
+    controller.LoadLevel(5);
+    FinishLoad(h);
+    const float exitX = worldX("Path/Exit"), finishX = worldX("Level/Finish"), enemyX = worldX("Enemies/E3");
+    ASSERT_GT(std::abs(exitX), 1.0f) << "the test needs a path that turns";
+    controller.LoadLevel(31);  // the same scene, mirrored
+    FinishLoad(h);
+    EXPECT_NEAR(worldX("Path/Exit"), -exitX, 1e-3f);
+    EXPECT_NEAR(worldX("Level/Finish"), -finishX, 1e-3f);
+    EXPECT_NEAR(worldX("Enemies/E3"), -enemyX, 1e-3f);
+    EXPECT_GT(GameObject::Find("Enemies/E3")->transform().lossyScale().x, 0) << "a flipped place, an upright enemy";
+}
