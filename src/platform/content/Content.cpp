@@ -441,8 +441,18 @@ void LoadAssetFolder(const fs::path& root, std::vector<std::string>& errors, boo
     for (auto& f : ListFiles(root, true, errors)) {
         bool wanted = (jsonToo && f.extension() == ".json") || S().fileLoaders.count(f.extension().string());
         if (!wanted) continue;
-        if (std::string e = CheckRegularFile(f); !e.empty()) errors.push_back(e);
-        else files.push_back(f);
+        if (std::string e = CheckRegularFile(f); !e.empty()) {
+            errors.push_back(e);
+            continue;
+        }
+        // Sounds and images are read by their own loaders; the size is bounded here for all of them.
+        std::uintmax_t size = fs::file_size(f, ec);
+        if (!ec && size > kMaxAssetFileBytes && f.extension() != ".json") {
+            errors.push_back(f.string() + ": " + SizeText(size) + " is more than the " + SizeText(kMaxAssetFileBytes) +
+                             " allowed for an asset file");
+            continue;
+        }
+        files.push_back(f);
     }
     // Files first, so that JSON assets can name sounds and sprites.
     for (auto& f : files) {

@@ -113,7 +113,9 @@ std::string SizeText(std::uintmax_t bytes) {
     auto in = [&](int shift, const char* unit) {
         std::uintmax_t whole = bytes >> shift;
         std::uintmax_t tenth = ((bytes - (whole << shift)) * 10) >> shift;
-        return std::to_string(whole) + (tenth ? "." + std::to_string(tenth) : "") + " " + unit;
+        // A size rounded down onto the limit it exceeds must still read as more than it.
+        const char* over = !tenth && (whole << shift) != bytes ? "just over " : "";
+        return over + std::to_string(whole) + (tenth ? "." + std::to_string(tenth) : "") + " " + unit;
     };
     if (bytes < (std::uintmax_t{1} << 20)) return in(10, "KiB");
     if (bytes < (std::uintmax_t{1} << 30)) return in(20, "MiB");

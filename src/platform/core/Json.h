@@ -16,6 +16,8 @@ inline constexpr int kMaxJsonDepth = 1024;
 inline constexpr std::uintmax_t kMaxContentJsonBytes = std::uintmax_t{32} << 20;
 /// Settings, preferences, data-folder files and tool inputs.
 inline constexpr std::uintmax_t kMaxSettingsJsonBytes = std::uintmax_t{1} << 20;
+/// Sounds and images under the content folder.
+inline constexpr std::uintmax_t kMaxAssetFileBytes = std::uintmax_t{64} << 20;
 
 /// What a JSON document must hold at its top.
 enum class JsonRoot { Any, Object };

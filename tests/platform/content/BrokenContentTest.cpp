@@ -126,9 +126,12 @@ TEST_F(ContentFolder, EntriesThatAreNotFilesAreErrorsNamingThem) {
     ASSERT_EQ(::mkfifo((root / "assets/sub/pipe.json").c_str(), 0644), 0);
     fs::create_directories(root / "scenes/Broken.json");
     fs::create_symlink("/dev/zero", root / "scenes/Endless.json");
+    { std::ofstream(root / "assets/sub/huge.wav") << "RIFF"; }
+    fs::resize_file(root / "assets/sub/huge.wav", kMaxAssetFileBytes + 1);  // sparse: no disk is filled
     auto errors = Validate();
     for (const char* part : {"assets/sub/pipe.json is not a file (it is a FIFO)", "scenes/Broken.json is not a file",
-                             "scenes/Endless.json is not a file (it is a character device)"})
+                             "scenes/Endless.json is not a file (it is a character device)",
+                             "assets/sub/huge.wav: just over 64 MiB is more than the 64 MiB allowed for an asset file"})
         EXPECT_TRUE(Contains(errors, part)) << part << " in\n" << Lines(errors);
     EXPECT_FALSE(Contains(errors, "looks-like.json")) << "a folder under assets/ is walked, not read";
 }
