@@ -2,6 +2,7 @@
 
 #include "characters/EnemyController.h"
 #include "characters/HostageController.h"
+#include "effects/DangerController.h"
 #include "player/PlayerController.h"
 
 const glm::vec3 NavigationNode::groundOffset{0, 0.2f, 0};
@@ -13,6 +14,7 @@ void NavigationNode::RegisterFields(platform::Fields<NavigationNode>& f) {
     f.Add("TriggerNode", &NavigationNode::TriggerNode);
     f.Add("Enemies", &NavigationNode::Enemies);
     f.Add("Hostages", &NavigationNode::Hostages);
+    f.Add("Dangers", &NavigationNode::Dangers);
     f.Add("focusOnEnemies", &NavigationNode::focusOnEnemies);
     f.Add("alignRotation", &NavigationNode::alignRotation);
     f.Add("BlendWithNext", &NavigationNode::BlendWithNext);
@@ -65,7 +67,8 @@ void NavigationNode::WakeHostages() {
 }
 
 void NavigationNode::WakeDangers() {
-    // Falling hazards have no component in this build; a Save stop waits for its hostages alone.
+    for (const auto& danger : Dangers)
+        if (DangerController* d = danger.get()) d->InitDanger();
 }
 
 bool NavigationNode::AllHostagesAlive() const {
@@ -80,7 +83,14 @@ bool NavigationNode::AllEnemiesDown() const {
     return true;
 }
 
-bool NavigationNode::AllDangersDone() const { return true; }
+bool NavigationNode::AllDangersDone() const {
+    for (const auto& danger : Dangers) {
+        DangerController* d = danger.get();
+        // A danger that no longer exists can no longer hurt anyone.
+        if (d && !d->Status()) return false;
+    }
+    return true;
+}
 
 bool NavigationNode::StopDone() const {
     switch (NodeType) {

@@ -5,8 +5,10 @@
 #include "GameHarness.h"
 #include "characters/EnemyController.h"
 #include "characters/HostageController.h"
+#include "effects/Hazard.h"
 #include "level/NavigationNode.h"
 #include "platform/core/GameObject.h"
+#include "platform/physics/Rigidbody.h"
 #include "player/PlayerController.h"
 
 namespace {
@@ -121,4 +123,19 @@ TEST_F(Stops, TriggerLinksThatLoopBackEndInsteadOfRecursingForever) {
     Node("LoopA").ActivateNode(player);
     EXPECT_TRUE(Node("LoopA").activated);
     EXPECT_TRUE(Node("LoopB").activated);
+}
+
+TEST_F(Stops, ASaveStopReleasesItsDangersAndIsDoneOnceTheyAreOverWithItsHostagesAlive) {
+    NavigationNode& rescue = Node("Falling");
+    platform::GameObject* rock = platform::GameObject::Find("Danger/Rock");
+    ASSERT_TRUE(rock->GetComponent<platform::Rigidbody>()->isKinematic());
+    rescue.ActivateNode(player);
+    EXPECT_FALSE(rock->GetComponent<platform::Rigidbody>()->isKinematic());
+    EXPECT_TRUE(Hostage().active);
+    EXPECT_FALSE(rescue.CheckStatus());
+    rock->GetComponent<Hazard>()->IsDone = true;
+    Hostage().active = false;
+    EXPECT_FALSE(rescue.CheckStatus());
+    Hostage().active = true;
+    EXPECT_TRUE(rescue.CheckStatus());
 }
