@@ -80,6 +80,8 @@ std::unique_ptr<platform::Asset> WeaponsData::Load(const platform::Json& j, plat
         platform::FieldCodec<SpriteList>::Load(j["uiBackground"], data->uiBackground, ctx, path + "/uiBackground");
         if (j["uiBackground"].is_array()) SameLength("uiBackground", j["uiBackground"].size(), n, ctx, path);
     }
+    if (j.contains("uiImage") != j.contains("uiBackground"))
+        ctx.Error(path, "\"uiImage\" and \"uiBackground\" are named together, or neither (pictures drawn from \"models\")");
     if (ctx.errors.size() != errorsBefore) return nullptr;
     // Named pictures resolve only after the whole file is read; the generated ones are made now.
     if (!j.contains("uiImage") && !j.contains("uiBackground")) data->FillMissingPictures();

@@ -11,7 +11,7 @@
 /// the win screens. A weapon's position in `id` is its catalogue number; the three lists are parallel.
 ///   {"type": "WeaponsData", "name": "weapons", "id": ["default", ...], "models": ["weapon-default", ...]}
 /// `models` names each weapon's template; its two shop pictures are made from it (a plain generated
-/// picture until a renderer has drawn the model). `uiImage` / `uiBackground` may name sprites instead.
+/// card until PreparePictures has drawn the model). `uiImage` and `uiBackground` may both name sprites instead.
 class WeaponsData : public platform::Asset {
 public:
     /// The weapon keys, by catalogue number.

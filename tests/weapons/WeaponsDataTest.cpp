@@ -66,6 +66,8 @@ TEST(WeaponsData, BadCataloguesAreRefusedWithWhatAndWhere) {
         {R"({"type": "WeaponsData", "name": "w", "id": ["default"], "uiImage": ["a", "b"]})",
          "/assets/3/uiImage: has 2 entries"},
         {R"({"type": "WeaponsData", "name": "w", "id": ["default"], "colour": "red"})", "/assets/3/colour: unknown key"},
+        {R"({"type": "WeaponsData", "name": "w", "id": ["default"], "uiImage": ["a"]})",
+         "/assets/3: \"uiImage\" and \"uiBackground\" are named together"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
