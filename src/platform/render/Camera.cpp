@@ -19,6 +19,10 @@ void Camera::RegisterFields(Fields<Camera>& f) {
     f.Add("nearClipPlane", &Camera::nearClipPlane);
     f.Add("farClipPlane", &Camera::farClipPlane);
     f.Add("backgroundColor", &Camera::backgroundColor);
+    f.Add("fog", &Camera::fog);
+    f.Add("fogStart", &Camera::fogStart);
+    f.Add("fogEnd", &Camera::fogEnd);
+    f.Add("fogColor", &Camera::fogColor);
 }
 
 void Camera::OnEnable() { Cameras().emplace_back(this); }
@@ -86,6 +90,11 @@ void Light::RegisterFields(Fields<Light>& f) {
     f.Add("color", &Light::color);
     f.Add("intensity", &Light::intensity);
     f.Add("ambientColor", &Light::ambientColor);
+    f.Add("skyColor", &Light::skyColor);
+    f.Add("groundColor", &Light::groundColor);
+    f.Add("shadows", &Light::shadows);
+    f.Add("shadowStrength", &Light::shadowStrength);
+    f.Add("shadowDistance", &Light::shadowDistance);
 }
 
 Light* Light::main() {

@@ -16,6 +16,13 @@ public:
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000;
     Color backgroundColor{0.19f, 0.30f, 0.47f, 1};
+    /// Distance fog: lit and unlit surfaces fade toward `fogColor` from `fogStart` to `fogEnd`
+    /// (distances from the eye), so that far walls sit back behind what is near.
+    bool fog = true;
+    float fogStart = 25;
+    float fogEnd = 110;
+    /// Zero alpha (the default): the background colour, so that the far level melts into the sky.
+    Color fogColor{0, 0, 0, 0};
 
     static void RegisterFields(Fields<Camera>& f);
 
@@ -49,6 +56,15 @@ public:
     float intensity = 1;
     /// The light every lit surface gets from all around (the sky's fill).
     Color ambientColor{0.45f, 0.45f, 0.5f, 1};
+    /// The fill from above and from below; zero alpha (the default) derives them from ambientColor.
+    Color skyColor{0, 0, 0, 0};
+    Color groundColor{0, 0, 0, 0};
+    /// Renderers that cast shadows darken what lies behind them from this light.
+    bool shadows = true;
+    /// How much of the light a shadow takes away: 0 none, 1 all (the fill still shows).
+    float shadowStrength = 0.7f;
+    /// Shadows are drawn up to this far from the camera and fade out before it.
+    float shadowDistance = 60;
 
     static void RegisterFields(Fields<Light>& f);
     /// The first enabled light on an active object, or null.

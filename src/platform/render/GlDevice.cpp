@@ -18,6 +18,7 @@
 #include "platform/render/GlShaders.h"
 #include "platform/render/SdlEvents.h"
 #include "platform/render/RenderModule.h"
+#include "platform/render/ShadowView.h"
 
 namespace platform {
 namespace {
@@ -94,8 +95,12 @@ struct GlDevice::GpuMesh {
 struct GlDevice::Impl {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
-    GLuint sceneProgram = 0, uiProgram = 0;
-    GLint uViewProj = -1, uLit = -1, uLightDir = -1, uLightColor = -1, uAmbient = -1, uEye = -1, uSceneTex = -1;
+    GLuint sceneProgram = 0, uiProgram = 0, shadowProgram = 0;
+    GLint uViewProj = -1, uLit = -1, uLightDir = -1, uLightColor = -1, uEye = -1, uSceneTex = -1;
+    GLint uSky = -1, uGround = -1, uAdditive = -1, uShadowMap = -1, uShadowOn = -1, uShadowViewProj = -1,
+          uShadowParams = -1, uShadowFade = -1, uFogOn = -1, uFogColor = -1, uFogRange = -1;
+    GLint uCasterViewProj = -1;
+    GLuint shadowFbo = 0, shadowDepth = 0;
     GLint uScreen = -1, uUiTex = -1;
     GLuint vao = 0, instanceVbo = 0, worldVbo = 0, worldIbo = 0, uiVbo = 0;
     GLuint softDot = 0;
@@ -153,7 +158,7 @@ bool GlDevice::Init(const RenderOptions& options, std::string& error) {
     // The runner paces frames itself.
     SDL_GL_SetSwapInterval(0);
     visible_ = options.window && std::strcmp(SDL_GetCurrentVideoDriver(), "offscreen") != 0;
-    if (!BuildPrograms(error)) return false;
+    if (!BuildPrograms(error) || !MakeShadowMap(error)) return false;
     glGenVertexArrays(1, &m.vao);
     GLuint buffers[5];
     glGenBuffers(5, buffers);
@@ -173,12 +178,25 @@ bool GlDevice::BuildPrograms(std::string& error) {
     Impl& m = *impl_;
     m.sceneProgram = gl::LinkProgram(gl::kSceneVertex, gl::kSceneFragment, error);
     m.uiProgram = m.sceneProgram ? gl::LinkProgram(gl::kUiVertex, gl::kUiFragment, error) : 0;
-    if (!m.uiProgram) return false;
+    m.shadowProgram = m.uiProgram ? gl::LinkProgram(gl::kShadowVertex, gl::kShadowFragment, error) : 0;
+    if (!m.shadowProgram) return false;
+    m.uCasterViewProj = glGetUniformLocation(m.shadowProgram, "uViewProj");
+    auto at = [&m](const char* name) { return glGetUniformLocation(m.sceneProgram, name); };
+    m.uSky = at("uSky");
+    m.uGround = at("uGround");
+    m.uAdditive = at("uAdditive");
+    m.uShadowMap = at("uShadowMap");
+    m.uShadowOn = at("uShadowOn");
+    m.uShadowViewProj = at("uShadowViewProj");
+    m.uShadowParams = at("uShadowParams");
+    m.uShadowFade = at("uShadowFade");
+    m.uFogOn = at("uFogOn");
+    m.uFogColor = at("uFogColor");
+    m.uFogRange = at("uFogRange");
     m.uViewProj = glGetUniformLocation(m.sceneProgram, "uViewProj");
     m.uLit = glGetUniformLocation(m.sceneProgram, "uLit");
     m.uLightDir = glGetUniformLocation(m.sceneProgram, "uLightDir");
     m.uLightColor = glGetUniformLocation(m.sceneProgram, "uLightColor");
-    m.uAmbient = glGetUniformLocation(m.sceneProgram, "uAmbient");
     m.uEye = glGetUniformLocation(m.sceneProgram, "uEye");
     m.uSceneTex = glGetUniformLocation(m.sceneProgram, "uTex");
     m.uScreen = glGetUniformLocation(m.uiProgram, "uScreen");
@@ -197,6 +215,9 @@ GlDevice::~GlDevice() {
         }
         m.scene.Release();
         m.final.Release();
+        if (m.shadowFbo) glDeleteFramebuffers(1, &m.shadowFbo);
+        if (m.shadowDepth) glDeleteTextures(1, &m.shadowDepth);
+        glDeleteProgram(m.shadowProgram);
         GLuint buffers[4] = {m.instanceVbo, m.worldVbo, m.worldIbo, m.uiVbo};
         glDeleteBuffers(4, buffers);
         glDeleteVertexArrays(1, &m.vao);
@@ -247,6 +268,31 @@ void GlDevice::EnsureTargets(glm::ivec2 sceneSize, glm::ivec2 screen) {
     Impl& m = *impl_;
     if (m.scene.size != sceneSize) m.scene.Make(sceneSize, true);
     if (m.final.size != screen) m.final.Make(screen, false);
+}
+
+bool GlDevice::MakeShadowMap(std::string& error) {
+    Impl& m = *impl_;
+    glGenTextures(1, &m.shadowDepth);
+    glBindTexture(GL_TEXTURE_2D, m.shadowDepth);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    // Linear filtering of a compared depth texture gives each tap a 2x2 blend of lit and unlit.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &m.shadowFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, m.shadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, m.shadowDepth, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) error = "the shadow map's depth target is not supported";
+    return complete;
 }
 
 GlDevice::GpuMesh& GlDevice::Upload(const Mesh& mesh) {
@@ -305,8 +351,101 @@ void GlDevice::SetBlend(BlendMode blend) {
     else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
 }
 
-void GlDevice::UseSceneProgram(ShaderProgram program) {
+void GlDevice::UseSceneProgram(ShaderProgram program, BlendMode blend) {
     glUniform1i(impl_->uLit, program == ShaderProgram::Lit ? 1 : 0);
+    glUniform1i(impl_->uAdditive, blend == BlendMode::Additive ? 1 : 0);
+}
+
+void GlDevice::UploadFrame(const RenderQueue& queue) {
+    Impl& m = *impl_;
+    auto& [instanceStart, vertexStart, indexStart, instances, vertices, indices] = m.staging;
+    instanceStart.clear();
+    vertexStart.clear();
+    indexStart.clear();
+    instances.clear();
+    vertices.clear();
+    indices.clear();
+    for (auto& b : queue.meshBatches()) {
+        instanceStart.push_back(instances.size());
+        instances.insert(instances.end(), b.instances.begin(), b.instances.end());
+    }
+    for (auto& w : queue.worldBatches()) {
+        vertexStart.push_back(vertices.size());
+        indexStart.push_back(indices.size());
+        vertices.insert(vertices.end(), w.vertices.begin(), w.vertices.end());
+        indices.insert(indices.end(), w.indices.begin(), w.indices.end());
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, m.instanceVbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances.size() * sizeof(InstanceData)), instances.data(),
+                 GL_STREAM_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, m.worldVbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(WorldVertex)), vertices.data(),
+                 GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.worldIbo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)), indices.data(),
+                 GL_STREAM_DRAW);
+}
+
+void GlDevice::DrawQueue(const RenderQueue& queue) {
+    UploadFrame(queue);
+    const Impl::Staging& st = impl_->staging;
+    for (const DrawItem& item : queue.order()) {
+        if (item.world)
+            DrawWorldBatch(queue.worldBatches()[item.index], st.vertexStart[item.index], st.indexStart[item.index]);
+        else
+            DrawMeshBatch(queue.meshBatches()[item.index], st.instanceStart[item.index]);
+    }
+}
+
+void GlDevice::DrawShadowMap(const LightInfo& light, const RenderQueue& casters) {
+    Impl& m = *impl_;
+    glBindFramebuffer(GL_FRAMEBUFFER, m.shadowFbo);
+    glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    if (casters.order().empty()) return;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    // Both sides: walls and floors made of single quads must cast too. The slope-scaled offset
+    // keeps a lit face from shadowing itself where it turns away from the light.
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    glUseProgram(m.shadowProgram);
+    glUniformMatrix4fv(m.uCasterViewProj, 1, GL_FALSE, &light.shadowViewProj[0][0]);
+    shadowPass_ = true;
+    DrawQueue(casters);
+    shadowPass_ = false;
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void GlDevice::SetSceneUniforms(const ViewInfo& view, const LightInfo& light) {
+    Impl& m = *impl_;
+    glUseProgram(m.sceneProgram);
+    glUniformMatrix4fv(m.uViewProj, 1, GL_FALSE, &view.viewProjection[0][0]);
+    glUniform3fv(m.uLightDir, 1, &light.direction[0]);
+    glUniform3fv(m.uLightColor, 1, &light.color[0]);
+    glUniform3fv(m.uSky, 1, &light.sky[0]);
+    glUniform3fv(m.uGround, 1, &light.ground[0]);
+    glUniform3fv(m.uEye, 1, &view.position[0]);
+    glUniform1i(m.uSceneTex, 0);
+    glUniform1i(m.uShadowMap, 1);
+    glUniform1i(m.uShadowOn, light.shadows ? 1 : 0);
+    glUniformMatrix4fv(m.uShadowViewProj, 1, GL_FALSE, &light.shadowViewProj[0][0]);
+    // The look-up moves out along the face by a texel and a half, and the depth it compares is
+    // pulled toward the light by a little more than one texel's depth step: together no acne on
+    // lit faces, and shadows still start where their casters stand.
+    glUniform4f(m.uShadowParams, 1.0f / float(kShadowMapSize), light.shadowTexelWorld * 1.5f, light.shadowStrength,
+                0.0008f);
+    glUniform2f(m.uShadowFade, light.shadowFadeStart, light.shadowFadeEnd);
+    glUniform1i(m.uFogOn, light.fog ? 1 : 0);
+    glUniform3fv(m.uFogColor, 1, &light.fogColor[0]);
+    glUniform2f(m.uFogRange, light.fogStart, light.fogEnd);
+    glUniform1i(m.uAdditive, 0);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, m.shadowDepth);
+    glActiveTexture(GL_TEXTURE0);
 }
 
 void GlDevice::DrawMeshBatch(const MeshBatch& b, size_t instanceOffset) {
@@ -320,20 +459,22 @@ void GlDevice::DrawMeshBatch(const MeshBatch& b, size_t instanceOffset) {
     glBindBuffer(GL_ARRAY_BUFFER, m.instanceVbo);
     const GLsizei stride = sizeof(InstanceData);
     const size_t base = instanceOffset * sizeof(InstanceData);
-    const size_t offsets[7] = {offsetof(InstanceData, color), offsetof(InstanceData, emission),
+    const size_t offsets[8] = {offsetof(InstanceData, color), offsetof(InstanceData, emission),
                                offsetof(InstanceData, fresnel), offsetof(InstanceData, model),
                                offsetof(InstanceData, model) + 16, offsetof(InstanceData, model) + 32,
-                               offsetof(InstanceData, model) + 48};
-    for (GLuint a = 2; a <= 8; ++a) {
+                               offsetof(InstanceData, model) + 48, offsetof(InstanceData, shade)};
+    for (GLuint a = 2; a <= 9; ++a) {
         glEnableVertexAttribArray(a);
         glVertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsets[a - 2]));
         glVertexAttribDivisor(a, 1);
     }
-    glFrontFace(b.mirrored ? GL_CCW : GL_CW);
-    glEnable(GL_CULL_FACE);
-    SetBlend(b.blend);
-    UseSceneProgram(b.program);
-    glBindTexture(GL_TEXTURE_2D, white_);
+    if (!shadowPass_) {
+        glFrontFace(b.mirrored ? GL_CCW : GL_CW);
+        glEnable(GL_CULL_FACE);
+        SetBlend(b.blend);
+        UseSceneProgram(b.program, b.blend);
+        glBindTexture(GL_TEXTURE_2D, white_);
+    }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
     auto [first, count] = g.ranges[size_t(b.subMesh)];
     glDrawElementsInstanced(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT,
@@ -346,7 +487,7 @@ void GlDevice::DrawWorldBatch(const WorldBatch& b, size_t vertexOffset, size_t i
     const GLsizei stride = sizeof(WorldVertex);
     const size_t base = vertexOffset * sizeof(WorldVertex);
     auto at = [base](size_t off) { return reinterpret_cast<void*>(base + off); };
-    for (GLuint a = 0; a <= 4; ++a) {
+    for (GLuint a : {0u, 1u, 2u, 3u, 4u, 9u}) {
         glEnableVertexAttribArray(a);
         glVertexAttribDivisor(a, 0);
     }
@@ -355,6 +496,7 @@ void GlDevice::DrawWorldBatch(const WorldBatch& b, size_t vertexOffset, size_t i
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(WorldVertex, color)));
     glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(WorldVertex, emission)));
     glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(WorldVertex, fresnel)));
+    glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(WorldVertex, shade)));
     // World batches are already in world space: the model matrix is the identity.
     for (GLuint a = 5; a <= 8; ++a) {
         glDisableVertexAttribArray(a);
@@ -362,73 +504,38 @@ void GlDevice::DrawWorldBatch(const WorldBatch& b, size_t vertexOffset, size_t i
         col[a - 5] = 1;
         glVertexAttrib4f(a, col.x, col.y, col.z, col.w);
     }
-    glFrontFace(GL_CW);
-    if (b.blend == BlendMode::Opaque) glEnable(GL_CULL_FACE);
-    else glDisable(GL_CULL_FACE);
-    SetBlend(b.blend);
-    UseSceneProgram(b.program);
-    glBindTexture(GL_TEXTURE_2D, b.texture == BatchTexture::SoftDot ? m.softDot : white_);
+    if (!shadowPass_) {
+        glFrontFace(GL_CW);
+        if (b.blend == BlendMode::Opaque) glEnable(GL_CULL_FACE);
+        else glDisable(GL_CULL_FACE);
+        SetBlend(b.blend);
+        UseSceneProgram(b.program, b.blend);
+        glBindTexture(GL_TEXTURE_2D, b.texture == BatchTexture::SoftDot ? m.softDot : white_);
+    }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.worldIbo);
     glDrawElements(GL_TRIANGLES, GLsizei(b.indices.size()), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(indexOffset * sizeof(uint32_t)));
 }
 
 void GlDevice::DrawScene(glm::ivec2 sceneSize, Color bg, bool hasCamera, const ViewInfo& view,
-                         const LightInfo& light, const RenderQueue& queue) {
+                         const LightInfo& light, const RenderQueue& queue, const RenderQueue& casters) {
     Impl& m = *impl_;
     SDL_GL_MakeCurrent(m.window, m.context);
     glm::ivec2 screen = drawableSize();
     EnsureTargets(sceneSize, screen);
+    const bool draw = hasCamera && !queue.order().empty();
+    glBindVertexArray(m.vao);
+    if (draw && light.shadows) DrawShadowMap(light, casters);
     glBindFramebuffer(GL_FRAMEBUFFER, m.scene.fbo);
     glViewport(0, 0, sceneSize.x, sceneSize.y);
     glDepthMask(GL_TRUE);
     glClearColor(bg.r, bg.g, bg.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (hasCamera && !queue.order().empty()) {
+    if (draw) {
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
-        glBindVertexArray(m.vao);
-        glUseProgram(m.sceneProgram);
-        glUniformMatrix4fv(m.uViewProj, 1, GL_FALSE, &view.viewProjection[0][0]);
-        glUniform3fv(m.uLightDir, 1, &light.direction[0]);
-        glUniform3fv(m.uLightColor, 1, &light.color[0]);
-        glUniform3fv(m.uAmbient, 1, &light.ambient[0]);
-        glUniform3fv(m.uEye, 1, &view.position[0]);
-        glUniform1i(m.uSceneTex, 0);
-        glActiveTexture(GL_TEXTURE0);
-        // Every instance and every world vertex of the frame goes up in one upload each.
-        auto& [instanceStart, vertexStart, indexStart, instances, vertices, indices] = m.staging;
-        instanceStart.clear();
-        vertexStart.clear();
-        indexStart.clear();
-        instances.clear();
-        vertices.clear();
-        indices.clear();
-        for (auto& b : queue.meshBatches()) {
-            instanceStart.push_back(instances.size());
-            instances.insert(instances.end(), b.instances.begin(), b.instances.end());
-        }
-        for (auto& w : queue.worldBatches()) {
-            vertexStart.push_back(vertices.size());
-            indexStart.push_back(indices.size());
-            vertices.insert(vertices.end(), w.vertices.begin(), w.vertices.end());
-            indices.insert(indices.end(), w.indices.begin(), w.indices.end());
-        }
-        glBindBuffer(GL_ARRAY_BUFFER, m.instanceVbo);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances.size() * sizeof(InstanceData)), instances.data(),
-                     GL_STREAM_DRAW);
-        glBindBuffer(GL_ARRAY_BUFFER, m.worldVbo);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(WorldVertex)), vertices.data(),
-                     GL_STREAM_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.worldIbo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)), indices.data(),
-                     GL_STREAM_DRAW);
-        for (const DrawItem& item : queue.order()) {
-            if (item.world)
-                DrawWorldBatch(queue.worldBatches()[item.index], vertexStart[item.index], indexStart[item.index]);
-            else
-                DrawMeshBatch(queue.meshBatches()[item.index], instanceStart[item.index]);
-        }
+        SetSceneUniforms(view, light);
+        DrawQueue(queue);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
         glDisable(GL_BLEND);
@@ -457,7 +564,7 @@ void GlDevice::DrawUi(glm::ivec2 screen, const std::vector<UiVertex>& vertices, 
         glEnableVertexAttribArray(a);
         glVertexAttribDivisor(a, 0);
     }
-    for (GLuint a = 3; a <= 8; ++a) glDisableVertexAttribArray(a);
+    for (GLuint a = 3; a <= 9; ++a) glDisableVertexAttribArray(a);
     const GLsizei stride = sizeof(UiVertex);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, position)));
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, uv)));

@@ -13,11 +13,21 @@ namespace platform {
 
 struct RenderOptions;
 
-/// The light as the lit program reads it.
+/// The light and the look around it as the scene programs read them.
 struct LightInfo {
     glm::vec3 direction{0.3f, -0.8f, 0.5f};  ///< the way the light travels
     glm::vec3 color{1};
-    glm::vec3 ambient{0.45f, 0.45f, 0.5f};
+    glm::vec3 sky{0.45f, 0.45f, 0.5f};
+    glm::vec3 ground{0.45f, 0.45f, 0.5f};
+    bool fog = false;
+    glm::vec3 fogColor{0};
+    float fogStart = 0, fogEnd = 1;
+    /// With `shadows`, the casters are drawn from `shadowViewProj` first.
+    bool shadows = false;
+    glm::mat4 shadowViewProj{1};
+    float shadowTexelWorld = 0;
+    float shadowStrength = 0;
+    float shadowFadeStart = 0, shadowFadeEnd = 0;
 };
 
 /// A run of UI triangles that share a texture.
@@ -40,8 +50,9 @@ public:
     /// Pumps SDL's events into the engine's input; a window close asks the application to quit.
     void PollEvents();
 
+    /// `casters` is drawn into the shadow map when `light.shadows` is set.
     void DrawScene(glm::ivec2 sceneSize, Color background, bool hasCamera, const ViewInfo& view,
-                   const LightInfo& light, const RenderQueue& queue);
+                   const LightInfo& light, const RenderQueue& queue, const RenderQueue& casters);
     void DrawUi(glm::ivec2 screen, const std::vector<UiVertex>& vertices, const std::vector<UiBatch>& batches);
     void Present();
     /// The last composed frame, RGBA8, rows from the top.
@@ -57,18 +68,25 @@ private:
     bool Init(const RenderOptions& options, std::string& error);
     bool BuildPrograms(std::string& error);
     void EnsureTargets(glm::ivec2 sceneSize, glm::ivec2 screen);
+    bool MakeShadowMap(std::string& error);
+    /// Every instance and every world vertex of `queue` go up in one upload each.
+    void UploadFrame(const RenderQueue& queue);
+    void DrawQueue(const RenderQueue& queue);
+    void DrawShadowMap(const LightInfo& light, const RenderQueue& casters);
+    void SetSceneUniforms(const ViewInfo& view, const LightInfo& light);
     struct GpuMesh;
     GpuMesh& Upload(const Mesh& mesh);
     void DrawMeshBatch(const MeshBatch& b, size_t instanceOffset);
     void DrawWorldBatch(const WorldBatch& b, size_t vertexOffset, size_t indexOffset);
     void SetBlend(BlendMode blend);
-    void UseSceneProgram(ShaderProgram program);
+    void UseSceneProgram(ShaderProgram program, BlendMode blend);
     void ReleaseDeadMeshes();
 
     struct Impl;
     std::unique_ptr<Impl> impl_;
     uint32_t white_ = 0;
     bool visible_ = false;
+    bool shadowPass_ = false;
 };
 
 }  // namespace platform

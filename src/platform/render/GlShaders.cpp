@@ -14,12 +14,14 @@ layout(location = 5) in vec4 iModel0;
 layout(location = 6) in vec4 iModel1;
 layout(location = 7) in vec4 iModel2;
 layout(location = 8) in vec4 iModel3;
+layout(location = 9) in vec4 iShade;
 uniform mat4 uViewProj;
 out vec3 vWorld;
 out vec2 vUv;
 out vec4 vColor;
 out vec4 vEmission;
 out vec4 vFresnel;
+out float vReceive;
 void main() {
     vec4 world = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPos, 1.0);
     vWorld = world.xyz;
@@ -27,44 +29,103 @@ void main() {
     vColor = iColor;
     vEmission = iEmission;
     vFresnel = iFresnel;
+    vReceive = iShade.x;
     gl_Position = uViewProj * world;
 }
 )";
 
 // Faces are flat: the normal comes from the screen-space slope of the surface, turned toward the
 // eye, so any mesh (and any mirrored transform) gets the faceted look without normals.
+// Form reads at phone size from three things: the fill blends a sky and a ground colour by how far
+// a face turns up, the sun wraps a little past the terminator so that shade sides are not flat
+// black, and a faint sky-coloured rim lifts silhouettes off what is behind them.
 const char* const kSceneFragment = R"(#version 300 es
 precision highp float;
+precision highp sampler2DShadow;
 in vec3 vWorld;
 in vec2 vUv;
 in vec4 vColor;
 in vec4 vEmission;
 in vec4 vFresnel;
+in float vReceive;
 uniform sampler2D uTex;
+uniform sampler2DShadow uShadowMap;
 uniform int uLit;
+uniform int uAdditive;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
-uniform vec3 uAmbient;
+uniform vec3 uSky;
+uniform vec3 uGround;
 uniform vec3 uEye;
+uniform int uShadowOn;
+uniform mat4 uShadowViewProj;
+uniform vec4 uShadowParams;  // texel in uv, normal offset in world units, strength, depth bias
+uniform vec2 uShadowFade;    // start, end (distance from the eye)
+uniform int uFogOn;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;      // start, end
 out vec4 oColor;
+
+float Sunlit(vec3 n, float eyeDistance) {
+    if (uShadowOn == 0 || vReceive < 0.5) return 1.0;
+    vec4 clip = uShadowViewProj * vec4(vWorld + n * uShadowParams.y, 1.0);
+    vec3 p = clip.xyz / clip.w * 0.5 + 0.5;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    float z = p.z - uShadowParams.w;
+    float t = uShadowParams.x;
+    // Four filtered taps: each compares a 2x2 texel square, together a soft 3x3 texel edge.
+    float lit = texture(uShadowMap, vec3(p.xy + vec2(-0.6, -0.6) * t, z));
+    lit += texture(uShadowMap, vec3(p.xy + vec2(0.6, -0.6) * t, z));
+    lit += texture(uShadowMap, vec3(p.xy + vec2(-0.6, 0.6) * t, z));
+    lit += texture(uShadowMap, vec3(p.xy + vec2(0.6, 0.6) * t, z));
+    lit *= 0.25;
+    float fade = clamp((eyeDistance - uShadowFade.x) / max(uShadowFade.y - uShadowFade.x, 1e-3), 0.0, 1.0);
+    return mix(1.0 - uShadowParams.z * (1.0 - lit), 1.0, fade);
+}
+
 void main() {
     vec4 base = vColor * texture(uTex, vUv);
     vec3 c = base.rgb;
+    float eyeDistance = distance(uEye, vWorld);
     if (uLit == 1) {
         vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
         vec3 toEye = normalize(uEye - vWorld);
         if (dot(n, toEye) < 0.0) n = -n;
-        float diffuse = max(dot(n, -uLightDir), 0.0);
-        c = base.rgb * (uAmbient + uLightColor * diffuse);
+        float diffuse = max((dot(n, -uLightDir) + 0.2) / 1.2, 0.0);
+        vec3 fill = mix(uGround, uSky, n.y * 0.5 + 0.5);
+        c = base.rgb * (fill + uLightColor * diffuse * Sunlit(n, eyeDistance));
         float rim = 1.0 - max(dot(n, toEye), 0.0);
         c += vFresnel.rgb * vFresnel.w * rim * rim;
+        c += uSky * 0.12 * rim * rim * rim;
     }
     c += vEmission.rgb;
     float g = clamp(vEmission.w, 0.0, 1.0);
     float lum = dot(c, vec3(0.299, 0.587, 0.114));
     c = mix(vec3(0.25 + 0.5 * lum), c, g);
-    oColor = vec4(clamp(c, 0.0, 1.0), base.a);
+    c = clamp(c, 0.0, 1.0);
+    if (uFogOn == 1) {
+        float f = clamp((eyeDistance - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
+        // Added light fades to nothing; everything else fades to the fog.
+        c = uAdditive == 1 ? c * (1.0 - f) : mix(c, uFogColor, f);
+    }
+    oColor = vec4(c, base.a);
 }
+)";
+
+// Depth only, from the light: positions of instanced meshes and of world vertices.
+const char* const kShadowVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+layout(location = 5) in vec4 iModel0;
+layout(location = 6) in vec4 iModel1;
+layout(location = 7) in vec4 iModel2;
+layout(location = 8) in vec4 iModel3;
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * (mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPos, 1.0)); }
+)";
+
+const char* const kShadowFragment = R"(#version 300 es
+precision mediump float;
+void main() {}
 )";
 
 const char* const kUiVertex = R"(#version 300 es

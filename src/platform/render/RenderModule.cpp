@@ -20,7 +20,9 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderAssets.h"
+#include "platform/render/RenderEnvironment.h"
 #include "platform/render/Screen.h"
+#include "platform/render/ShadowView.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 
 namespace platform {
@@ -38,22 +40,30 @@ ViewInfo MakeView(const Camera& cam) {
     v.right = t.right();
     v.up = t.up();
     v.forward = t.forward();
-    const glm::mat4& m = v.viewProjection;
-    auto row = [&m](int i) { return glm::vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
-    const glm::vec4 planes[6] = {row(3) + row(0), row(3) - row(0), row(3) + row(1),
-                                 row(3) - row(1), row(3) + row(2), row(3) - row(2)};
-    for (int i = 0; i < 6; ++i) v.frustum[i] = planes[i] / std::max(glm::length(glm::vec3(planes[i])), 1e-6f);
+    ExtractFrustum(v);
     return v;
 }
 
-LightInfo MakeLight() {
+LightInfo MakeLight(const Camera* camera, const Light* light, const ShadowView& shadow) {
     LightInfo l;
     l.direction = glm::normalize(l.direction);
-    if (const Light* light = Light::main()) {
+    if (light) {
         l.direction = light->transform().forward();
         l.color = glm::vec3(light->color.r, light->color.g, light->color.b) * light->intensity;
-        l.ambient = glm::vec3(light->ambientColor.r, light->ambientColor.g, light->ambientColor.b);
     }
+    ResolvedEnvironment env = ResolveEnvironment(camera, light);
+    l.sky = env.sky;
+    l.ground = env.ground;
+    l.fog = env.fog;
+    l.fogColor = env.fogColor;
+    l.fogStart = env.fogStart;
+    l.fogEnd = env.fogEnd;
+    l.shadows = shadow.enabled;
+    l.shadowViewProj = shadow.view.viewProjection;
+    l.shadowTexelWorld = shadow.texelWorld;
+    l.shadowStrength = shadow.strength;
+    l.shadowFadeStart = shadow.fadeStart;
+    l.shadowFadeEnd = shadow.fadeEnd;
     return l;
 }
 
@@ -100,16 +110,22 @@ public:
         const float dt = Time::deltaTime();
         for (Renderer* r : renderers) r->Advance(dt);
         Camera* cam = Camera::main();
+        Light* light = Light::main();
         ViewInfo view = cam ? MakeView(*cam) : ViewInfo{};
+        ShadowView shadow = cam && light ? FitShadowView(*cam, *light) : ShadowView{};
+        SubmitCasters(renderers, shadow);
         queue_.Begin(view);
         if (cam)
-            for (Renderer* r : renderers) r->Submit(queue_);
+            for (Renderer* r : renderers) {
+                queue_.SetReceiveShadows(r->receiveShadows);
+                r->Submit(queue_);
+            }
         queue_.Finish();
         glm::ivec2 screen = Screen::size();
         glm::ivec2 scene = glm::max(glm::ivec2(glm::round(glm::vec2(screen) * RenderPipeline::renderScale())),
                                     glm::ivec2(1));
         Color background = cam ? cam->backgroundColor : Color::black();
-        if (gl_) gl_->DrawScene(scene, background, cam != nullptr, view, MakeLight(), queue_);
+        if (gl_) gl_->DrawScene(scene, background, cam != nullptr, view, MakeLight(cam, light, shadow), queue_, casters_);
         if (overlay_) Engine::Guard("UI overlay", overlay_);
         if (gl_) {
             // The batches are cleared below, so they can carry GL names from here on.
@@ -119,7 +135,9 @@ public:
         }
         stats_.sceneDrawCalls = queue_.drawCalls();
         stats_.uiDrawCalls = uiBatches_.size();
-        stats_.drawCalls = stats_.sceneDrawCalls + stats_.uiDrawCalls;
+        // Without a scene draw the device skips the shadow pass too.
+        stats_.shadowDrawCalls = shadow.enabled && queue_.drawCalls() > 0 ? casters_.drawCalls() : 0;
+        stats_.drawCalls = stats_.sceneDrawCalls + stats_.uiDrawCalls + stats_.shadowDrawCalls;
         stats_.triangles = queue_.triangles();
         for (auto& b : uiBatches_) stats_.triangles += b.count / 3;
         stats_.culled = queue_.culled();
@@ -191,6 +209,14 @@ private:
         bool alive = false;
     };
 
+    void SubmitCasters(const std::vector<Renderer*>& renderers, const ShadowView& shadow) {
+        casters_.Begin(shadow.view, true);
+        if (shadow.enabled)
+            for (Renderer* r : renderers)
+                if (r->castShadows) r->Submit(casters_);
+        casters_.Finish();
+    }
+
     static bool WritePng(const fs::path& png, std::vector<uint8_t>& rgba, glm::ivec2 size, std::string& error) {
         std::error_code ec;
         if (png.has_parent_path()) fs::create_directories(png.parent_path(), ec);
@@ -219,6 +245,7 @@ private:
 
     std::unique_ptr<GlDevice> gl_;
     RenderQueue queue_;
+    RenderQueue casters_;
     RenderStats stats_;
     std::vector<Tex> textures_;
     std::vector<TextureId> freeTextures_;

@@ -15,8 +15,18 @@ InstanceData MakeInstance(const Material* material, const MaterialPropertyBlock*
     return d;
 }
 
-void RenderQueue::Begin(const ViewInfo& view) {
+void ExtractFrustum(ViewInfo& v) {
+    const glm::mat4& m = v.viewProjection;
+    auto row = [&m](int i) { return glm::vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
+    const glm::vec4 planes[6] = {row(3) + row(0), row(3) - row(0), row(3) + row(1),
+                                 row(3) - row(1), row(3) + row(2), row(3) - row(2)};
+    for (int i = 0; i < 6; ++i) v.frustum[i] = planes[i] / std::max(glm::length(glm::vec3(planes[i])), 1e-6f);
+}
+
+void RenderQueue::Begin(const ViewInfo& view, bool castersOnly) {
     view_ = view;
+    castersOnly_ = castersOnly;
+    receiveShadows_ = true;
     meshes_.clear();
     worlds_.clear();
     order_.clear();
@@ -55,15 +65,18 @@ void RenderQueue::AddMesh(const Mesh& mesh, int subMesh, const Material* materia
         b.depth = glm::dot(glm::vec3(model[3]) - view_.position, view_.forward);
         meshes_.push_back(std::move(b));
     }
-    meshes_[it->second].instances.push_back(MakeInstance(material, block, model));
+    InstanceData data = MakeInstance(material, block, model);
+    data.shade.x = receiveShadows_ ? 1.0f : 0.0f;
+    meshes_[it->second].instances.push_back(data);
 }
 
 void RenderQueue::AddSkinned(const Mesh& mesh, int subMesh, const Material* material,
                              const MaterialPropertyBlock* block, const std::vector<glm::mat4>& boneMatrices) {
     if (subMesh < 0 || subMesh >= mesh.subMeshCount() || boneMatrices.empty()) return;
     WorldBatch& batch = WorldBatchFor(material, BatchTexture::White);
-    AppendWorld(batch, mesh, subMesh, MakeInstance(material, block, glm::mat4(1)), boneMatrices.data(),
-                boneMatrices.size());
+    InstanceData data = MakeInstance(material, block, glm::mat4(1));
+    data.shade.x = receiveShadows_ ? 1.0f : 0.0f;
+    AppendWorld(batch, mesh, subMesh, data, boneMatrices.data(), boneMatrices.size());
 }
 
 WorldBatch& RenderQueue::WorldBatchFor(const Material* material, BatchTexture texture) {
@@ -99,6 +112,7 @@ void RenderQueue::AppendWorld(WorldBatch& batch, const Mesh& mesh, int subMesh, 
         v.color = data.color;
         v.emission = data.emission;
         v.fresnel = data.fresnel;
+        v.shade = data.shade;
         batch.vertices.push_back(v);
     }
     const auto& list = mesh.subMeshes[subMesh];
@@ -127,6 +141,15 @@ void RenderQueue::MergeOneOffs() {
 
 void RenderQueue::Finish() {
     MergeOneOffs();
+    if (castersOnly_) {
+        // Only solid lit surfaces throw shadows: particles, trails and glows do not.
+        auto casts = [](ShaderProgram p, BlendMode b) { return p == ShaderProgram::Lit && b == BlendMode::Opaque; };
+        for (size_t i = 0; i < meshes_.size(); ++i)
+            if (casts(meshes_[i].program, meshes_[i].blend)) order_.push_back({false, i});
+        for (size_t i = 0; i < worlds_.size(); ++i)
+            if (!worlds_[i].indices.empty() && casts(worlds_[i].program, worlds_[i].blend)) order_.push_back({true, i});
+        return;
+    }
     std::vector<std::pair<float, DrawItem>> transparent;
     for (size_t i = 0; i < meshes_.size(); ++i) {
         if (meshes_[i].blend == BlendMode::Opaque) order_.push_back({false, i});

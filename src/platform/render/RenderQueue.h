@@ -14,12 +14,14 @@
 
 namespace platform {
 
-/// Material inputs of one instance: base colour, emission (w: grey-out), rim colour (w: strength).
+/// Material inputs of one instance: base colour, emission (w: grey-out), rim colour (w: strength),
+/// and how the look treats it (x: 1 when shadows darken it).
 struct InstanceData {
     glm::mat4 model{1};
     glm::vec4 color{1};
     glm::vec4 emission{0, 0, 0, 1};
     glm::vec4 fresnel{1, 1, 1, 0};
+    glm::vec4 shade{1, 0, 0, 0};
 };
 
 /// A vertex of a world-space batch: position, uv, and the instance inputs per vertex.
@@ -29,6 +31,7 @@ struct WorldVertex {
     glm::vec4 color;
     glm::vec4 emission;
     glm::vec4 fresnel;
+    glm::vec4 shade{1, 0, 0, 0};
 };
 
 /// Which texture a world-space batch samples.
@@ -65,6 +68,9 @@ struct ViewInfo {
     glm::vec4 frustum[6];  ///< planes, inside where dot(plane.xyz, p) + plane.w >= 0
 };
 
+/// Fills `view.frustum` from `view.viewProjection`.
+void ExtractFrustum(ViewInfo& view);
+
 /// Ordered for drawing: opaque first, then transparent far to near.
 struct DrawItem {
     bool world = false;  ///< a WorldBatch, else a MeshBatch
@@ -73,8 +79,11 @@ struct DrawItem {
 
 class RenderQueue {
 public:
-    void Begin(const ViewInfo& view);
+    /// `castersOnly`: the queue of a shadow pass, which keeps only opaque lit draws.
+    void Begin(const ViewInfo& view, bool castersOnly = false);
     const ViewInfo& view() const { return view_; }
+    /// Whether shadows darken what is added from now on (set per renderer before it submits).
+    void SetReceiveShadows(bool receive) { receiveShadows_ = receive; }
 
     /// One sub-mesh of `mesh` at `model`. Culled when its bounds are outside the view.
     void AddMesh(const Mesh& mesh, int subMesh, const Material* material, const MaterialPropertyBlock* block,
@@ -126,6 +135,8 @@ private:
     std::vector<DrawItem> order_;
     std::unordered_map<Key, size_t, KeyHash> meshIndex_;
     size_t culled_ = 0;
+    bool castersOnly_ = false;
+    bool receiveShadows_ = true;
 };
 
 /// The instance inputs of a material with a block on top.

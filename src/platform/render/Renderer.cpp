@@ -10,7 +10,11 @@ std::vector<Ref<Renderer>>& Registry() {
 }
 }  // namespace
 
-void Renderer::RegisterFields(Fields<Renderer>& f) { f.Add("materials", &Renderer::materials); }
+void Renderer::RegisterFields(Fields<Renderer>& f) {
+    f.Add("materials", &Renderer::materials);
+    f.Add("castShadows", &Renderer::castShadows);
+    f.Add("receiveShadows", &Renderer::receiveShadows);
+}
 
 void Renderer::SetSharedMaterial(Material* material) {
     if (materials.empty()) materials.emplace_back(material);

@@ -15,6 +15,10 @@ class Renderer : public Component {
 public:
     /// One material per sub-mesh; a sub-mesh beyond the list reuses the last one.
     std::vector<Ref<Material>> materials;
+    /// Whether it darkens what lies behind it from the light (particles never do), and whether
+    /// shadows darken it.
+    bool castShadows = true;
+    bool receiveShadows = true;
 
     static void RegisterFields(Fields<Renderer>& f);
 
