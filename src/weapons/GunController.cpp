@@ -138,6 +138,9 @@ void GunController::Die() {
     dead = true;
     if (platform::GameObject* c = colliderObject.get()) c->SetActive(true);
     if (platform::GameObject* h = hand.get()) h->SetActive(false);
+    // Free of the camera rig: a moving parent would otherwise drag the falling gun along as the
+    // camera sinks and tips up.
+    transform().SetParent(nullptr, true);
     auto* body = gameObject().AddComponent<platform::Rigidbody>();
     // The throw spins faster than a body's default limit allows.
     body->SetMaxAngularVelocity(20);

@@ -203,6 +203,25 @@ TEST_F(GunTest, DyingDropsTheGunOnceAndSilencesEveryLaterShot) {
     EXPECT_EQ(Model().localPosition(), pose);
 }
 
+TEST_F(GunTest, TheDroppedGunFallsFreeOfTheRigThatHeldIt) {
+    GunController& gun = LoadGun();
+    GameObject* rig = GameObject::Create("Camera Rig");
+    rig->transform().SetPosition({0, 2, 0});
+    gun.transform().SetParent(&rig->transform(), false);
+    const glm::vec3 start = gun.transform().position();
+    gun.Die();
+    EXPECT_EQ(gun.transform().parent(), nullptr);
+    EXPECT_NEAR(glm::distance(gun.transform().position(), start), 0, 1e-5f) << "where it was held";
+    // The camera sinks and tips at death; the gun must not follow it.
+    for (int i = 0; i < 30; ++i) {
+        rig->transform().Translate({0.5f, -0.05f, 0});
+        rig->transform().Rotate({-2, 0, 0});
+        h.Step();
+    }
+    // Half a second of a sideways throw of at most 3 units per second, however far the rig went.
+    EXPECT_LT(std::fabs(gun.transform().position().x - start.x), 1.6f);
+}
+
 TEST_F(GunTest, EveryWeaponTemplateIsAWorkingGun) {
     LoadGun();
     for (const char* key : {"default", "stapler", "rivet", "framer", "brad", "cordless", "golden"}) {
