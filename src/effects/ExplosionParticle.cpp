@@ -87,6 +87,8 @@ void ExplosionParticle::Update() {
         r->SetPropertyBlock(pBlock);
     }
     Move(platform::Time::deltaTime() * 60);
+    // Also without a renderer: a puff that never left would pile up with every blast.
+    if (totalTime >= kLifetime) platform::Destroy(&gameObject());
 }
 
 void ExplosionParticle::ApplyTimeline(float t) {
@@ -99,10 +101,7 @@ void ExplosionParticle::ApplyTimeline(float t) {
         SetSize(Tween(1.5f, 2.2f, t, 0.02f, 0.08f, "out"));
         return;
     }
-    if (t >= kLifetime) {
-        platform::Destroy(&gameObject());
-        return;
-    }
+    if (t >= kLifetime) return;
     if (t >= 0.6f) {
         SetSize(Tween(1, 0.001f, t, 0.6f, 0.5f, "in"));
         return;
