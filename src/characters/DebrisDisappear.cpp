@@ -21,6 +21,4 @@ void DebrisDisappear::GreyOut() {
 
 void DebrisDisappear::ScaleDown() { FadeAway::ScaleDown(platform::Ref<platform::GameObject>(&gameObject())); }
 
-void RegisterDebrisDisappear() {
-    platform::TypeRegistry::Get().Register<DebrisDisappear>("DebrisDisappear");
-}
+void RegisterDebrisDisappear() { platform::TypeRegistry::Get().Register<DebrisDisappear>("DebrisDisappear"); }

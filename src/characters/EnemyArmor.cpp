@@ -82,6 +82,4 @@ void EnemyArmor::Burst(platform::GameObject& object) const {
                             platform::ForceMode::VelocityChange);
 }
 
-void RegisterEnemyArmor() {
-    platform::TypeRegistry::Get().Register<EnemyArmor>("EnemyArmor");
-}
+void RegisterEnemyArmor() { platform::TypeRegistry::Get().Register<EnemyArmor>("EnemyArmor"); }

@@ -32,6 +32,4 @@ void MafiaAccessory::GreyOut() {
 
 void MafiaAccessory::ScaleDown() { FadeAway::ScaleDown(platform::Ref<platform::GameObject>(&gameObject())); }
 
-void RegisterMafiaAccessory() {
-    platform::TypeRegistry::Get().Register<MafiaAccessory>("MafiaAccessory");
-}
+void RegisterMafiaAccessory() { platform::TypeRegistry::Get().Register<MafiaAccessory>("MafiaAccessory"); }

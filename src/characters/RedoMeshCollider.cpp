@@ -18,6 +18,4 @@ void RedoMeshCollider::Awake() {
     if (physicMaterial) collider->SetMaterial(physicMaterial);
 }
 
-void RegisterRedoMeshCollider() {
-    platform::TypeRegistry::Get().Register<RedoMeshCollider>("RedoMeshCollider");
-}
+void RegisterRedoMeshCollider() { platform::TypeRegistry::Get().Register<RedoMeshCollider>("RedoMeshCollider"); }

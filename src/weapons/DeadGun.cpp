@@ -10,8 +10,8 @@
 namespace {
 // Nails ignore the same tags: the dropped gun must not land on the player or on a character's
 // root capsule, but ragdoll parts and the ground keep it.
-constexpr std::array<std::string_view, 7> kIgnoredTags = {
-    "Player", "Enemy", "Civilian", "GameController", "Bullet", "Level Area", "Level Trigger"};
+constexpr std::array<std::string_view, 7> kIgnoredTags = {"Player", "Enemy",      "Civilian",     "GameController",
+                                                          "Bullet", "Level Area", "Level Trigger"};
 }  // namespace
 
 void DeadGun::RegisterFields(platform::Fields<DeadGun>&) {}
@@ -32,6 +32,4 @@ void DeadGun::OnCollisionEnter(const platform::Collision& collision) {
     platform::Physics::IgnoreCollision(*other, *own);
 }
 
-void RegisterDeadGun() {
-    platform::TypeRegistry::Get().Register<DeadGun>("DeadGun");
-}
+void RegisterDeadGun() { platform::TypeRegistry::Get().Register<DeadGun>("DeadGun"); }

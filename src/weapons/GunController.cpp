@@ -148,7 +148,8 @@ void GunController::Die() {
     const float sideways = platform::Random::Range(-3.0f, 3.0f);
     const float upwards = static_cast<float>(platform::Random::Range(10, 13));
     const float backwards = -platform::Random::Range(2.0f, 3.0f);
-    body->AddForce(transform().rotation() * glm::vec3(sideways, upwards, backwards), platform::ForceMode::VelocityChange);
+    body->AddForce(transform().rotation() * glm::vec3(sideways, upwards, backwards),
+                   platform::ForceMode::VelocityChange);
     glm::vec3 spin;
     for (int axis = 0; axis < 3; ++axis) spin[axis] = platform::Random::Range(-8.0f, 8.0f);
     body->AddTorque(spin, platform::ForceMode::VelocityChange);
@@ -160,6 +161,4 @@ void GunController::OnDestroy() {
     fireTween.reset();
 }
 
-void RegisterGunController() {
-    platform::TypeRegistry::Get().Register<GunController>("GunController");
-}
+void RegisterGunController() { platform::TypeRegistry::Get().Register<GunController>("GunController"); }

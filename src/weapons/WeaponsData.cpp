@@ -10,14 +10,6 @@
 #include "platform/render/MeshPicture.h"
 #include "platform/render/Renderer.h"
 #include "weapons/GunController.h"
-#include <nlohmann/json.hpp>
-
-#include "platform/content/Content.h"
-#include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
-#include "platform/render/MeshPicture.h"
-#include "platform/render/Renderer.h"
-#include "weapons/GunController.h"
 
 namespace {
 const std::set<std::string> kKeys = {"type", "name", "id", "models", "uiImage", "uiBackground"};
@@ -37,8 +29,8 @@ void CheckKeys(const std::vector<std::string>& ids, platform::LoadContext& ctx, 
         if (ids[i].empty()) ctx.Error(path + "/id/" + std::to_string(i), "a weapon key must not be empty");
         auto first = std::find(ids.begin(), ids.end(), ids[i]);
         if (first != ids.begin() + static_cast<long>(i))
-            ctx.Error(path + "/id/" + std::to_string(i), "the key \"" + ids[i] + "\" is already weapon " +
-                                                             std::to_string(first - ids.begin()));
+            ctx.Error(path + "/id/" + std::to_string(i),
+                      "the key \"" + ids[i] + "\" is already weapon " + std::to_string(first - ids.begin()));
     }
 }
 }  // namespace
@@ -81,7 +73,8 @@ std::unique_ptr<platform::Asset> WeaponsData::Load(const platform::Json& j, plat
         if (j["uiBackground"].is_array()) SameLength("uiBackground", j["uiBackground"].size(), n, ctx, path);
     }
     if (j.contains("uiImage") != j.contains("uiBackground"))
-        ctx.Error(path, "\"uiImage\" and \"uiBackground\" are named together, or neither (pictures drawn from \"models\")");
+        ctx.Error(path,
+                  "\"uiImage\" and \"uiBackground\" are named together, or neither (pictures drawn from \"models\")");
     if (ctx.errors.size() != errorsBefore) return nullptr;
     // Named pictures resolve only after the whole file is read; the generated ones are made now.
     if (!j.contains("uiImage") && !j.contains("uiBackground")) data->FillMissingPictures();

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "GameHarness.h"
+#include "platform/content/Content.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
-#include "platform/content/Content.h"
 #include "weapons/DeadGun.h"
 #include "weapons/GunController.h"
 
@@ -29,10 +29,9 @@ TEST(DeadGun, FallsThroughWhatNailsIgnoreAfterOneBounceButLandsOnEverythingElse)
         bool passesThrough;
     };
     const Case cases[] = {
-        {"Player", true},       {"Enemy", true},         {"Civilian", true},
-        {"GameController", true}, {"Bullet", true},      {"Level Area", true},
-        {"Level Trigger", true}, {"Character Body Part", false}, {"Ground", false},
-        {"Untagged", false},    {"Movable", false},
+        {"Player", true},  {"Enemy", true},      {"Civilian", true},      {"GameController", true},
+        {"Bullet", true},  {"Level Area", true}, {"Level Trigger", true}, {"Character Body Part", false},
+        {"Ground", false}, {"Untagged", false},  {"Movable", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tag);

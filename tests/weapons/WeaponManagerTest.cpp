@@ -66,12 +66,8 @@ TEST_F(WeaponManagerTest, ShowsTheStoredWeaponWhenTheSceneStarts) {
         bool logged;
     };
     const Case cases[] = {
-        {"default", "Default", 0, false},
-        {"rivet", "Rivet", 2, false},
-        {"golden", "Golden", 6, false},
-        {"bazooka", "Default", 0, true},
-        {"RIVET", "Default", 0, true},
-        {std::nullopt, "Default", 0, true},
+        {"default", "Default", 0, false}, {"rivet", "Rivet", 2, false},  {"golden", "Golden", 6, false},
+        {"bazooka", "Default", 0, true},  {"RIVET", "Default", 0, true}, {std::nullopt, "Default", 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored.value_or("(none)"));
@@ -173,7 +169,8 @@ TEST_F(WeaponManagerTest, AWeaponWithoutAModelInTheHandIsReportedNotCrashedOn) {
     GameData::weapon = "golden";
     h.ClearLogs();
     hand->SetActive(true);
-    EXPECT_TRUE(h.Logged("Weapon Manager on 'Short Hand' has no model for weapon 2 (\"golden\")", platform::LogType::Error));
+    EXPECT_TRUE(
+        h.Logged("Weapon Manager on 'Short Hand' has no model for weapon 2 (\"golden\")", platform::LogType::Error));
     EXPECT_FALSE(m->active);
     EXPECT_FALSE(m->controller);
     EXPECT_FALSE(first->activeSelf()) << "the model shown before is switched off";

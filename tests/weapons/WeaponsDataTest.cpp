@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "GameHarness.h"
 #include "platform/core/Asset.h"
@@ -60,12 +59,14 @@ TEST(WeaponsData, BadCataloguesAreRefusedWithWhatAndWhere) {
         {R"({"type": "WeaponsData", "name": "w", "id": "default"})", "/assets/3/id: expected a list"},
         {R"({"type": "WeaponsData", "name": "w", "id": ["default", "rivet", "default"]})",
          "/assets/3/id/2: the key \"default\" is already weapon 0"},
-        {R"({"type": "WeaponsData", "name": "w", "id": ["default", ""]})", "/assets/3/id/1: a weapon key must not be empty"},
+        {R"({"type": "WeaponsData", "name": "w", "id": ["default", ""]})",
+         "/assets/3/id/1: a weapon key must not be empty"},
         {R"({"type": "WeaponsData", "name": "w", "id": ["default", "rivet"], "models": ["weapon-default"]})",
          "/assets/3/models: has 1 entries but \"id\" has 2"},
         {R"({"type": "WeaponsData", "name": "w", "id": ["default"], "uiImage": ["a", "b"]})",
          "/assets/3/uiImage: has 2 entries"},
-        {R"({"type": "WeaponsData", "name": "w", "id": ["default"], "colour": "red"})", "/assets/3/colour: unknown key"},
+        {R"({"type": "WeaponsData", "name": "w", "id": ["default"], "colour": "red"})",
+         "/assets/3/colour: unknown key"},
         {R"({"type": "WeaponsData", "name": "w", "id": ["default"], "uiImage": ["a"]})",
          "/assets/3: \"uiImage\" and \"uiBackground\" are named together"},
     };
@@ -113,8 +114,8 @@ TEST(WeaponsData, ShopPicturesAreDrawnFromEachModelWithADarkLockedTwin) {
         for (size_t b = a + 1; b < shapes.size(); ++b) {
             size_t differ = 0;
             for (size_t p = 0; p < shapes[a].size(); ++p) differ += shapes[a][p] != shapes[b][p];
-            EXPECT_GT(differ, shapes[a].size() / 25) << data->getId(int(a)) << " and " << data->getId(int(b))
-                                                     << " have distinct silhouettes";
+            EXPECT_GT(differ, shapes[a].size() / 25)
+                << data->getId(int(a)) << " and " << data->getId(int(b)) << " have distinct silhouettes";
         }
     const platform::Sprite* drawn = data->uiImage[0].get();
     data->PreparePictures();

@@ -27,7 +27,10 @@ struct Canvas {
     std::vector<glm::vec4> color;
     std::vector<float> depth;
     Canvas(int w_, int h_)
-        : w(w_), h(h_), color(size_t(w_) * h_, glm::vec4(0)), depth(size_t(w_) * h_, std::numeric_limits<float>::max()) {}
+        : w(w_),
+          h(h_),
+          color(size_t(w_) * h_, glm::vec4(0)),
+          depth(size_t(w_) * h_, std::numeric_limits<float>::max()) {}
 
     void Fill(const glm::vec3 p[3], const glm::vec3& rgb) {
         const glm::vec2 a(p[0]), b(p[1]), c(p[2]);
