@@ -1,0 +1,103 @@
+// A real level scene drawn offscreen at 540x960, once with the whole look and once each with the
+// shadows, the fog and both switched off. Prints the draw calls of a frame (scene, shadow map, UI)
+// and the median frame time of each, so the cost of the look can be read off.
+// bench-render-level [SCENE [FRAMES [SCREENSHOT.png]]]   (SCENE: a build-list name, default Level01)
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/GameTypes.h"
+#include "platform/content/Content.h"
+#include "platform/core/Application.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/modules/EngineModules.h"
+#include "platform/render/RenderEnvironment.h"
+#include "platform/render/RenderModule.h"
+
+using namespace platform;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Phase {
+    const char* name;
+    LookSwitches switches;
+};
+
+double MedianFrameMs(Engine& engine, int frames) {
+    std::vector<double> ms;
+    ms.reserve(size_t(frames));
+    for (int i = 0; i < frames; ++i) {
+        auto start = std::chrono::steady_clock::now();
+        engine.RunFrame(1 / 60.f);
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    return ms[ms.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // llvmpipe's speed follows its thread count; pin it so figures compare between runs.
+    setenv("LP_NUM_THREADS", "4", 0);
+    if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    const std::string scene = argc > 1 ? argv[1] : "Level01";
+    const int frames = argc > 2 ? std::max(1, std::atoi(argv[2])) : 240;
+    Log::SetEcho(false);
+    Log::SetKeepHistory(false);
+    const fs::path data = fs::temp_directory_path() / ("skewer-bench-level-" + std::to_string(::getpid()));
+    fs::create_directories(data);
+    Application::SetPersistentDataPath(data);
+    Application::SetDataPath(data / "app");
+    Time::SetSimulatedRealtime(true);
+    Content::SetRoots(SKEWER_BENCH_CONTENT_DIR, SKEWER_BENCH_GENERATED_DIR);
+    int rc = 0;
+    {
+        Engine engine;
+        Content::LoadBuildSettings();
+        EngineModulesOptions mo;
+        mo.render.headless = false;
+        mo.render.window = false;
+        InstallEngineModules(engine, mo);
+        RegisterGameTypes();
+        auto errors = Content::LoadAll();
+        if (!errors.empty() || !RenderingWithGl() || !engine.LoadSceneNow(scene)) {
+            std::fprintf(stderr, "bench-render-level: cannot draw %s (%zu content errors, GL %s)\n", scene.c_str(),
+                         errors.size(), RenderingWithGl() ? "up" : "down");
+            rc = 1;
+        } else {
+            // Past the boot of the level: menus shown, characters standing.
+            for (int i = 0; i < 120; ++i) engine.RunFrame(1 / 60.f);
+            std::printf("scene: %s\nllvmpipe_threads: %s\nframes: %d\n", scene.c_str(), std::getenv("LP_NUM_THREADS"),
+                        frames);
+            const Phase phases[] = {{"full look", {true, true}},
+                                    {"no shadows", {false, true}},
+                                    {"no fog", {true, false}},
+                                    {"neither", {false, false}}};
+            for (const Phase& p : phases) {
+                SetLookSwitches(p.switches);
+                double ms = MedianFrameMs(engine, frames);
+                RenderStats s = LastRenderStats();
+                std::printf("%-10s  ms_per_frame_median: %6.2f  draw_calls: %3zu (scene %zu, shadow %zu, ui %zu)  "
+                            "triangles: %zu\n",
+                            p.name, ms, s.drawCalls, s.sceneDrawCalls, s.shadowDrawCalls, s.uiDrawCalls, s.triangles);
+            }
+            SetLookSwitches({});
+            if (argc > 3) {
+                engine.RunFrame(1 / 60.f);
+                std::string error;
+                if (!SaveScreenshot(argv[3], error)) std::fprintf(stderr, "bench-render-level: %s\n", error.c_str());
+            }
+        }
+    }
+    std::error_code ec;
+    fs::remove_all(data, ec);
+    return rc;
+}
