@@ -69,6 +69,9 @@ void PlayerController::Start() {
     if (BackgroundContainer* background = backgroundContainer.get(); background && !background->colors.empty())
         if (platform::Camera* cam = platform::Camera::main())
             cam->backgroundColor = background->ForTheme(ThemeSwitcher::Theme);
+    if (brakeSpeed <= 0)
+        platform::Log::Warning("PlayerController on \"" + gameObject().name +
+                               "\": brakeSpeed must be above 0; the player cannot brake onto its stops");
     instance = this;
     startPosition = transform().position();
     startRotation = transform().rotation();
@@ -106,7 +109,8 @@ void PlayerController::PlayerStartGame() {
 
 float PlayerController::BrakingDistance() const {
     float v = walkSpeed;
-    if (v <= 0) return 0;
+    // Without a positive brake the sum below would never end; Start reports such content.
+    if (v <= 0 || brakeSpeed <= 0) return 0;
     float sum = 0;
     do {
         v -= brakeSpeed;

@@ -59,6 +59,10 @@ TEST(PlayerMovement, BrakingDistanceFromTopSpeedIsElevenTerms) {
         level.player->walkSpeed = c.speed;
         EXPECT_NEAR(level.player->BrakingDistance(), c.expected, 1e-5f) << "from " << c.speed;
     }
+    // A brake of 0 from content would never bring the speed down: no distance instead of a hang.
+    level.player->walkSpeed = 0.4f;
+    level.player->brakeSpeed = 0;
+    EXPECT_EQ(level.player->BrakingDistance(), 0);
 }
 
 TEST(PlayerMovement, BrakesWithinTheBrakingDistanceAndComesToRestOnTheStop) {
