@@ -9,6 +9,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace {
@@ -27,7 +28,14 @@ void StrikeCharacter(platform::GameObject& root) {
     if (hostage && hostage->active) hostage->CharacterHit();
 }
 
+bool IsCharacterRoot(const platform::GameObject& obj) { return obj.CompareTag("Enemy") || obj.CompareTag("Civilian"); }
+
 }  // namespace
+
+void Hazard::PassThrough(const platform::Collider& characterCollider) {
+    for (const platform::Collider* own : gameObject().GetComponentsInChildren<platform::Collider>(true))
+        platform::Physics::IgnoreCollision(*own, characterCollider);
+}
 
 void Hazard::RegisterFields(platform::Fields<Hazard>& f) { f.Add("IsDone", &Hazard::IsDone); }
 
@@ -37,13 +45,20 @@ bool Hazard::IgnoreObject(const std::string& tag) {
 
 void Hazard::OnCollisionEnter(const platform::Collision& collision) {
     if (IsDone) return;
+    platform::GameObject* other = collision.collider ? &collision.collider->gameObject() : nullptr;
+    if (!other) return;
+    // A character's own collider has no body either, but it is no floor: it wraps the body parts,
+    // so the hazard passes through it onto them instead of resting on it, harmless and never done.
+    if (!collision.rigidbody && IsCharacterRoot(*other)) {
+        PassThrough(*collision.collider);
+        return;
+    }
     // Fixed scenery: the body has landed, and whatever it tips onto afterwards is safe.
     if (!collision.rigidbody) {
         IsDone = true;
         return;
     }
-    platform::GameObject* other = collision.collider ? &collision.collider->gameObject() : nullptr;
-    if (!other || IgnoreObject(other->tag) || !other->CompareTag("Character Body Part")) return;
+    if (IgnoreObject(other->tag) || !other->CompareTag("Character Body Part")) return;
     CharacterParent* link = other->GetComponent<CharacterParent>();
     if (platform::GameObject* root = link ? link->GetCharacter() : nullptr) StrikeCharacter(*root);
 }

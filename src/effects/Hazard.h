@@ -4,6 +4,10 @@
 #include "platform/core/Component.h"
 #include "platform/core/Fields.h"
 
+namespace platform {
+class Collider;
+}
+
 /// A falling body of a danger: while it falls it kills any live enemy or hostage whose body part it
 /// strikes, and it turns harmless for good the first time it touches something without a rigid
 /// body (the floor, fixed scenery) or a nail pins it.
@@ -19,4 +23,7 @@ public:
     void OnCollisionEnter(const platform::Collision& collision) override;
 
     static void RegisterFields(platform::Fields<Hazard>& f);
+
+private:
+    void PassThrough(const platform::Collider& characterCollider);
 };
