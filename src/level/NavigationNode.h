@@ -45,8 +45,11 @@ public:
     platform::Ref<NavigationNode> Previous;
     /// Activated together with this node, before this node's own set-up.
     platform::Ref<NavigationNode> TriggerNode;
+    /// What a Shoot stop wakes and waits to see down.
     std::vector<platform::Ref<EnemyController>> Enemies;
+    /// Woken at Shoot and Save stops; every one must stay alive for the stop to be done.
     std::vector<platform::Ref<HostageController>> Hostages;
+    /// Released at a Save stop, which waits until each reports it is over.
     std::vector<platform::Ref<DangerController>> Dangers;
     /// On a Shoot stop the camera turns to the nearest live enemy.
     bool focusOnEnemies = false;
