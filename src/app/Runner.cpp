@@ -162,6 +162,8 @@ std::string WriteScreenshot(const fs::path& png) {
     if (!CompletePng(*bytes))
         return "the image came out incomplete in the temporary folder " + dir.parent_path().string() +
                " (is that disk full?); nothing was written";
+    // As before: a folder named in the path is made.
+    if (png.has_parent_path()) fs::create_directories(png.parent_path(), ec);
     return platform::WriteFileAtomic(png, *bytes);
 }
 

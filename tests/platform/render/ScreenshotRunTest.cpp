@@ -55,7 +55,7 @@ protected:
 }  // namespace
 
 TEST_F(ProgramRun, AScreenshotAloneRendersOneFrameAndEnds) {
-    fs::path png = dir / "shot.png";
+    fs::path png = dir / "shots" / "shot.png";
     Outcome r = Skewer("", "--scene Init --screenshot '" + png.string() + "'");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_TRUE(CompletePng(platform::ReadFile(png).value_or("")));
