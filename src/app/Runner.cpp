@@ -33,10 +33,35 @@
 namespace app {
 namespace fs = std::filesystem;
 
+namespace {
+
+std::optional<int> CheckScreenshotOption(RunOptions& o) {
+    if (o.headless) {
+        std::fprintf(stderr, "skewer: --screenshot renders with GL; it cannot be combined with --headless\n");
+        return 2;
+    }
+    if (o.screenshot.extension() != ".png") {
+        std::fprintf(stderr, "skewer: --screenshot %s: the file name must end in .png\n", o.screenshot.c_str());
+        return 2;
+    }
+    std::error_code ec;
+    if (fs::exists(o.screenshot, ec)) {
+        if (std::string e = platform::CheckRegularFile(o.screenshot); !e.empty()) {
+            std::fprintf(stderr, "skewer: --screenshot %s: cannot write over it: %s\n", o.screenshot.c_str(), e.c_str());
+            return 2;
+        }
+    }
+    // Offscreen there is nothing to watch: without a count the run would never end.
+    if (!o.frames) o.frames = kScreenshotFrames;
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<int> ParseCommandLine(int argc, char** argv, RunOptions& o) {
     CLI::App cli{"Skewer: ride the rails, tap to fire nails."};
     cli.add_flag("--headless", o.headless, "Run without a window or GL (log to standard error)");
-    cli.add_flag("--validate", o.validate, "Check all of content/ and list every error");
+    cli.add_flag("--validate", o.validate, "Check all of content/ and list every error and warning");
     cli.add_option("--scene", o.scene, "Scene to start: a name from the build list or a path to a scene file");
     cli.add_option("--frames", o.frames, "Run this many frames, then exit")->check(CLI::Range(0, 1 << 30));
     cli.add_option("--data-dir", o.dataDir, "Persistent data folder (default $XDG_DATA_HOME/skewer)");
@@ -56,27 +81,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, RunOptions& o) {
         std::fprintf(stderr, "skewer: %s\nRun 'skewer --help' for the options.\n", e.what());
         return 2;
     }
-    if (!o.screenshot.empty() && o.headless) {
-        std::fprintf(stderr, "skewer: --screenshot renders with GL; it cannot be combined with --headless\n");
-        return 2;
-    }
-    if (!o.screenshot.empty() && o.screenshot.extension() != ".png") {
-        std::fprintf(stderr, "skewer: --screenshot %s: the file name must end in .png\n", o.screenshot.c_str());
-        return 2;
-    }
-    if (!o.screenshot.empty()) {
-        std::error_code ec;
-        if (fs::exists(o.screenshot, ec)) {
-            if (std::string e = platform::CheckRegularFile(o.screenshot); !e.empty()) {
-                std::fprintf(stderr, "skewer: --screenshot %s: cannot write over it: %s\n", o.screenshot.c_str(),
-                             e.c_str());
-                return 2;
-            }
-        }
-        // Offscreen there is nothing to watch: without a count the run would never end.
-        if (!o.frames) o.frames = kScreenshotFrames;
-    }
-    return std::nullopt;
+    return o.screenshot.empty() ? std::nullopt : CheckScreenshotOption(o);
 }
 
 namespace {
