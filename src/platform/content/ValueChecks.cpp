@@ -36,7 +36,7 @@ std::vector<double> Numbers(const Json& j) {
     return out;
 }
 
-std::string Text(double v) {
+std::string NumberText(double v) {
     if (std::isnan(v)) return "NaN";
     if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
     char buf[32];
@@ -49,7 +49,7 @@ bool Finite(double v) { return std::isfinite(v) && std::fabs(v) <= FLT_MAX; }
 
 std::string NotFinite(const std::vector<double>& values) {
     for (double v : values)
-        if (!Finite(v)) return "the value " + Text(v) + " is not a finite float (expected a number within ±3.4e38)";
+        if (!Finite(v)) return "the value " + NumberText(v) + " is not a finite float (expected a number within ±3.4e38)";
     return {};
 }
 
@@ -58,8 +58,8 @@ std::string Position(const Json& j, const Json&) {
     if (auto e = NotFinite(values); !e.empty()) return e;
     for (double v : values)
         if (std::fabs(v) > kMaxWorldCoordinate)
-            return "a coordinate of " + Text(v) + " is far outside any level (expected within ±" +
-                   Text(kMaxWorldCoordinate) + ")";
+            return "a coordinate of " + NumberText(v) + " is far outside any level (expected within ±" +
+                   NumberText(kMaxWorldCoordinate) + ")";
     return {};
 }
 
@@ -71,7 +71,7 @@ std::string Scale(const Json& j, const Json&) {
     if (auto e = NotFinite(values); !e.empty()) return e;
     for (double v : values) {
         if (v == 0) return "a scale of 0 makes the object vanish (a negative scale mirrors it)";
-        if (std::fabs(v) > 1e4) return "a scale of " + Text(v) + " is far out (expected within ±10000)";
+        if (std::fabs(v) > 1e4) return "a scale of " + NumberText(v) + " is far out (expected within ±10000)";
     }
     return {};
 }
@@ -80,7 +80,7 @@ std::string AtLeastZero(const Json& j, const Json&) {
     auto values = Numbers(j);
     if (auto e = NotFinite(values); !e.empty()) return e;
     for (double v : values)
-        if (v < 0) return "a negative value (" + Text(v) + ") makes no sense here (expected 0 or more)";
+        if (v < 0) return "a negative value (" + NumberText(v) + ") makes no sense here (expected 0 or more)";
     return {};
 }
 
@@ -88,7 +88,7 @@ std::string AboveZero(const Json& j, const Json&) {
     auto values = Numbers(j);
     if (auto e = NotFinite(values); !e.empty()) return e;
     for (double v : values)
-        if (v <= 0) return "the value " + Text(v) + " makes no sense here (expected more than 0)";
+        if (v <= 0) return "the value " + NumberText(v) + " makes no sense here (expected more than 0)";
     return {};
 }
 
@@ -97,15 +97,15 @@ std::string FieldOfView(const Json& j, const Json&) {
     if (auto e = NotFinite(values); !e.empty()) return e;
     for (double v : values)
         if (v <= 0 || v >= 180)
-            return "a field of view of " + Text(v) + " degrees shows nothing (expected between 0 and 180)";
+            return "a field of view of " + NumberText(v) + " degrees shows nothing (expected between 0 and 180)";
     return {};
 }
 
 std::string FontSize(const Json& j, const Json&) {
     auto values = Numbers(j);
     for (double v : values) {
-        if (v < 1) return "a font size of " + Text(v) + " is drawn at 1 pixel (expected 1 or more)";
-        if (v > 1024) return "a font size of " + Text(v) + " is drawn at 1024 at most";
+        if (v < 1) return "a font size of " + NumberText(v) + " is drawn at 1 pixel (expected 1 or more)";
+        if (v > 1024) return "a font size of " + NumberText(v) + " is drawn at 1024 at most";
     }
     return {};
 }
