@@ -85,9 +85,10 @@ int main(int argc, char** argv) {
                 SetLookSwitches(p.switches);
                 double ms = MedianFrameMs(engine, frames);
                 RenderStats s = LastRenderStats();
-                std::printf("%-10s  ms_per_frame_median: %6.2f  draw_calls: %3zu (scene %zu, shadow %zu, ui %zu)  "
-                            "triangles: %zu\n",
-                            p.name, ms, s.drawCalls, s.sceneDrawCalls, s.shadowDrawCalls, s.uiDrawCalls, s.triangles);
+                std::printf(
+                    "%-10s  ms_per_frame_median: %6.2f  draw_calls: %3zu (scene %zu, shadow %zu, ui %zu)  "
+                    "triangles: %zu\n",
+                    p.name, ms, s.drawCalls, s.sceneDrawCalls, s.shadowDrawCalls, s.uiDrawCalls, s.triangles);
             }
             SetLookSwitches({});
             if (argc > 3) {

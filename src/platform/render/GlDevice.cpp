@@ -16,8 +16,8 @@
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/render/GlShaders.h"
-#include "platform/render/SdlEvents.h"
 #include "platform/render/RenderModule.h"
+#include "platform/render/SdlEvents.h"
 #include "platform/render/ShadowView.h"
 
 namespace platform {
@@ -44,8 +44,8 @@ void PinGlDriverLibraries() {
     dl_iterate_phdr(
         [](dl_phdr_info* info, size_t, void*) {
             std::string_view path = info->dlpi_name ? info->dlpi_name : "";
-            for (std::string_view part : {"_dri.so", "libEGL", "libGLES", "libGLdispatch", "libglapi", "libLLVM",
-                                          "libgallium"})
+            for (std::string_view part :
+                 {"_dri.so", "libEGL", "libGLES", "libGLdispatch", "libglapi", "libLLVM", "libgallium"})
                 if (path.find(part) != std::string_view::npos) {
                     dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
                     break;
@@ -379,8 +379,7 @@ void GlDevice::UploadFrame(const RenderQueue& queue) {
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances.size() * sizeof(InstanceData)), instances.data(),
                  GL_STREAM_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, m.worldVbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(WorldVertex)), vertices.data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(WorldVertex)), vertices.data(), GL_STREAM_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.worldIbo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)), indices.data(),
                  GL_STREAM_DRAW);
@@ -392,8 +391,7 @@ void GlDevice::DrawQueue(const RenderQueue& queue) {
     for (const DrawItem& item : queue.order()) {
         if (item.world)
             DrawWorldBatch(queue.worldBatches()[item.index], st.vertexStart[item.index], st.indexStart[item.index]);
-        else
-            DrawMeshBatch(queue.meshBatches()[item.index], st.instanceStart[item.index]);
+        else DrawMeshBatch(queue.meshBatches()[item.index], st.instanceStart[item.index]);
     }
 }
 
@@ -459,8 +457,8 @@ void GlDevice::DrawMeshBatch(const MeshBatch& b, size_t instanceOffset) {
     glBindBuffer(GL_ARRAY_BUFFER, m.instanceVbo);
     const GLsizei stride = sizeof(InstanceData);
     const size_t base = instanceOffset * sizeof(InstanceData);
-    const size_t offsets[8] = {offsetof(InstanceData, color), offsetof(InstanceData, emission),
-                               offsetof(InstanceData, fresnel), offsetof(InstanceData, model),
+    const size_t offsets[8] = {offsetof(InstanceData, color),      offsetof(InstanceData, emission),
+                               offsetof(InstanceData, fresnel),    offsetof(InstanceData, model),
                                offsetof(InstanceData, model) + 16, offsetof(InstanceData, model) + 32,
                                offsetof(InstanceData, model) + 48, offsetof(InstanceData, shade)};
     for (GLuint a = 2; a <= 9; ++a) {
@@ -517,8 +515,8 @@ void GlDevice::DrawWorldBatch(const WorldBatch& b, size_t vertexOffset, size_t i
                    reinterpret_cast<void*>(indexOffset * sizeof(uint32_t)));
 }
 
-void GlDevice::DrawScene(glm::ivec2 sceneSize, Color bg, bool hasCamera, const ViewInfo& view,
-                         const LightInfo& light, const RenderQueue& queue, const RenderQueue& casters) {
+void GlDevice::DrawScene(glm::ivec2 sceneSize, Color bg, bool hasCamera, const ViewInfo& view, const LightInfo& light,
+                         const RenderQueue& queue, const RenderQueue& casters) {
     Impl& m = *impl_;
     SDL_GL_MakeCurrent(m.window, m.context);
     glm::ivec2 screen = drawableSize();
@@ -585,8 +583,7 @@ void GlDevice::Present() {
     glm::ivec2 screen = drawableSize();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m.final.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, m.final.size.x, m.final.size.y, 0, 0, screen.x, screen.y, GL_COLOR_BUFFER_BIT,
-                      GL_NEAREST);
+    glBlitFramebuffer(0, 0, m.final.size.x, m.final.size.y, 0, 0, screen.x, screen.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     SDL_GL_SwapWindow(m.window);
 }
 
@@ -601,8 +598,7 @@ bool GlDevice::ReadFrame(std::vector<uint8_t>& rgba, glm::ivec2& size) const {
     glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
     rgba.resize(raw.size());
     const size_t row = size_t(size.x) * 4;
-    for (int y = 0; y < size.y; ++y)
-        std::memcpy(&rgba[size_t(y) * row], &raw[size_t(size.y - 1 - y) * row], row);
+    for (int y = 0; y < size.y; ++y) std::memcpy(&rgba[size_t(y) * row], &raw[size_t(size.y - 1 - y) * row], row);
     for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
     return true;
 }

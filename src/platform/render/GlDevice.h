@@ -51,8 +51,8 @@ public:
     void PollEvents();
 
     /// `casters` is drawn into the shadow map when `light.shadows` is set.
-    void DrawScene(glm::ivec2 sceneSize, Color background, bool hasCamera, const ViewInfo& view,
-                   const LightInfo& light, const RenderQueue& queue, const RenderQueue& casters);
+    void DrawScene(glm::ivec2 sceneSize, Color background, bool hasCamera, const ViewInfo& view, const LightInfo& light,
+                   const RenderQueue& queue, const RenderQueue& casters);
     void DrawUi(glm::ivec2 screen, const std::vector<UiVertex>& vertices, const std::vector<UiBatch>& batches);
     void Present();
     /// The last composed frame, RGBA8, rows from the top.

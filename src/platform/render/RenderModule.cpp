@@ -122,10 +122,11 @@ public:
             }
         queue_.Finish();
         glm::ivec2 screen = Screen::size();
-        glm::ivec2 scene = glm::max(glm::ivec2(glm::round(glm::vec2(screen) * RenderPipeline::renderScale())),
-                                    glm::ivec2(1));
+        glm::ivec2 scene =
+            glm::max(glm::ivec2(glm::round(glm::vec2(screen) * RenderPipeline::renderScale())), glm::ivec2(1));
         Color background = cam ? cam->backgroundColor : Color::black();
-        if (gl_) gl_->DrawScene(scene, background, cam != nullptr, view, MakeLight(cam, light, shadow), queue_, casters_);
+        if (gl_)
+            gl_->DrawScene(scene, background, cam != nullptr, view, MakeLight(cam, light, shadow), queue_, casters_);
         if (overlay_) Engine::Guard("UI overlay", overlay_);
         if (gl_) {
             // The batches are cleared below, so they can carry GL names from here on.
@@ -220,8 +221,8 @@ private:
     static bool WritePng(const fs::path& png, std::vector<uint8_t>& rgba, glm::ivec2 size, std::string& error) {
         std::error_code ec;
         if (png.has_parent_path()) fs::create_directories(png.parent_path(), ec);
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), size.x, size.y, 32, size.x * 4,
-                                                            SDL_PIXELFORMAT_RGBA32);
+        SDL_Surface* s =
+            SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), size.x, size.y, 32, size.x * 4, SDL_PIXELFORMAT_RGBA32);
         if (!s) {
             error = std::string("cannot make an image: ") + SDL_GetError();
             return false;
@@ -273,6 +274,8 @@ void RegisterRenderTypes() {
 void InstallRender(Engine& engine, const RenderOptions& options) {
     if (engine.GetSystem<RenderSystem>()) return;
     RegisterRenderTypes();
+    // Registers the look's reset with the process state now, not from inside some later reset.
+    GetLookSwitches();
     RegisterRenderAssetLoaders();
     RegisterBuiltinMeshes();
     RegisterBuiltinShaders();

@@ -39,13 +39,13 @@ float GetRenderScale();
 
 /// What the last frame drew (the null renderer counts the same).
 struct RenderStats {
-    size_t drawCalls = 0;       ///< scene draws plus UI draws plus shadow-map draws
+    size_t drawCalls = 0;  ///< scene draws plus UI draws plus shadow-map draws
     size_t sceneDrawCalls = 0;
-    size_t shadowDrawCalls = 0; ///< casters drawn into the light's shadow map
+    size_t shadowDrawCalls = 0;  ///< casters drawn into the light's shadow map
     size_t uiDrawCalls = 0;
     size_t triangles = 0;
-    size_t culled = 0;          ///< meshes left out because they were outside the view
-    glm::ivec2 sceneSize{0};    ///< pixels the 3D scene was drawn at (after render scale)
+    size_t culled = 0;        ///< meshes left out because they were outside the view
+    glm::ivec2 sceneSize{0};  ///< pixels the 3D scene was drawn at (after render scale)
     glm::ivec2 screenSize{0};
 };
 /// Zero before the first frame or without a renderer.

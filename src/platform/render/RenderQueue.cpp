@@ -37,16 +37,16 @@ void RenderQueue::Begin(const ViewInfo& view, bool castersOnly) {
 bool RenderQueue::Visible(const Bounds& local, const glm::mat4& model) const {
     glm::vec3 centre = glm::vec3(model * glm::vec4(local.center(), 1));
     glm::vec3 e = local.extents();
-    float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
-                            glm::length(glm::vec3(model[2]))});
+    float scale = std::max(
+        {glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])), glm::length(glm::vec3(model[2]))});
     float radius = glm::length(e) * scale;
     for (const glm::vec4& plane : view_.frustum)
         if (glm::dot(glm::vec3(plane), centre) + plane.w < -radius) return false;
     return true;
 }
 
-void RenderQueue::AddMesh(const Mesh& mesh, int subMesh, const Material* material,
-                          const MaterialPropertyBlock* block, const glm::mat4& model) {
+void RenderQueue::AddMesh(const Mesh& mesh, int subMesh, const Material* material, const MaterialPropertyBlock* block,
+                          const glm::mat4& model) {
     if (subMesh < 0 || subMesh >= mesh.subMeshCount() || mesh.subMeshes[subMesh].empty()) return;
     if (!Visible(mesh.bounds(), model)) {
         ++culled_;
@@ -173,4 +173,3 @@ size_t RenderQueue::triangles() const {
 }
 
 }  // namespace platform
-

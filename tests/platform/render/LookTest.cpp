@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "RenderTestKit.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshFilter.h"
@@ -14,7 +15,6 @@
 #include "platform/render/RenderEnvironment.h"
 #include "platform/render/RenderModule.h"
 #include "platform/render/ShadowView.h"
-#include "RenderTestKit.h"
 
 using namespace platform;
 using rendertest::Kit;
@@ -109,8 +109,7 @@ TEST_F(LookTest, ShadowPassDrawsSolidLitCastersOnly) {
     Box("Ground", lit, {0, -0.1f, 0}, {30, 0.2f, 30});
     // Many copies of one mesh draw instanced: the crate row is one draw in each pass.
     std::vector<MeshRenderer*> crates;
-    for (int i = 0; i < 5; ++i)
-        crates.push_back(Box("Crate", lit, {float(i) * 2 - 4, 1, 2}, {1, 1, 1}, "Cylinder"));
+    for (int i = 0; i < 5; ++i) crates.push_back(Box("Crate", lit, {float(i) * 2 - 4, 1, 2}, {1, 1, 1}, "Cylinder"));
     GameObject* fx = GameObject::Create("Fx");
     fx->transform().SetPosition({0, 1, 0});
     auto* ps = fx->AddComponent<ParticleSystem>();
@@ -130,11 +129,21 @@ TEST_F(LookTest, ShadowPassDrawsSolidLitCastersOnly) {
         bool fewer;  ///< fewer shadow draws than with everything on; else none at all
     };
     const Case cases[] = {
-        {"crates marked as not casting", [&] { for (auto* c : crates) c->castShadows = false; },
-         [&] { for (auto* c : crates) c->castShadows = true; }, true},
+        {"crates marked as not casting",
+         [&] {
+             for (auto* c : crates) c->castShadows = false;
+         },
+         [&] {
+             for (auto* c : crates) c->castShadows = true;
+         },
+         true},
         {"light without shadows", [&] { sun->shadows = false; }, [&] { sun->shadows = true; }, false},
         {"shadow strength 0", [&] { sun->shadowStrength = 0; }, [&] { sun->shadowStrength = 0.7f; }, false},
-        {"shadows switched off", [] { SetLookSwitches({false, true}); }, [] { SetLookSwitches({}); }, false},
+        {"shadows switched off",
+         [] {
+             SetLookSwitches({false, true});
+         },
+         [] { SetLookSwitches({}); }, false},
         {"no light", [&] { sun->SetEnabled(false); }, [&] { sun->SetEnabled(true); }, false},
     };
     for (const Case& c : cases) {
@@ -322,7 +331,10 @@ TEST_F(LookPixels, FloorThatReceivesNoShadowsOrNoCasterStaysLit) {
         {"floor receives no shadows", [this](bool on) { floor_->receiveShadows = !on; }},
         {"block casts none",
          [](bool on) { GameObject::Find("Block")->GetComponent<MeshRenderer>()->castShadows = !on; }},
-        {"shadows switched off", [](bool on) { SetLookSwitches({!on, true}); }},
+        {"shadows switched off",
+         [](bool on) {
+             SetLookSwitches({!on, true});
+         }},
     };
     for (const Case& c : cases) {
         c.set(true);
