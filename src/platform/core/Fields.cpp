@@ -1,6 +1,7 @@
 #include "platform/core/Fields.h"
 
 #include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/GameObject.h"
@@ -88,8 +89,23 @@ void FieldCodec<int>::Load(const Json& j, int& v, LoadContext& ctx, const std::s
     ctx.Error(path, "expected a whole number, got " + JsonTypeName(j));
 }
 
+namespace {
+
+// A double outside float's range has no float value (the conversion would be undefined): refused.
+bool ToFloat(const Json& j, float& out, LoadContext& ctx, const std::string& path) {
+    double d = j.get<double>();
+    if (std::isfinite(d) && std::fabs(d) > double(std::numeric_limits<float>::max())) {
+        ctx.Error(path, "the number " + j.dump() + " is out of range for a float (at most about 3.4e38)");
+        return false;
+    }
+    out = static_cast<float>(d);
+    return true;
+}
+
+}  // namespace
+
 void FieldCodec<float>::Load(const Json& j, float& v, LoadContext& ctx, const std::string& path) {
-    if (j.is_number()) v = j.get<float>();
+    if (j.is_number()) ToFloat(j, v, ctx, path);
     else if (j.is_string() && j.get<std::string>() == "Infinity") v = INFINITY;
     else if (j.is_string() && j.get<std::string>() == "-Infinity") v = -INFINITY;
     else ctx.Error(path, "expected a number, got " + JsonTypeName(j));
@@ -114,7 +130,7 @@ bool LoadFloats(const Json& j, float* out, LoadContext& ctx, const std::string& 
             ctx.Error(path + "/" + std::to_string(i), "expected a number, got " + JsonTypeName(j[i]));
             return false;
         }
-        out[i] = j[i].get<float>();
+        if (!ToFloat(j[i], out[i], ctx, path + "/" + std::to_string(i))) return false;
     }
     return true;
 }
