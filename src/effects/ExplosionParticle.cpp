@@ -21,9 +21,14 @@ constexpr float kRisingSpeedFactor = 0.3f;
 constexpr float kSpeedKept = 0.89f;  // per 1/60 s
 constexpr float kWander = 0.1f;
 
-glm::vec3 RandomSpread() { return glm::normalize(glm::vec3(Random::Range(-1.0f, 1.0f), Random::Range(-0.2f, 0.2f), Random::Range(-1.0f, 1.0f))); }
+glm::vec3 RandomSpread() {
+    return glm::normalize(
+        glm::vec3(Random::Range(-1.0f, 1.0f), Random::Range(-0.2f, 0.2f), Random::Range(-1.0f, 1.0f)));
+}
 
-glm::vec3 RandomRise() { return glm::normalize(glm::vec3(Random::Range(-0.2f, 0.2f), Random::Range(1.0f, 2.0f), Random::Range(-0.2f, 0.2f))); }
+glm::vec3 RandomRise() {
+    return glm::normalize(glm::vec3(Random::Range(-0.2f, 0.2f), Random::Range(1.0f, 2.0f), Random::Range(-0.2f, 0.2f)));
+}
 
 glm::vec3 Normalised(const glm::vec3& v) {
     // A wander that cancels the direction exactly would leave nothing to normalise; keep heading on.
@@ -146,6 +151,7 @@ void ExplosionParticle::SetSize(float factor) { transform().SetLocalScale(factor
 void ExplosionParticle::Move(float g) {
     transform().Translate(g * (speed * direction + antiGravity));
     speed -= g * (speed - kSpeedKept * speed);
-    glm::vec3 wander(Random::Range(-kWander, kWander), Random::Range(-kWander, kWander), Random::Range(-kWander, kWander));
+    glm::vec3 wander(Random::Range(-kWander, kWander), Random::Range(-kWander, kWander),
+                     Random::Range(-kWander, kWander));
     direction = Normalised(direction + g * wander);
 }

@@ -31,8 +31,8 @@
 
 namespace {
 
-const char* const kIgnoredTags[] = {"Player", "Enemy", "Civilian", "GameController", "Bullet", "Level Area",
-                                    "Level Trigger"};
+const char* const kIgnoredTags[] = {"Player", "Enemy",      "Civilian",     "GameController",
+                                    "Bullet", "Level Area", "Level Trigger"};
 constexpr const char* kBodyPartTag = "Character Body Part";
 
 bool Ignored(const std::string& tag) {

@@ -1,10 +1,9 @@
-#include "effects/BurnParticle.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "GameHarness.h"
+#include "effects/BurnParticle.h"
 #include "platform/content/Content.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"

@@ -1,11 +1,10 @@
-#include "effects/ExplosionParticle.h"
-
 #include <gtest/gtest.h>
 
 #include <glm/geometric.hpp>
 #include <string>
 
 #include "GameHarness.h"
+#include "effects/ExplosionParticle.h"
 #include "platform/content/Content.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
@@ -24,9 +23,9 @@ TEST(ExplosionParticleTween, EasesByTypeAndHoldsBeforeTheDelay) {
     };
     // From 10 to 20, starting at 1 s, lasting 2 s.
     const Case cases[] = {
-        {"in", 2, 12.5f},    {"out", 2, 17.5f},  {"inout", 1.5f, 11.25f}, {"inout", 2.5f, 18.75f},
-        {"l", 1.6f, 13},     {"", 1.6f, 13},     {"In", 1.6f, 13},        {"in", 0.5f, 10},
-        {"out", 1, 10},      {"inout", 9, 20},   {"l", 3, 20},
+        {"in", 2, 12.5f}, {"out", 2, 17.5f}, {"inout", 1.5f, 11.25f}, {"inout", 2.5f, 18.75f}, {"l", 1.6f, 13},
+        {"", 1.6f, 13},   {"In", 1.6f, 13},  {"in", 0.5f, 10},        {"out", 1, 10},          {"inout", 9, 20},
+        {"l", 3, 20},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << '"' << c.type << "\" at " << c.time);
@@ -92,15 +91,21 @@ TEST_F(Puff, GlowsWhiteTurnsThroughYellowOrangeAndRedToBlackAndShrinksAway) {
         Color expected;
     };
     const Row colours[] = {
-        {1, "_EmissionColor", {0, 0, 0}},        {1, "_FresnelColor", {1, 1, 1}},
-        {3, "_EmissionColor", {1, 1, 1}},        {3, "_FresnelColor", {1, 1, 0.625f}},
-        {9, "_EmissionColor", {1, 1, 0.5f}},     {9, "_FresnelColor", {1, 0.775f, 0}},
-        {15, "_EmissionColor", {1, 0.775f, 0}},  {15, "_FresnelColor", {1, 0.385f, 0}},
-        {21, "_EmissionColor", {1, 0.385f, 0}},  {21, "_FresnelColor", {0.5f, 0.11f, 0}},
+        {1, "_EmissionColor", {0, 0, 0}},
+        {1, "_FresnelColor", {1, 1, 1}},
+        {3, "_EmissionColor", {1, 1, 1}},
+        {3, "_FresnelColor", {1, 1, 0.625f}},
+        {9, "_EmissionColor", {1, 1, 0.5f}},
+        {9, "_FresnelColor", {1, 0.775f, 0}},
+        {15, "_EmissionColor", {1, 0.775f, 0}},
+        {15, "_FresnelColor", {1, 0.385f, 0}},
+        {21, "_EmissionColor", {1, 0.385f, 0}},
+        {21, "_FresnelColor", {0.5f, 0.11f, 0}},
         {27, "_EmissionColor", {0.75f, 0.165f, 0}},
         {27, "_FresnelColor", {1 / 6.0f, 0.22f / 6, 0}},  // held from the last frame before 0.4 s
-        {30, "_DiffColor", {0.17f, 0.17f, 0.17f}},  // halfway at once: its tween began at 0.4 s
-        {33, "_EmissionColor", {0.25f, 0.055f, 0}},       {33, "_DiffColor", {0.2975f, 0.2975f, 0.2975f}},
+        {30, "_DiffColor", {0.17f, 0.17f, 0.17f}},        // halfway at once: its tween began at 0.4 s
+        {33, "_EmissionColor", {0.25f, 0.055f, 0}},
+        {33, "_DiffColor", {0.2975f, 0.2975f, 0.2975f}},
         {45, "_DiffColor", {0.33528f, 0.33528f, 0.33528f}},  // held from the last frame before 0.6 s
         {45, "_EmissionColor", {1 / 12.0f, 0.22f / 12, 0}},
     };
@@ -111,8 +116,12 @@ TEST_F(Puff, GlowsWhiteTurnsThroughYellowOrangeAndRedToBlackAndShrinksAway) {
     const struct {
         int frame;
         float factor;
-    } sizes[] = {{1, 1.5f}, {3, 1.5f + 0.7f * (1 - 0.625f * 0.625f)}, {9, 2.2f - 1.2f * 0.02f},
-                 {33, 2.2f - 1.2f * 0.98f}, {45, 1 - 0.999f * 0.09f}, {65, 1 - 0.999f * (29 / 30.0f) * (29 / 30.0f)}};
+    } sizes[] = {{1, 1.5f},
+                 {3, 1.5f + 0.7f * (1 - 0.625f * 0.625f)},
+                 {9, 2.2f - 1.2f * 0.02f},
+                 {33, 2.2f - 1.2f * 0.98f},
+                 {45, 1 - 0.999f * 0.09f},
+                 {65, 1 - 0.999f * (29 / 30.0f) * (29 / 30.0f)}};
 
     for (int frame = 1; frame <= 65; ++frame) {
         h.Step();

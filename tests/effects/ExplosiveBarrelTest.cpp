@@ -1,5 +1,3 @@
-#include "effects/ExplosiveBarrel.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +9,7 @@
 #include "characters/EnemyController.h"
 #include "characters/HostageController.h"
 #include "effects/ExplosionParticle.h"
+#include "effects/ExplosiveBarrel.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
@@ -117,7 +116,8 @@ TEST_F(Barrels, TheBlastKillsLiveCharactersAndOnlyThrowsTheDead) {
     dead->CharacterHit();
     h.Step(2);
     const int deathsBefore = CountRoots("fx-death");
-    platform::Rigidbody* deadHips = Object("Dead")->transform().Find("Hips")->gameObject().GetComponent<platform::Rigidbody>();
+    platform::Rigidbody* deadHips =
+        Object("Dead")->transform().Find("Hips")->gameObject().GetComponent<platform::Rigidbody>();
     platform::Rigidbody* prop = Object("Prop")->GetComponent<platform::Rigidbody>();
 
     Barrel("BarrelA")->Explode();

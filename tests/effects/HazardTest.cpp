@@ -1,5 +1,3 @@
-#include "effects/Hazard.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +6,7 @@
 #include "characters/EnemyController.h"
 #include "characters/HostageController.h"
 #include "effects/DangerController.h"
+#include "effects/Hazard.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/Collider.h"
@@ -84,8 +83,8 @@ TEST_F(Hazards, OnlyFixedSceneryMakesAHazardHarmless) {
         const char* other;
         bool done;
     };
-    const Case cases[] = {{"LooseProp", false}, {"PlayerBody", false}, {"BulletBody", false}, {"TriggerBody", false},
-                          {"GroundBody", false}, {"Scenery", true},    {"Ground", true}};
+    const Case cases[] = {{"LooseProp", false},  {"PlayerBody", false}, {"BulletBody", false}, {"TriggerBody", false},
+                          {"GroundBody", false}, {"Scenery", true},     {"Ground", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.other);
         probe->IsDone = false;
@@ -192,7 +191,8 @@ TEST_F(Hazards, AHazardANailPinsIsHarmlessFromThatMoment) {
     danger->InitDanger();
     const glm::vec3 at = crate->transform().position();
     NailVolley* volley = Object("Volley")->GetComponent<NailVolley>();
-    NailController* nail = volley->Fire(at + glm::vec3(0, 0, -4), at + glm::vec3(0, 0, 20))->GetComponent<NailController>();
+    NailController* nail =
+        volley->Fire(at + glm::vec3(0, 0, -4), at + glm::vec3(0, 0, 20))->GetComponent<NailController>();
     ASSERT_TRUE(StepUntil([&] { return !nail->skewered.empty(); }, 1));
     EXPECT_EQ(nail->skewered.front().get(), crate);
     EXPECT_TRUE(crate->GetComponent<Hazard>()->IsDone);
