@@ -1,7 +1,8 @@
 // A real level scene drawn offscreen at 540x960, once with the whole look and once each with the
 // shadows, the fog and both switched off. Prints the draw calls of a frame (scene, shadow map, UI)
 // and the median frame time of each, so the cost of the look can be read off.
-// bench-render-level [SCENE [FRAMES [SCREENSHOT.png]]]   (SCENE: a build-list name, default Level01)
+// bench-render-level [SCENE [FRAMES [SCREENSHOT.png [THEME]]]]   (SCENE: a build-list name, default Level01;
+// THEME: the theme number the level is dressed in, default 0)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "app/GameTypes.h"
+#include "level/ThemeSwitcher.h"
 #include "platform/content/Content.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
@@ -67,6 +69,7 @@ int main(int argc, char** argv) {
         mo.render.window = false;
         InstallEngineModules(engine, mo);
         RegisterGameTypes();
+        if (argc > 4) ThemeSwitcher::Theme = std::max(0, std::atoi(argv[4]));
         auto errors = Content::LoadAll();
         if (!errors.empty() || !RenderingWithGl() || !engine.LoadSceneNow(scene)) {
             std::fprintf(stderr, "bench-render-level: cannot draw %s (%zu content errors, GL %s)\n", scene.c_str(),

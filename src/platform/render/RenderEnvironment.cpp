@@ -28,6 +28,15 @@ glm::vec3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
 /// A colour left at zero alpha in content means "work it out from the ambient colour".
 bool Given(const Color& c) { return c.a > 0; }
 
+/// The fill from the sky takes some of the sky's hue (the background), not its brightness: a dusk
+/// level gets a cool fill and a casino a warm one from the same Light.
+glm::vec3 SkyTinted(glm::vec3 fill, glm::vec3 background) {
+    const float lum = glm::dot(background, glm::vec3(0.299f, 0.587f, 0.114f));
+    if (lum < 1e-3f) return fill;
+    const glm::vec3 hue = glm::min(background / lum, glm::vec3(2));
+    return fill * glm::mix(glm::vec3(1), hue, 0.3f);
+}
+
 }  // namespace
 
 void SetRenderEnvironment(const RenderEnvironment& environment) { Current().environment = environment; }
@@ -44,7 +53,9 @@ ResolvedEnvironment ResolveEnvironment(const Camera* camera, const Light* light)
         // Without colours of their own, the sky gives a little more than the ambient colour and the
         // ground a good deal less, so that tops and undersides of every shape part.
         const glm::vec3 ambient = Rgb(light->ambientColor);
-        r.sky = Given(light->skyColor) ? Rgb(light->skyColor) : ambient * 1.15f;
+        r.sky = Given(light->skyColor) ? Rgb(light->skyColor)
+                : camera               ? SkyTinted(ambient * 1.15f, Rgb(camera->backgroundColor))
+                                       : ambient * 1.15f;
         r.ground = Given(light->groundColor) ? Rgb(light->groundColor) : ambient * 0.6f;
     }
     if (o.skyColor) r.sky = Rgb(*o.skyColor);

@@ -237,6 +237,9 @@ TEST_F(LookTest, EnvironmentComesFromTheOverrideThenTheComponentsThenTheirDefaul
 
     ResolvedEnvironment d = ResolveEnvironment(cam, sun);
     EXPECT_GT(d.sky.r, d.ground.r) << "without colours of its own the sky gives more than the ground";
+    EXPECT_GT(d.sky.b, d.sky.r) << "and takes on the hue of the blue background";
+    const glm::vec3 lumWeights(0.299f, 0.587f, 0.114f);
+    EXPECT_NEAR(glm::dot(d.sky, lumWeights), 0.4f * 1.15f, 0.03f) << "but not its brightness";
     EXPECT_EQ(d.fogColor, glm::vec3(0.2f, 0.3f, 0.4f)) << "fog melts into the background";
     EXPECT_TRUE(d.fog);
 
