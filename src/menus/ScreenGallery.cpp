@@ -13,6 +13,7 @@
 #include "platform/content/Content.h"
 #include "platform/core/BuildSettings.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Json.h"
 #include "platform/core/Prefs.h"
 #include "platform/core/ProcessState.h"
 #include "platform/render/RenderModule.h"
@@ -267,8 +268,10 @@ std::string MenuSceneOverLevel() {
     const auto& scenes = platform::BuildSettings::Current().scenes;
     nlohmann::json level;
     if (scenes.size() > 1) {
-        std::ifstream in(platform::Content::contentRoot() / "scenes" / (scenes[1] + ".json"));
-        level = nlohmann::json::parse(in, nullptr, false);
+        std::string error;
+        auto read = platform::ReadJsonFile(platform::Content::contentRoot() / "scenes" / (scenes[1] + ".json"), error,
+                                           platform::JsonRoot::Object, platform::kMaxContentJsonBytes);
+        if (read) level = std::move(*read);
     }
     nlohmann::json objects = nlohmann::json::array();
     if (level.is_object() && level.contains("objects") && level["objects"].is_array()) objects = level["objects"];

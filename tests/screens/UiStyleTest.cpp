@@ -57,7 +57,7 @@ TEST(UiStyleSheet, ABadSheetNamesTheFileAndTheJsonPathOfEachProblem) {
         {R"({"roles": {"title": {"imageType": "Tiled"}}})", "/roles/title/imageType"},
         {R"({"roles": {"title": {"colour": "#FFFFFF"}}})", "/roles/title"},
         {R"({"themes": {}})", "/themes"},
-        {R"([1, 2])", "not a JSON object"},
+        {R"([1, 2])", "expected an object at the top, found a list"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> errors;

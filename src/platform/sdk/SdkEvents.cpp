@@ -2,8 +2,8 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <memory>
+#include <sstream>
 
 #include "platform/core/Application.h"
 #include "platform/core/Files.h"
@@ -93,7 +93,10 @@ void SdkEvents::Append(std::string_view sdk, std::string_view call, nlohmann::js
 
 std::vector<nlohmann::json> SdkEvents::Read() {
     std::vector<nlohmann::json> out;
-    std::ifstream in(FilePath());
+    std::string error;
+    std::optional<std::string> text = ReadFile(FilePath(), &error);
+    if (!text) return out;
+    std::istringstream in(*text);
     std::string line;
     while (std::getline(in, line)) {
         auto j = nlohmann::json::parse(line, nullptr, false);

@@ -4,6 +4,7 @@
 
 #include "platform/content/Content.h"
 #include "platform/core/Files.h"
+#include "platform/core/Json.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/ProcessState.h"
@@ -94,16 +95,12 @@ StyleSheet StyleSheet::Load(const std::filesystem::path& file, std::vector<std::
     LoadContext ctx;
     ctx.file = file.string();
     std::string readError;
-    std::optional<std::string> text = ReadFile(file, &readError);
-    if (!text) {
-        errors.push_back(ctx.file + ": " + (readError.empty() ? "cannot be read" : readError));
+    std::optional<Json> read = ReadJsonFile(file, readError, JsonRoot::Object, kMaxContentJsonBytes);
+    if (!read) {
+        errors.push_back(readError);
         return sheet;
     }
-    Json doc = Json::parse(*text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        errors.push_back(ctx.file + ": not a JSON object");
-        return sheet;
-    }
+    const Json& doc = *read;
     OnlyKeys(doc, {"palette", "roles", "radii", "textSizes"}, ctx, "");
     if (doc.contains("palette")) LoadPalette(doc["palette"], sheet, ctx);
     if (doc.contains("roles")) LoadRoles(doc["roles"], sheet, ctx);
