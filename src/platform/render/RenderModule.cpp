@@ -212,9 +212,12 @@ private:
 
     void SubmitCasters(const std::vector<Renderer*>& renderers, const ShadowView& shadow) {
         casters_.Begin(shadow.view, true);
-        if (shadow.enabled)
-            for (Renderer* r : renderers)
-                if (r->castShadows) r->Submit(casters_);
+        if (!shadow.enabled) return casters_.Finish();
+        for (Renderer* r : renderers) {
+            // Particles and trails are light and air, whatever their material: they never cast.
+            if (!r->castShadows || dynamic_cast<ParticleSystem*>(r) || dynamic_cast<TrailRenderer*>(r)) continue;
+            r->Submit(casters_);
+        }
         casters_.Finish();
     }
 

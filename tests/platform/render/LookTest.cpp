@@ -116,10 +116,16 @@ TEST_F(LookTest, ShadowPassDrawsSolidLitCastersOnly) {
     ps->materials = {glow};
     ps->emissionRate = 50;
     ps->Play();
+    // Debris particles in a solid lit material cast nothing either.
+    GameObject* debris = GameObject::Create("Debris");
+    auto* chips = debris->AddComponent<ParticleSystem>();
+    chips->materials = {lit};
+    chips->emissionRate = 50;
+    chips->Play();
     Frame();
     RenderStats all = Frame();
     EXPECT_GT(all.sceneDrawCalls, all.shadowDrawCalls) << "the particles draw in the scene, not in the shadow map";
-    EXPECT_GT(all.shadowDrawCalls, 0u);
+    EXPECT_EQ(all.shadowDrawCalls, 2u) << "the floor and the instanced crate row";
     EXPECT_EQ(all.drawCalls, all.sceneDrawCalls + all.shadowDrawCalls + all.uiDrawCalls);
 
     struct Case {
