@@ -16,21 +16,35 @@
 #include "platform/content/Content.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/modules/EngineModules.h"
 #include "platform/render/RenderEnvironment.h"
 #include "platform/render/RenderModule.h"
+#include "platform/render/Renderer.h"
 
 using namespace platform;
 namespace fs = std::filesystem;
 
 namespace {
 
+enum class Casters { All, AllButGround, None };
+
 struct Phase {
     const char* name;
     LookSwitches switches;
+    Casters casters;
 };
+
+/// Floors have nothing under them to shade: what leaving them out of the shadow map would save.
+/// With no casters at all, what is left is the fixed cost: the map's clear and the receivers' look-ups.
+void SetCasters(Casters which) {
+    for (Renderer* r : Renderer::Enabled()) r->castShadows = which != Casters::None;
+    if (which != Casters::AllButGround) return;
+    for (GameObject* ground : GameObject::FindGameObjectsWithTag("Ground"))
+        for (Renderer* r : ground->GetComponentsInChildren<Renderer>()) r->castShadows = false;
+}
 
 double MedianFrameMs(Engine& engine, int frames) {
     std::vector<double> ms;
@@ -80,20 +94,24 @@ int main(int argc, char** argv) {
             for (int i = 0; i < 120; ++i) engine.RunFrame(1 / 60.f);
             std::printf("scene: %s\nllvmpipe_threads: %s\nframes: %d\n", scene.c_str(), std::getenv("LP_NUM_THREADS"),
                         frames);
-            const Phase phases[] = {{"full look", {true, true}},
-                                    {"no shadows", {false, true}},
-                                    {"no fog", {true, false}},
-                                    {"neither", {false, false}}};
+            const Phase phases[] = {{"full look", {true, true}, Casters::All},
+                                    {"no shadows", {false, true}, Casters::All},
+                                    {"no fog", {true, false}, Casters::All},
+                                    {"neither", {false, false}, Casters::All},
+                                    {"ground not casting", {true, true}, Casters::AllButGround},
+                                    {"nothing casting", {true, true}, Casters::None}};
             for (const Phase& p : phases) {
                 SetLookSwitches(p.switches);
+                SetCasters(p.casters);
                 double ms = MedianFrameMs(engine, frames);
                 RenderStats s = LastRenderStats();
                 std::printf(
-                    "%-10s  ms_per_frame_median: %6.2f  draw_calls: %3zu (scene %zu, shadow %zu, ui %zu)  "
+                    "%-18s  ms_per_frame_median: %6.2f  draw_calls: %3zu (scene %zu, shadow %zu, ui %zu)  "
                     "triangles: %zu\n",
                     p.name, ms, s.drawCalls, s.sceneDrawCalls, s.shadowDrawCalls, s.uiDrawCalls, s.triangles);
             }
             SetLookSwitches({});
+            SetCasters(Casters::All);
             if (argc > 3) {
                 engine.RunFrame(1 / 60.f);
                 std::string error;

@@ -523,7 +523,10 @@ void GlDevice::DrawScene(glm::ivec2 sceneSize, Color bg, bool hasCamera, const V
     EnsureTargets(sceneSize, screen);
     const bool draw = hasCamera && !queue.order().empty();
     glBindVertexArray(m.vao);
-    if (draw && light.shadows) DrawShadowMap(light, casters);
+    // With nothing to cast, the receivers skip their look-ups too.
+    LightInfo lit = light;
+    lit.shadows = light.shadows && !casters.order().empty();
+    if (draw && lit.shadows) DrawShadowMap(lit, casters);
     glBindFramebuffer(GL_FRAMEBUFFER, m.scene.fbo);
     glViewport(0, 0, sceneSize.x, sceneSize.y);
     glDepthMask(GL_TRUE);
@@ -532,7 +535,7 @@ void GlDevice::DrawScene(glm::ivec2 sceneSize, Color bg, bool hasCamera, const V
     if (draw) {
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
-        SetSceneUniforms(view, light);
+        SetSceneUniforms(view, lit);
         DrawQueue(queue);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
