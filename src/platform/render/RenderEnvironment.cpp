@@ -1,6 +1,7 @@
 #include "platform/render/RenderEnvironment.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/ProcessState.h"
 #include "platform/render/Camera.h"
@@ -69,7 +70,10 @@ ResolvedEnvironment ResolveEnvironment(const Camera* camera, const Light* light)
     if (o.fogStart) r.fogStart = *o.fogStart;
     if (o.fogEnd) r.fogEnd = *o.fogEnd;
     if (o.fogStart || o.fogEnd) r.fog = true;
-    r.fogStart = std::max(r.fogStart, 0.0f);
+    // A distance that is not a number cannot place the fog: there is none.
+    if (!std::isfinite(r.fogStart) || !std::isfinite(r.fogEnd)) r.fog = false;
+    r.fogStart = std::isfinite(r.fogStart) ? std::max(r.fogStart, 0.0f) : 0.0f;
+    r.fogEnd = std::isfinite(r.fogEnd) ? r.fogEnd : r.fogStart;
     // An end at or before the start would divide by zero: fog then starts as a wall at the start.
     r.fogEnd = std::max(r.fogEnd, r.fogStart + 1e-3f);
     r.fog = r.fog && Current().switches.fog;

@@ -46,7 +46,8 @@ Sphere ViewSphere(const Camera& camera, float distance) {
 
 ShadowView FitShadowView(const Camera& camera, const Light& light, int mapSize) {
     ShadowView out;
-    if (!light.shadows || light.shadowStrength <= 0 || light.shadowDistance <= 0 || !GetLookSwitches().shadows)
+    // Written so that a strength or distance that is not a number also means no shadows.
+    if (!light.shadows || !(light.shadowStrength > 0) || !(light.shadowDistance > 0) || !GetLookSwitches().shadows)
         return out;
     glm::vec3 dir = light.transform().forward();
     if (glm::length(dir) < 1e-6f) return out;

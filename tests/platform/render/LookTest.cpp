@@ -299,6 +299,25 @@ TEST_F(LookTest, FogWithItsEndBeforeItsStartIsAWallNotADivisionByZero) {
     e = ResolveEnvironment(cam, nullptr);
     EXPECT_FLOAT_EQ(FogAmount(e, 19.9f), 0);
     EXPECT_FLOAT_EQ(FogAmount(e, 21), 1);
+    for (float bad : {NAN, INFINITY}) {
+        cam->fogEnd = bad;
+        e = ResolveEnvironment(cam, nullptr);
+        EXPECT_FALSE(e.fog) << bad;
+        EXPECT_FLOAT_EQ(FogAmount(e, 100), 0) << bad;
+    }
+}
+
+TEST_F(LookTest, ShadowStrengthOrDistanceThatIsNotANumberMeansNoShadows) {
+    Start(false);
+    Camera* cam = MainCamera({0, 2, 0}, {10, 0, 0});
+    const std::pair<float, float> cases[] = {{NAN, 60}, {0.7f, NAN}, {-1, 60}, {0.7f, -5}};
+    for (auto [strength, distance] : cases) {
+        Light* sun = Sun({50, 0, 0});
+        sun->shadowStrength = strength;
+        sun->shadowDistance = distance;
+        EXPECT_FALSE(FitShadowView(*cam, *sun).enabled) << strength << " " << distance;
+        DestroyImmediate(&sun->gameObject());
+    }
 }
 
 // ---- pictures ----
