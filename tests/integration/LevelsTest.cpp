@@ -265,6 +265,7 @@ TEST(LevelsPlayTest, TheWarehouseLevelsAreWonByTappingHeadsWithEveryHostageAlive
         ASSERT_TRUE(run.started);
         EXPECT_TRUE(run.won) << "after " << run.seconds << " s and " << run.taps << " taps";
         EXPECT_FALSE(run.playerDead);
+        EXPECT_LT(run.seconds, 60) << "even a player who never misses takes too long";
         EXPECT_FALSE(h.Logged("Game over - show fail screen"));
         int hostages = 0;
         if (GameObject* root = GameObject::Find("Hostages"))
