@@ -91,21 +91,20 @@ void FieldCodec<int>::Load(const Json& j, int& v, LoadContext& ctx, const std::s
 
 namespace {
 
-// A double outside float's range has no float value (the conversion would be undefined): refused.
-bool ToFloat(const Json& j, float& out, LoadContext& ctx, const std::string& path) {
+// A double beyond float's range has no float value, and converting it is undefined: it becomes the
+// infinity of its sign, as a float computation would give, and validation warns about it.
+float ToFloat(const Json& j) {
     double d = j.get<double>();
-    if (std::isfinite(d) && std::fabs(d) > double(std::numeric_limits<float>::max())) {
-        ctx.Error(path, "the number " + j.dump() + " is out of range for a float (at most about 3.4e38)");
-        return false;
-    }
-    out = static_cast<float>(d);
-    return true;
+    constexpr double kMax = double(std::numeric_limits<float>::max());
+    if (d > kMax) return std::numeric_limits<float>::infinity();
+    if (d < -kMax) return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(d);
 }
 
 }  // namespace
 
 void FieldCodec<float>::Load(const Json& j, float& v, LoadContext& ctx, const std::string& path) {
-    if (j.is_number()) ToFloat(j, v, ctx, path);
+    if (j.is_number()) v = ToFloat(j);
     else if (j.is_string() && j.get<std::string>() == "Infinity") v = INFINITY;
     else if (j.is_string() && j.get<std::string>() == "-Infinity") v = -INFINITY;
     else ctx.Error(path, "expected a number, got " + JsonTypeName(j));
@@ -130,7 +129,7 @@ bool LoadFloats(const Json& j, float* out, LoadContext& ctx, const std::string& 
             ctx.Error(path + "/" + std::to_string(i), "expected a number, got " + JsonTypeName(j[i]));
             return false;
         }
-        if (!ToFloat(j[i], out[i], ctx, path + "/" + std::to_string(i))) return false;
+        out[i] = ToFloat(j[i]);
     }
     return true;
 }

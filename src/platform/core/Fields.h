@@ -92,8 +92,8 @@ template <class T>
 class Fields {
 public:
     template <class M, class Owner>
-        requires std::is_base_of_v<Owner, T>
     Fields& Add(std::string name, M Owner::*member) {
+        static_assert(std::is_base_of_v<Owner, T>, "the member belongs to a type that T does not derive from");
         M T::*m = member;
         list.push_back({std::move(name),
                         [m](void* o, const Json& j, LoadContext& ctx, const std::string& path) {
@@ -121,8 +121,8 @@ public:
     /// Takes over the fields of the base type `Base`, whenever `Base` is registered (before or
     /// after `T`): the registry links them once both are known.
     template <class Base>
-        requires std::is_base_of_v<Base, T>
     Fields& Inherit() {
+        static_assert(std::is_base_of_v<Base, T>, "T can only inherit the fields of one of its bases");
         bases.push_back({std::type_index(typeid(Base)), [](void* o) -> void* {
                              return static_cast<Base*>(static_cast<T*>(o));
                          }});
@@ -130,7 +130,6 @@ public:
     }
     /// The same; the list is not needed any more (older registrations pass the base's fields).
     template <class Base>
-        requires std::is_base_of_v<Base, T>
     Fields& Inherit(const std::vector<FieldInfo>&) {
         return Inherit<Base>();
     }
@@ -140,7 +139,9 @@ public:
 
 /// A plain struct used inside components (catalogue entries, settings): `static void RegisterFields(Fields<S>&)`.
 template <class T>
-concept RegisteredStruct = requires(Fields<T>& f) { T::RegisterFields(f); } && !std::is_base_of_v<Object, T>;
+concept HasRegisterFields = requires(Fields<T>& f) { T::RegisterFields(f); };
+template <class T>
+concept RegisteredStruct = HasRegisterFields<T> && !std::is_base_of_v<Object, T>;
 
 template <RegisteredStruct S>
 const std::vector<FieldInfo>& StructFields() {
@@ -227,10 +228,13 @@ struct FieldCodec<Color> {
 /// Whether `EnumNames<E>` names the enum's values (every enum field needs them: they are what
 /// content may write, by name or by number).
 template <class E>
-concept NamedEnum = std::is_enum_v<E> && requires { EnumNames<E>::values(); };
-
+concept HasEnumNames = requires { EnumNames<E>::values(); };
 template <class E>
-    requires std::is_enum_v<E>
+concept Enum = std::is_enum_v<E>;
+template <class E>
+concept NamedEnum = Enum<E> && HasEnumNames<E>;
+
+template <Enum E>
 struct FieldCodec<E> {
     static_assert(NamedEnum<E>,
                   "an enum field needs its values named: specialise platform::EnumNames<E> with "
@@ -303,9 +307,12 @@ struct FieldCodec<S> {
     }
 };
 
-/// References: written as text, resolved after the whole tree exists.
+/// An engine object: a game object, a component or an asset.
 template <class T>
-    requires std::is_base_of_v<Object, T>
+concept EngineObject = std::is_base_of_v<Object, T>;
+
+/// References: written as text, resolved after the whole tree exists.
+template <EngineObject T>
 struct FieldCodec<Ref<T>> {
     static RefKind Kind() {
         if constexpr (std::is_base_of_v<Asset, T>) return RefKind::Asset;

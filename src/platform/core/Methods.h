@@ -47,4 +47,7 @@ public:
     std::vector<MethodInfo> list;
 };
 
+template <class T>
+concept HasRegisterMethods = requires(Methods<T>& m) { T::RegisterMethods(m); };
+
 }  // namespace platform

@@ -1,4 +1,5 @@
 #pragma once
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <stdexcept>
@@ -63,8 +64,7 @@ public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* object) : id_(object ? IdOf(object) : ObjectId{}) {}
-    template <class U>
-        requires std::is_base_of_v<T, U>
+    template <std::derived_from<T> U>
     Ref(const Ref<U>& other) : id_(other.id()) {}
 
     T* get() const { return static_cast<T*>(ObjectTable::Get().Resolve(id_)); }

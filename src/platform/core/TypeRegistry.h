@@ -55,14 +55,14 @@ public:
         if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
             info.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
         info.cast = [](Component* c) -> void* { return static_cast<T*>(c); };
-        if constexpr (requires(Fields<T>& f) { T::RegisterFields(f); }) {
+        if constexpr (HasRegisterFields<T>) {
             Fields<T> f;
             T::RegisterFields(f);
             info.ownFields = std::move(f.list);
             info.bases = std::move(f.bases);
             info.fields = info.ownFields;
         }
-        if constexpr (requires(Methods<T>& m) { T::RegisterMethods(m); }) {
+        if constexpr (HasRegisterMethods<T>) {
             Methods<T> m;
             T::RegisterMethods(m);
             info.methods = std::move(m.list);
