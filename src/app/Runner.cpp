@@ -10,7 +10,9 @@
 #include <cstring>
 #include <thread>
 
+#include "app/Gallery.h"
 #include "app/GameTypes.h"
+#include "app/RunSession.h"
 #include "platform/anim/AnimModule.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/content/Content.h"
@@ -72,6 +74,12 @@ std::optional<int> ParseCommandLine(int argc, char** argv, RunOptions& o) {
                    "Render offscreen and write the last frame to this PNG (one frame unless --frames says more)");
     cli.add_option("--width", o.width, "Window width in pixels")->check(CLI::Range(64, 8192));
     cli.add_option("--height", o.height, "Window height in pixels")->check(CLI::Range(64, 8192));
+    cli.add_flag("--autoplay", o.autoplay, "A bot plays headless from the boot, one JSON line per level");
+    cli.add_option("--levels", o.levels, "With --autoplay: the shown levels A-B to play (default 1)");
+    cli.add_option("--record", o.record, "Write the session's seed and input of every frame to this file");
+    cli.add_option("--replay", o.replay, "Play a recorded session back headless and print its final state's hash");
+    cli.add_option("--ads", o.ads, "Every advertisement's outcome for this run: ready, none or fail");
+    cli.add_option("--gallery", o.gallery, "Render every screen of the game into this folder, then exit");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -213,8 +221,12 @@ int RunLoop(platform::Engine& engine, const RunOptions& o) {
 
 }  // namespace
 
-int Run(const RunOptions& o) {
+int Run(const RunOptions& given) {
     using namespace platform;
+    if (!given.gallery.empty()) return RunGallery(given.gallery, given.width, given.height);
+    RunOptions o = given;
+    RunSession session;
+    if (auto code = session.Open(o)) return *code;
     if (WantsWindow(o) && !DisplayAvailable()) {
         std::fprintf(stderr,
                      "skewer: there is no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set); "
@@ -229,10 +241,12 @@ int Run(const RunOptions& o) {
     Application::SetPlatform(RuntimePlatform::LinuxPlayer);
     Random::InitState(o.seed.value_or(static_cast<uint32_t>(
         std::chrono::steady_clock::now().time_since_epoch().count())));
-    Time::SetSimulatedRealtime(o.headless || !o.screenshot.empty());
+    // A recorded session is replayed headless, so its clock must be the frames' own there too.
+    Time::SetSimulatedRealtime(o.headless || !o.screenshot.empty() || !o.record.empty());
     Content::SetRoots(o.contentDir.empty() ? fs::path(SKEWER_APP_CONTENT_DIR) : o.contentDir,
                       SKEWER_APP_GENERATED_DIR);
 
+    if (auto code = session.CheckContent()) return *code;
     if (!o.channel.empty()) PublisherCore::SetChannelOverride(o.channel);
     Engine engine;
     // Installing modules reads the build's settings (the channel, the save library name).
@@ -257,12 +271,13 @@ int Run(const RunOptions& o) {
         std::fprintf(stderr, "skewer: no scene to start (the build list is empty and --scene is not given)\n");
         return 2;
     }
+    session.BeforeBoot(engine, o);
     if (!engine.LoadSceneNow(scene)) {
         std::fprintf(stderr, "skewer: --scene %s: the scene could not be loaded (see the log above)\n",
                      scene.c_str());
         return 2;
     }
-    return RunLoop(engine, o);
+    return session.Finish(engine, session.drivesLoop() ? session.RunFrames(engine) : RunLoop(engine, o));
 }
 
 }  // namespace app

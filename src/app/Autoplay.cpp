@@ -1,0 +1,432 @@
+#include "app/Autoplay.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <glm/geometric.hpp>
+#include <set>
+
+#include "characters/CharacterParent.h"
+#include "characters/EnemyController.h"
+#include "characters/HostageController.h"
+#include "effects/ExplosiveBarrel.h"
+#include "effects/Hazard.h"
+#include "game/GameController.h"
+#include "game/GameData.h"
+#include "game/SaveLocation.h"
+#include "platform/core/Application.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Transform.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Screen.h"
+#include "platform/ui/RectTransform.h"
+#include "player/PlayerController.h"
+
+namespace app {
+namespace {
+
+using platform::GameObject;
+
+constexpr const char* kHeadBone = "mixamorig:Head";
+constexpr const char* kSdkOverlay = "Publisher SDK";
+constexpr const char* kUi = "GameController/";
+/// Frames between two shots: a little over the quickest gun's cool-down, so no tap is wasted on it.
+constexpr int kShotGap = 20;
+/// Frames to let a screen react to a tap on one of its controls before looking again.
+constexpr int kSettleFrames = 20;
+
+std::optional<int> ParseShown(std::string_view s) {
+    int v = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || end != s.data() + s.size() || v < 1) return std::nullopt;
+    return v;
+}
+
+GameObject* Shown(const std::string& path) { return GameObject::FindByPath(path); }
+
+GameObject* FindDescendant(GameObject& root, const std::string& name) {
+    for (platform::Transform* child : root.transform().children()) {
+        GameObject& go = child->gameObject();
+        if (go.name == name) return &go;
+        if (GameObject* found = FindDescendant(go, name)) return found;
+    }
+    return nullptr;
+}
+
+bool OnScreen(const glm::vec3& screen) {
+    return screen.z > 0 && screen.x >= 0 && screen.y >= 0 && screen.x < platform::Screen::width() &&
+           screen.y < platform::Screen::height();
+}
+
+/// The character (root with an enemy or hostage controller) a collider belongs to, if any.
+GameObject* CharacterOf(GameObject& hit) {
+    if (auto* part = hit.GetComponent<CharacterParent>(); part && part->parent) return part->parent.get();
+    for (platform::Transform* t = &hit.transform(); t; t = t->parent()) {
+        GameObject& go = t->gameObject();
+        if (go.GetComponent<EnemyController>() || go.GetComponent<HostageController>()) return &go;
+    }
+    return nullptr;
+}
+
+// A dead hostage's collider is switched off for good; a sleeping or saved one keeps it.
+bool HostageAlive(const HostageController& h) {
+    if (h.active || h.celebrating) return true;
+    const platform::Collider* c = h.colliderComp.get();
+    return !c || c->enabled();
+}
+
+std::vector<glm::vec3> LiveHostagePositions() {
+    std::vector<glm::vec3> out;
+    for (HostageController* h : GameObject::FindObjectsOfType<HostageController>())
+        if (HostageAlive(*h)) out.push_back(h->transform().position());
+    return out;
+}
+
+// A barrel blast reaches every body within its radius; one near a hostage must not go off.
+bool BlastSpares(const glm::vec3& barrel, const std::vector<glm::vec3>& hostages) {
+    const float reach = ExplosiveBarrel::explosionRadius + 2;
+    return std::none_of(hostages.begin(), hostages.end(),
+                        [&](const glm::vec3& h) { return glm::distance(h, barrel) < reach; });
+}
+
+enum class Line { Clear, Blocked };
+
+/// Walks the camera's ray to `target` nearest hit first: a hostage or a wall before the target
+/// blocks the shot; a barrel on the way only when its blast would reach a hostage.
+Line CheckLine(const platform::Ray& ray, float distance, GameObject* targetCharacter, GameObject* targetObject,
+               const std::vector<glm::vec3>& hostages) {
+    for (const platform::RaycastHit& hit : platform::Physics::RaycastAll(ray.origin, ray.direction, distance + 1.5f)) {
+        platform::Collider* collider = hit.collider.get();
+        if (!collider || collider->isTrigger()) continue;
+        GameObject& go = collider->gameObject();
+        if (targetObject && (&go == targetObject || go.transform().IsChildOf(targetObject->transform())))
+            return Line::Clear;
+        if (GameObject* who = CharacterOf(go)) {
+            if (who->GetComponent<HostageController>()) return Line::Blocked;
+            if (who == targetCharacter) return Line::Clear;
+            continue;  // another enemy: the nail goes through it on to the target
+        }
+        if (go.GetComponentInParent<ExplosiveBarrel>())
+            return BlastSpares(go.transform().position(), hostages) ? Line::Clear : Line::Blocked;
+        if (!hit.rigidbody) return Line::Blocked;  // fixed scenery stops a nail
+    }
+    return targetObject || targetCharacter ? Line::Blocked : Line::Clear;
+}
+
+struct Shot {
+    glm::vec2 screen{0};
+    float distance = 0;
+};
+
+std::optional<Shot> ShotAt(const platform::Camera& cam, const glm::vec3& point, GameObject* character,
+                           GameObject* object, const std::vector<glm::vec3>& hostages) {
+    const glm::vec3 screen = cam.WorldToScreenPoint(point);
+    if (!OnScreen(screen)) return std::nullopt;
+    const platform::Ray ray = cam.ScreenPointToRay({screen.x, screen.y});
+    const float distance = glm::distance(ray.origin, point);
+    if (distance > PlayerController::kShotRange) return std::nullopt;
+    if (CheckLine(ray, distance, character, object, hostages) != Line::Clear) return std::nullopt;
+    return Shot{{screen.x, screen.y}, distance};
+}
+
+/// The head first (a headshot), then the other body parts.
+std::optional<Shot> ShotAtEnemy(const platform::Camera& cam, EnemyController& enemy,
+                                const std::vector<glm::vec3>& hostages) {
+    GameObject& root = enemy.gameObject();
+    if (GameObject* head = FindDescendant(root, kHeadBone))
+        if (auto shot = ShotAt(cam, head->transform().position(), &root, nullptr, hostages)) return shot;
+    for (const auto& part : enemy.characterBodyParts)
+        if (GameObject* p = part.get(); p && p->activeInHierarchy())
+            if (auto shot = ShotAt(cam, p->transform().position(), &root, nullptr, hostages)) return shot;
+    return std::nullopt;
+}
+
+// The controller keeps its per-level counters as floats.
+int Count(float value) { return static_cast<int>(value); }
+
+std::vector<EnemyController*> LiveEnemies() {
+    std::vector<EnemyController*> out;
+    for (EnemyController* e : GameObject::FindObjectsOfType<EnemyController>())
+        if (e->active) out.push_back(e);
+    return out;
+}
+
+// Worth a nail when the blast takes at least two walking enemies and no hostage.
+std::optional<Shot> ShotAtBarrel(const platform::Camera& cam, const std::vector<EnemyController*>& enemies,
+                                 const std::vector<glm::vec3>& hostages) {
+    for (ExplosiveBarrel* barrel : GameObject::FindObjectsOfType<ExplosiveBarrel>()) {
+        if (barrel->exploded()) continue;
+        const glm::vec3 at = barrel->transform().position();
+        if (!BlastSpares(at, hostages)) continue;
+        const auto inReach = std::count_if(enemies.begin(), enemies.end(), [&](EnemyController* e) {
+            return glm::distance(e->transform().position(), at) < ExplosiveBarrel::explosionRadius - 1;
+        });
+        if (inReach < 2) continue;
+        if (auto shot = ShotAt(cam, at + glm::vec3(0, 0.5f, 0), nullptr, &barrel->gameObject(), hostages))
+            return shot;
+    }
+    return std::nullopt;
+}
+
+// A released hazard falls at the hostages it hangs over; a nail pins it before it lands.
+std::optional<Shot> ShotAtHazard(const platform::Camera& cam, const std::vector<glm::vec3>& hostages) {
+    for (Hazard* hazard : GameObject::FindObjectsOfType<Hazard>()) {
+        if (hazard->IsDone) continue;
+        platform::Rigidbody* body = hazard->gameObject().GetComponent<platform::Rigidbody>();
+        if (!body || body->isKinematic()) continue;
+        if (auto shot = ShotAt(cam, hazard->transform().position(), nullptr, &hazard->gameObject(), hostages))
+            return shot;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<LevelRange> ParseLevelRange(std::string_view text, std::string& error) {
+    const auto dash = text.find('-');
+    auto first = ParseShown(text.substr(0, dash));
+    auto last = dash == std::string_view::npos ? first : ParseShown(text.substr(dash + 1));
+    if (!first || !last) {
+        error = "expected a shown level number or a range A-B of them (1 or more), e.g. 1-3";
+        return std::nullopt;
+    }
+    if (*last < *first) {
+        error = "the range ends before it starts";
+        return std::nullopt;
+    }
+    return LevelRange{*first, *last};
+}
+
+void PrepareStartLevel(int shownLevel) {
+    GameData::saveFilePath = SaveLocation::SaveFilePath();
+    GameData::LoadGameData();
+    GameData::level = shownLevel - 1;
+    GameData::SaveGameData();
+}
+
+std::string LevelReport::ToJson() const {
+    return fmt::format(
+        R"({{"level": {}, "result": "{}", "shots": {}, "headshots": {}, "frames": {}, "coins": {}, "hostages_alive": {}}})",
+        level, result, shots, headshots, frames, coins, hostagesAlive);
+}
+
+Autoplay::Autoplay(AutoplayOptions options) : options_(options) {}
+
+bool Autoplay::succeeded() const {
+    const int wanted = options_.levels.last - options_.levels.first + 1;
+    if (static_cast<int>(reports_.size()) != wanted) return false;
+    return std::all_of(reports_.begin(), reports_.end(), [](const LevelReport& r) { return r.result == "win"; });
+}
+
+void Autoplay::BeforeFrame() {
+    ++frame_;
+    if (phase_ != Phase::Booting && phase_ != Phase::Done) ++levelFrames_;
+    if (releasePending_) {
+        platform::Input::InjectPointerUp(releaseAt_);
+        releasePending_ = false;
+        return;
+    }
+    if (finished_) return;
+    if (phase_ == Phase::Booting && frame_ > options_.maxBootFrames) {
+        GiveUp(fmt::format("no level scene after {} frames of the boot", options_.maxBootFrames));
+        return;
+    }
+    if (phase_ != Phase::Booting && levelFrames_ > options_.maxFramesPerLevel) {
+        GiveUp(fmt::format("level {} was neither won nor lost after {} frames", levelShown_,
+                           options_.maxFramesPerLevel));
+        return;
+    }
+    if (wait_ > 0) {
+        --wait_;
+        return;
+    }
+    if (phase_ == Phase::Booting) return;
+    if (TapSdkPanel() || TapControls()) return;
+    if (phase_ == Phase::InLevel) PlayLevel();
+}
+
+void Autoplay::AfterFrame() {
+    if (finished_) return;
+    GameController* game = GameController::instance.get();
+    const int scene = platform::SceneManager::GetActiveScene().buildIndex;
+    if (phase_ == Phase::Booting) {
+        if (game && scene >= 1) BeginLevel();
+        return;
+    }
+    if (!game) return;
+    if (phase_ == Phase::InLevel) {
+        if (game->gameOver && GameData::level + 1 > levelShown_) {
+            pending_ = LevelReport{levelShown_, "win", Count(game->shootNum), Count(game->headShoot), levelFrames_, 0, 0};
+            pending_.hostagesAlive = static_cast<int>(LiveHostagePositions().size());
+            phase_ = Phase::AfterWin;
+            return;
+        }
+        if (Shown(std::string(kUi) + "Lose")) EndLevel("lose");
+        return;
+    }
+    // The win bonus has loaded the next level: the reward is in the coins now.
+    if (phase_ == Phase::AfterWin && !game->gameOver) {
+        pending_.frames = levelFrames_;
+        pending_.coins = GameData::coins;
+        reports_.push_back(pending_);
+        if (onReport) onReport(pending_);
+        if (levelShown_ >= options_.levels.last) {
+            phase_ = Phase::Done;
+            finished_ = true;
+            return;
+        }
+        BeginLevel();
+    }
+}
+
+void Autoplay::BeginLevel() {
+    phase_ = Phase::InLevel;
+    levelShown_ = GameData::level + 1;
+    levelFrames_ = 0;
+    wait_ = 0;
+    tappedOnce_.clear();
+}
+
+void Autoplay::EndLevel(const std::string& result) {
+    GameController* game = GameController::instance.get();
+    LevelReport r{levelShown_, result, game ? Count(game->shootNum) : 0, game ? Count(game->headShoot) : 0, levelFrames_,
+                  GameData::coins, static_cast<int>(LiveHostagePositions().size())};
+    reports_.push_back(r);
+    if (onReport) onReport(r);
+    phase_ = Phase::Done;
+    finished_ = true;
+}
+
+void Autoplay::GiveUp(const std::string& why) {
+    if (phase_ == Phase::InLevel || phase_ == Phase::AfterWin) {
+        LevelReport r = phase_ == Phase::AfterWin ? pending_ : LevelReport{levelShown_, "stuck"};
+        r.result = "stuck";
+        r.frames = levelFrames_;
+        r.coins = GameData::coins;
+        if (phase_ == Phase::InLevel) {
+            GameController* game = GameController::instance.get();
+            r.shots = game ? Count(game->shootNum) : 0;
+            r.headshots = game ? Count(game->headShoot) : 0;
+            r.hostagesAlive = static_cast<int>(LiveHostagePositions().size());
+        }
+        reports_.push_back(r);
+        if (onReport) onReport(r);
+    }
+    if (onGiveUp) onGiveUp(why);
+    phase_ = Phase::Done;
+    finished_ = true;
+}
+
+void Autoplay::Tap(glm::vec2 screen, int settleFrames) {
+    platform::Input::InjectPointerDown(screen);
+    releasePending_ = true;
+    releaseAt_ = screen;
+    wait_ = settleFrames;
+}
+
+bool Autoplay::TapButton(const std::string& path) {
+    GameObject* go = Shown(path);
+    if (!go) return false;
+    auto* rect = dynamic_cast<platform::RectTransform*>(&go->transform());
+    if (!rect) return false;
+    Tap(rect->ScreenRect().center(), kSettleFrames);
+    return true;
+}
+
+// Open advertisements take every tap; each one is left through its close control once it shows
+// (a video's shows after its countdown, so a video the bot chose to watch pays).
+bool Autoplay::TapSdkPanel() {
+    GameObject* overlay = GameObject::Find(kSdkOverlay);
+    if (!overlay) return false;
+    for (platform::Transform* child : overlay->transform().children()) {
+        GameObject& panel = child->gameObject();
+        if (!panel.activeInHierarchy()) continue;
+        GameObject* close = FindDescendant(panel, "Close");
+        if (!close || !close->activeInHierarchy()) continue;
+        auto* rect = dynamic_cast<platform::RectTransform*>(&close->transform());
+        if (!rect) continue;
+        Tap(rect->ScreenRect().center(), kSettleFrames);
+        return true;
+    }
+    return false;
+}
+
+bool Autoplay::TapControls() {
+    const std::string ui = kUi;
+    const bool ads = options_.takeAds;
+    // An offer is taken once a level; if its video cannot play, the decline comes next.
+    auto offer = [&](const std::string& take, const std::string& decline) {
+        if (ads && !tappedOnce_.count(take) && Shown(take)) {
+            tappedOnce_.insert(take);
+            return TapButton(take);
+        }
+        return TapButton(decline);
+    };
+    if (Shown(ui + "TryPanel")) return offer(ui + "TryPanel/Panel/Get", ui + "TryPanel/Cancel");
+    if (Shown(ui + "Earnings")) return offer(ui + "Earnings/Buttons/Triple", ui + "Earnings/Buttons/Collect");
+    if (TapButton(ui + "Win/Continue/Button")) return true;
+    if (Shown(ui + "WinBonus")) {
+        const std::string bonus = ui + "WinBonus/";
+        if (Shown(bonus + "UnlockStage")) return offer(bonus + "UnlockStage/ClaimButton", bonus + "UnlockStage/NoThanks");
+        if (Shown(bonus + "CoinsStage")) return offer(bonus + "CoinsStage/RewardButton", bonus + "CoinsStage/NoThanks");
+        if (Shown(bonus + "ProgressStage"))
+            return offer(bonus + "ProgressStage/ExtraButton", bonus + "ProgressStage/NoThanks");
+        return false;
+    }
+    GameController* game = GameController::instance.get();
+    if (phase_ == Phase::InLevel && game && !game->gameStarted) return TapButton(ui + "MainMenu/StartButton");
+    return false;
+}
+
+void Autoplay::PlayLevel() {
+    GameController* game = GameController::instance.get();
+    if (!game || !game->gameStarted || game->gameOver) return;
+    AimAndTap();
+}
+
+bool Autoplay::AimAndTap() {
+    const platform::Camera* cam = platform::Camera::main();
+    if (!cam) return false;
+    const std::vector<glm::vec3> hostages = LiveHostagePositions();
+    std::vector<EnemyController*> enemies = LiveEnemies();
+    const glm::vec3 eye = cam->transform().position();
+    // The nearest enemy is the one about to reach the player.
+    std::sort(enemies.begin(), enemies.end(), [&](EnemyController* a, EnemyController* b) {
+        return glm::distance(a->transform().position(), eye) < glm::distance(b->transform().position(), eye);
+    });
+    std::optional<Shot> shot = ShotAtBarrel(*cam, enemies, hostages);
+    for (size_t i = 0; !shot && i < enemies.size(); ++i) shot = ShotAtEnemy(*cam, *enemies[i], hostages);
+    if (!shot) shot = ShotAtHazard(*cam, hostages);
+    if (!shot) return false;
+    Tap(shot->screen, kShotGap);
+    return true;
+}
+
+int RunAutoplay(platform::Engine& engine, const AutoplayOptions& options) {
+    Autoplay bot(options);
+    bot.onReport = [](const LevelReport& r) {
+        std::fprintf(stdout, "%s\n", r.ToJson().c_str());
+        std::fflush(stdout);
+    };
+    bot.onGiveUp = [](const std::string& why) { std::fprintf(stderr, "skewer: autoplay gives up: %s\n", why.c_str()); };
+    while (!bot.finished()) {
+        bot.BeforeFrame();
+        engine.RunFrame(1.0f / 60.0f);
+        bot.AfterFrame();
+        if (platform::Application::quitRequested() && !bot.finished()) {
+            bot.onGiveUp("the game asked to quit");
+            break;
+        }
+    }
+    return bot.succeeded() ? 0 : 1;
+}
+
+}  // namespace app

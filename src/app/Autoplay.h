@@ -1,0 +1,109 @@
+#pragma once
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+namespace platform {
+class Engine;
+}
+
+namespace app {
+
+/// Shown level numbers the bot plays, both ends included (1 is the first level scene).
+struct LevelRange {
+    int first = 1;
+    int last = 1;
+};
+
+/// Reads "A-B" or "A" (shown level numbers, 1 or more, A <= B); nullopt with `error` set otherwise.
+std::optional<LevelRange> ParseLevelRange(std::string_view text, std::string& error);
+
+/// Before the boot: makes the saved game start at shown level `shownLevel`, keeping everything else
+/// of a save already in the data folder (a fresh game when there is none).
+void PrepareStartLevel(int shownLevel);
+
+/// The outcome of one level, as the bot prints it.
+struct LevelReport {
+    int level = 0;       ///< shown level number
+    std::string result;  ///< "win", "lose" or "stuck"
+    int shots = 0;
+    int headshots = 0;
+    int frames = 0;
+    int coins = 0;
+    int hostagesAlive = 0;
+
+    /// One JSON object on one line.
+    std::string ToJson() const;
+};
+
+struct AutoplayOptions {
+    LevelRange levels;
+    /// Take the optional rewarded videos instead of declining them.
+    bool takeAds = false;
+    /// A level that is neither won nor lost after this many frames (from its scene load, the win
+    /// bonus included) is given up on.
+    int maxFramesPerLevel = 60 * 150;
+    /// Frames from the start of the run to the first level scene before the bot gives up.
+    int maxBootFrames = 60 * 20;
+};
+
+/// Plays the game as a finger would: before each frame it looks at the scene (live enemies' heads,
+/// hostages, barrels, UI controls by name) and feeds taps into the input, nothing else.
+class Autoplay {
+public:
+    explicit Autoplay(AutoplayOptions options);
+
+    /// Chooses and injects this frame's input; call right before the engine runs the frame.
+    void BeforeFrame();
+    /// Looks at how the frame ended (a level won or lost, a new level scene); call right after it.
+    void AfterFrame();
+    /// True once the last level is done, a level is lost, or the bot gave up.
+    bool finished() const { return finished_; }
+    /// True when every level asked for was won.
+    bool succeeded() const;
+    const std::vector<LevelReport>& reports() const { return reports_; }
+    /// Called with each level's report as soon as it is known.
+    std::function<void(const LevelReport&)> onReport;
+    /// Called with the reason when the bot gives up.
+    std::function<void(const std::string&)> onGiveUp;
+
+private:
+    enum class Phase { Booting, InLevel, AfterWin, Done };
+
+    bool TapControls();
+    bool TapSdkPanel();
+    bool TapButton(const std::string& path);
+    void PlayLevel();
+    bool AimAndTap();
+    void Tap(glm::vec2 screen, int settleFrames);
+    void BeginLevel();
+    void EndLevel(const std::string& result);
+    void GiveUp(const std::string& why);
+
+    AutoplayOptions options_;
+    Phase phase_ = Phase::Booting;
+    bool finished_ = false;
+    int frame_ = 0;
+    int levelFrames_ = 0;
+    int sceneIndex_ = -1;
+    int wait_ = 0;
+    bool releasePending_ = false;
+    glm::vec2 releaseAt_{0};
+    int levelShown_ = 0;
+    LevelReport pending_;
+    bool havePending_ = false;
+    std::vector<LevelReport> reports_;
+    std::set<std::string> tappedOnce_;
+};
+
+/// Plays `engine` (booted into the boot scene, the start level prepared) with the bot until it is
+/// done, at 1/60 s a frame: one JSON line per level on standard output, a line on standard error
+/// when it gives up. Returns 0 when every level was won, 1 otherwise.
+int RunAutoplay(platform::Engine& engine, const AutoplayOptions& options);
+
+}  // namespace app
