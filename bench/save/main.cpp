@@ -86,16 +86,14 @@ int main(int argc, char** argv) {
     record.weaponsUnlocked = std::vector<int32_t>{0, 1, 2, 3, 4, 5};
     std::string bytes;
     double encode = MedianMicros(iterations, [&] { bytes = record.Serialize(library); });
-    double decode =
-        MedianMicros(iterations, [&] { loadedLevel = DataKS::Deserialize(bytes, library)->level; });
+    double decode = MedianMicros(iterations, [&] { loadedLevel = DataKS::Deserialize(bytes, library)->level; });
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
     if (loadedLevel != 23 || GameData::level != 23) {
         std::fprintf(stderr, "bench-save: the state did not survive a save and a load\n");
         return 1;
     }
-    std::printf(
-        "save_us: %.1f\nload_us: %.1f\nload_with_write_back_us: %.1f\nencode_us: %.2f\ndecode_us: %.2f\n",
-        save, load, full, encode, decode);
+    std::printf("save_us: %.1f\nload_us: %.1f\nload_with_write_back_us: %.1f\nencode_us: %.2f\ndecode_us: %.2f\n", save,
+                load, full, encode, decode);
     return 0;
 }

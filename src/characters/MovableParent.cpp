@@ -1,5 +1,3 @@
 #include "characters/MovableParent.h"
 
-void MovableParent::RegisterFields(platform::Fields<MovableParent>& f) {
-    f.Add("parent", &MovableParent::parent);
-}
+void MovableParent::RegisterFields(platform::Fields<MovableParent>& f) { f.Add("parent", &MovableParent::parent); }

@@ -103,8 +103,12 @@ void EarningsController::OnEnable() {
     tripledCoins = 3 * normalCoins;
     waitingForAd_ = false;
     Ref<EarningsController> self(this);
-    Tween::New()->SetEase(Ease::OutQuad).SetTime(0.3f).SetStart(0).SetEnd(kOverlayAlpha).SetOnUpdate(
-        [self](float v, float) {
+    Tween::New()
+        ->SetEase(Ease::OutQuad)
+        .SetTime(0.3f)
+        .SetStart(0)
+        .SetEnd(kOverlayAlpha)
+        .SetOnUpdate([self](float v, float) {
             if (self) SetAlpha(self->overlay.get(), v);
         });
     Tween::New()
@@ -139,8 +143,11 @@ void EarningsController::DoCoinStage() {
             if (self) self->SetButtonsInteractable(true);
         });
     auto countUp = [self](Ref<platform::Text> label, int32_t amount, float time) {
-        Tween::New()->SetEase(Ease::OutQuad).SetDelay(0.16f).SetTime(time).SetOnUpdate(
-            [self, label, amount](float v, float) {
+        Tween::New()
+            ->SetEase(Ease::OutQuad)
+            .SetDelay(0.16f)
+            .SetTime(time)
+            .SetOnUpdate([self, label, amount](float v, float) {
                 if (!self || !label) return;
                 label->text = std::to_string(static_cast<int32_t>(std::floor(static_cast<float>(amount) * v)));
             });
@@ -205,8 +212,13 @@ void EarningsController::CloseMenu() {
     Tween::New()->SetEase(Ease::OutQuad).SetTime(0.2f).SetStart(1).SetEnd(0).SetOnUpdate([self](float v, float) {
         if (self) SetScale(self->EarningsText.get(), v);
     });
-    Tween::New()->SetEase(Ease::OutQuad).SetDelay(0.1f).SetTime(0.2f).SetStart(1).SetEnd(0).SetOnUpdate(
-        [self](float v, float) {
+    Tween::New()
+        ->SetEase(Ease::OutQuad)
+        .SetDelay(0.1f)
+        .SetTime(0.2f)
+        .SetStart(1)
+        .SetEnd(0)
+        .SetOnUpdate([self](float v, float) {
             if (self && self->ButtonsGroup) self->ButtonsGroup->alpha = v;
         });
     Tween::New()

@@ -26,15 +26,15 @@ public:
     /// The advertisement amount: 3 x normalCoins.
     int32_t tripledCoins = 300;
 
-    platform::Ref<platform::Image> overlay;  ///< darkening backdrop; only its alpha changes
-    platform::AnimationCurve ElasticCurve;   ///< the title's pop-in
+    platform::Ref<platform::Image> overlay;               ///< darkening backdrop; only its alpha changes
+    platform::AnimationCurve ElasticCurve;                ///< the title's pop-in
     platform::Ref<platform::RectTransform> EarningsText;  ///< the title, scaled in and out
     platform::Ref<platform::Text> collectCoinsText;
     platform::Ref<platform::Text> RVCoinsText;
     platform::Ref<platform::Button> collectButton;
     platform::Ref<platform::Button> rvButton;
     platform::Ref<platform::CanvasGroup> ButtonsGroup;
-    platform::Ref<platform::GameObject> rewardFountain;  ///< object with a CoinFountain; may be absent
+    platform::Ref<platform::GameObject> rewardFountain;   ///< object with a CoinFountain; may be absent
     platform::Ref<platform::GameObject> coinBarPosition;  ///< where the flying coins go
 
     /// Never on the first level (GameData.level 0); otherwise whether the cool-down has passed

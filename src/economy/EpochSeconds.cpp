@@ -16,6 +16,4 @@ int32_t SecondsSinceEpoch() {
     return static_cast<int32_t>(static_cast<int64_t>(timegm(&local)));
 }
 
-void SetEpochSecondsOverride(std::optional<int64_t> seconds) {
-    g_override = seconds;
-}
+void SetEpochSecondsOverride(std::optional<int64_t> seconds) { g_override = seconds; }

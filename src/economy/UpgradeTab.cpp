@@ -141,10 +141,6 @@ void UpgradeTab::DoAdUpgrade() {
     });
 }
 
-bool UpgradeTab::canShowAd() {
-    return WrappedDifference(SecondsSinceEpoch(), rvTimer) >= rvCooldown;
-}
+bool UpgradeTab::canShowAd() { return WrappedDifference(SecondsSinceEpoch(), rvTimer) >= rvCooldown; }
 
-void UpgradeTab::ResetAdTimer() {
-    rvTimer = SecondsSinceEpoch();
-}
+void UpgradeTab::ResetAdTimer() { rvTimer = SecondsSinceEpoch(); }

@@ -34,9 +34,7 @@ void Say(platform::Text* label, const std::string& text) {
     if (label) label->text = text;
 }
 
-const char* TrueFalse(bool b) {
-    return b ? "True" : "False";
-}
+const char* TrueFalse(bool b) { return b ? "True" : "False"; }
 
 WeaponsData* Catalogue() {
     if (WeaponManager* m = WeaponManager::instance.get())
@@ -151,13 +149,9 @@ void CheatController::previousLevel() {
     ShowLevel();
 }
 
-void CheatController::nextThemel() {
-    StepTheme(1);
-}
+void CheatController::nextThemel() { StepTheme(1); }
 
-void CheatController::previousTheme() {
-    StepTheme(-1);
-}
+void CheatController::previousTheme() { StepTheme(-1); }
 
 void CheatController::StepTheme(int step) {
     int n = ThemeSwitcher::MaxThemes;
@@ -169,13 +163,9 @@ void CheatController::StepTheme(int step) {
     if (gc) gc->RestartGame();
 }
 
-void CheatController::nextWeapon() {
-    StepWeapon(1);
-}
+void CheatController::nextWeapon() { StepWeapon(1); }
 
-void CheatController::previousWeapon() {
-    StepWeapon(-1);
-}
+void CheatController::previousWeapon() { StepWeapon(-1); }
 
 void CheatController::StepWeapon(int step) {
     WeaponsData* catalogue = Catalogue();
@@ -262,10 +252,6 @@ void CheatController::SetKnocksInteractable(bool on) {
     if (auto* b = cheatButtonRight.get()) b->interactable = on;
 }
 
-void CheatController::ShowLevel() {
-    Say(levelText.get(), "UALevel" + std::to_string(GameData::level + 1));
-}
+void CheatController::ShowLevel() { Say(levelText.get(), "UALevel" + std::to_string(GameData::level + 1)); }
 
-void CheatController::ShowWeapon() {
-    Say(weaponText.get(), "Weapon:" + GameData::weapon.value_or(std::string()));
-}
+void CheatController::ShowWeapon() { Say(weaponText.get(), "Weapon:" + GameData::weapon.value_or(std::string())); }

@@ -44,9 +44,7 @@ void ExitPanelScript::Awake() {
     }
 }
 
-void ExitPanelScript::Hide() {
-    gameObject().SetActive(false);
-}
+void ExitPanelScript::Hide() { gameObject().SetActive(false); }
 
 void ExitPanelScript::OnEnable() {
     timescaleRecord = platform::Time::timeScale();

@@ -163,7 +163,8 @@ std::vector<Recipe> Recipes() {
              platform::SetAdsOverride("none");
          },
          settle},
-        {{"shop-locked", "Shop: one weapon owned, the rest locked"}, [] { Player(100); },
+        {{"shop-locked", "Shop: one weapon owned, the rest locked"},
+         [] { Player(100); },
          [](Harness& h) {
              Tap(h, "MainMenu/ShopButton");
              h.StepSeconds(0.5f);
@@ -178,7 +179,8 @@ std::vector<Recipe> Recipes() {
              Tap(h, "MainMenu/ShopButton");
              h.StepSeconds(0.5f);
          }},
-        {{"settings-sound-on", "Settings: sound on"}, [] { Player(100); },
+        {{"settings-sound-on", "Settings: sound on"},
+         [] { Player(100); },
          [](Harness& h) {
              Tap(h, "MainMenu/SettingsButton");
              h.StepSeconds(0.3f);
@@ -225,20 +227,24 @@ std::vector<Recipe> Recipes() {
         {{"hud-headshot", "HUD with the headshot banner"}, [] { Player(100); }, Headshot},
         {{"winbonus-progress", "Win bonus: weapon progress"}, [] { Player(100); }, WinBonus(WinBonusView::Progress)},
         {{"winbonus-unlock", "Win bonus: weapon unlock"}, [] { Player(100); }, WinBonus(WinBonusView::Unlock)},
-        {{"winbonus-coins", "Win bonus: coin reward and multiplier"}, [] { Player(100); },
+        {{"winbonus-coins", "Win bonus: coin reward and multiplier"},
+         [] { Player(100); },
          WinBonus(WinBonusView::Coins)},
-        {{"lose", "Lose screen"}, [] { Player(100); },
+        {{"lose", "Lose screen"},
+         [] { Player(100); },
          [](Harness& h) {
              StartLevel(h);
              GameController::instance->loseMenu->gameObject().SetActive(true);
              h.StepSeconds(2.4f);
          }},
-        {{"cheat-pass", "Cheat: pass-code field after the knocks"}, [] { Player(100); },
+        {{"cheat-pass", "Cheat: pass-code field after the knocks"},
+         [] { Player(100); },
          [](Harness& h) {
              Knock(h);
              h.Step();
          }},
-        {{"cheat-panel", "Cheat panel"}, [] { Player(100); },
+        {{"cheat-panel", "Cheat panel"},
+         [] { Player(100); },
          [](Harness& h) {
              Knock(h);
              auto& cheat = On<CheatController>("MainMenu/Cheat");

@@ -32,9 +32,7 @@ void VisitAll(Fn fn) {
 
 }  // namespace
 
-void CoinCounter::RegisterFields(platform::Fields<CoinCounter>& f) {
-    f.Add("coinText", &CoinCounter::coinText);
-}
+void CoinCounter::RegisterFields(platform::Fields<CoinCounter>& f) { f.Add("coinText", &CoinCounter::coinText); }
 
 void CoinCounter::RegisterMethods(platform::Methods<CoinCounter>& m) {
     m.Add("UpdateText", &CoinCounter::UpdateText);
@@ -54,9 +52,7 @@ std::vector<Ref<CoinCounter>> CoinCounter::current() {
     return Registered();
 }
 
-void CoinCounter::UpdateText() {
-    DirtyUpdateText(GameData::coins);
-}
+void CoinCounter::UpdateText() { DirtyUpdateText(GameData::coins); }
 
 void CoinCounter::DirtyUpdateText(int32_t value) {
     platform::Text* label = coinText.get();
@@ -77,6 +73,4 @@ void CoinCounter::OnDestroy() {
     std::erase_if(Registered(), [this](const Ref<CoinCounter>& r) { return !r || r.get() == this; });
 }
 
-void RegisterCoinCounter() {
-    platform::TypeRegistry::Get().Register<CoinCounter>("CoinCounter");
-}
+void RegisterCoinCounter() { platform::TypeRegistry::Get().Register<CoinCounter>("CoinCounter"); }

@@ -21,18 +21,54 @@ std::shared_ptr<Tween> Tween::New() {
     return t;
 }
 
-Tween& Tween::SetStart(float value) { start = value; return *this; }
-Tween& Tween::SetEnd(float value) { end = value; return *this; }
-Tween& Tween::SetTime(float value) { maxTime = value; return *this; }
-Tween& Tween::SetDelay(float value) { delay = value; return *this; }
-Tween& Tween::SetEase(Ease value) { ease = value; return *this; }
-Tween& Tween::SetOnStart(Callback callback) { OnStart = std::move(callback); return *this; }
-Tween& Tween::SetOnUpdate(UpdateCallback callback) { OnUpdate = std::move(callback); return *this; }
-Tween& Tween::SetOnComplete(Callback callback) { OnComplete = std::move(callback); return *this; }
-Tween& Tween::SetIgnoreGameSpeed(bool value) { ignoreGameSpeed = value; return *this; }
-Tween& Tween::SetCustomEase(platform::AnimationCurve curve) { customEase = std::move(curve); return *this; }
-Tween& Tween::SetDestroyOnLoad(bool value) { destroyOnLoad = value; return *this; }
-Tween& Tween::SetPause(bool value) { paused = value; return *this; }
+Tween& Tween::SetStart(float value) {
+    start = value;
+    return *this;
+}
+Tween& Tween::SetEnd(float value) {
+    end = value;
+    return *this;
+}
+Tween& Tween::SetTime(float value) {
+    maxTime = value;
+    return *this;
+}
+Tween& Tween::SetDelay(float value) {
+    delay = value;
+    return *this;
+}
+Tween& Tween::SetEase(Ease value) {
+    ease = value;
+    return *this;
+}
+Tween& Tween::SetOnStart(Callback callback) {
+    OnStart = std::move(callback);
+    return *this;
+}
+Tween& Tween::SetOnUpdate(UpdateCallback callback) {
+    OnUpdate = std::move(callback);
+    return *this;
+}
+Tween& Tween::SetOnComplete(Callback callback) {
+    OnComplete = std::move(callback);
+    return *this;
+}
+Tween& Tween::SetIgnoreGameSpeed(bool value) {
+    ignoreGameSpeed = value;
+    return *this;
+}
+Tween& Tween::SetCustomEase(platform::AnimationCurve curve) {
+    customEase = std::move(curve);
+    return *this;
+}
+Tween& Tween::SetDestroyOnLoad(bool value) {
+    destroyOnLoad = value;
+    return *this;
+}
+Tween& Tween::SetPause(bool value) {
+    paused = value;
+    return *this;
+}
 
 float Tween::GetValue(float t) const {
     const float d = end - start;

@@ -4,6 +4,4 @@ void NailAction::DoHit() {
     if (OnHit) OnHit();
 }
 
-void NailAction::RegisterFields(platform::Fields<NailAction>& f) {
-    f.Add("Active", &NailAction::Active);
-}
+void NailAction::RegisterFields(platform::Fields<NailAction>& f) { f.Add("Active", &NailAction::Active); }

@@ -1,5 +1,3 @@
-#include "characters/EnemyController.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +5,7 @@
 #include <string>
 
 #include "GameHarness.h"
+#include "characters/EnemyController.h"
 #include "characters/MafiaAccessory.h"
 #include "game/GameController.h"
 #include "level/NavigationNode.h"

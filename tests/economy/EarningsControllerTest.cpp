@@ -1,10 +1,9 @@
-#include "economy/EarningsController.h"
-
 #include <gtest/gtest.h>
 
 #include <limits>
 
 #include "../menus/MenuTestSupport.h"
+#include "economy/EarningsController.h"
 #include "game/GameController.h"
 #include "game/GameData.h"
 #include "platform/ui/Text.h"
@@ -59,8 +58,8 @@ TEST(OfflineEarnings, ThePanelIsOfferedFrom180SecondsOnAndNeverOnTheFirstLevel) 
         int32_t secondsAway;
         bool offered;
     };
-    const Case cases[] = {{3, 179, false}, {3, 180, true}, {3, 100000, true}, {0, 100000, false},
-                          {3, -5000, false}};  // a clock set back
+    const Case cases[] = {
+        {3, 179, false}, {3, 180, true}, {3, 100000, true}, {0, 100000, false}, {3, -5000, false}};  // a clock set back
     for (const Case& c : cases) {
         SCOPED_TRACE("level " + std::to_string(c.level) + ", " + std::to_string(c.secondsAway) + " s");
         MenuHarness h;

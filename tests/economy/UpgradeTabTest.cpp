@@ -1,8 +1,7 @@
-#include "economy/UpgradeTab.h"
-
 #include <gtest/gtest.h>
 
 #include "../menus/MenuTestSupport.h"
+#include "economy/UpgradeTab.h"
 #include "game/GameData.h"
 #include "platform/ui/Text.h"
 
@@ -44,8 +43,11 @@ TEST(Upgrades, EachTabShowsItsTitleLevelAndPriceAndBuyingRaisesThemStepByStep) {
             const char* level;
             const char* price;
             int32_t coinsLeft;
-        } steps[] = {{"LVL 2", "200", 2200}, {"LVL 3", "400", 2000}, {"LVL 4", "800", 1600},
-                     {"LVL 5", "800", 800},  {"LVL 6", "800", 0}};
+        } steps[] = {{"LVL 2", "200", 2200},
+                     {"LVL 3", "400", 2000},
+                     {"LVL 4", "800", 1600},
+                     {"LVL 5", "800", 800},
+                     {"LVL 6", "800", 0}};
         UpgradeTab& component = Get<UpgradeTab>(tab);
         for (const auto& s : steps) {
             TapOn(h, tab + "/CoinButton");

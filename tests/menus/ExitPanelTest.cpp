@@ -1,8 +1,7 @@
-#include "menus/ExitPanelScript.h"
-
 #include <gtest/gtest.h>
 
 #include "MenuTestSupport.h"
+#include "menus/ExitPanelScript.h"
 #include "platform/core/Application.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"

@@ -1,9 +1,8 @@
-#include "menus/Settings.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include "MenuTestSupport.h"
+#include "menus/Settings.h"
 #include "platform/core/Prefs.h"
 #include "services/DNZQManager.h"
 #include "services/SoundPlayer.h"

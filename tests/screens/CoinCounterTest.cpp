@@ -141,7 +141,7 @@ TEST_F(CoinCounters, ACounterWithoutItsLabelIsReportedAndTheOthersStillUpdate) {
     EXPECT_EQ(Shown(fine), "9");
     bool reported = false;
     for (auto& m : Log::History())
-        reported = reported ||
-                   (m.type == LogType::Error && m.text.find("'Broken' has no coinText") != std::string::npos);
+        reported =
+            reported || (m.type == LogType::Error && m.text.find("'Broken' has no coinText") != std::string::npos);
     EXPECT_TRUE(reported);
 }

@@ -1,25 +1,24 @@
-#include "services/SoundPlayer.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include "GameHarness.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/core/Asset.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "GameHarness.h"
 #include "platform/testing/Harness.h"
+#include "services/SoundPlayer.h"
 
 using namespace platform;
 
 namespace {
 
 /// Every sound the game plays by name.
-const char* const kRegistry[] = {"mousedown", "buy", "nailgun", "nail-hit-body", "headshot",
-                                 "nail-hit-wall", "nail-hit-wall-body", "explosion", "finish", "coin",
-                                 "extracoins", "unlockprogress", "unlockweapon"};
+const char* const kRegistry[] = {
+    "mousedown", "buy",    "nailgun", "nail-hit-body", "headshot",       "nail-hit-wall", "nail-hit-wall-body",
+    "explosion", "finish", "coin",    "extracoins",    "unlockprogress", "unlockweapon"};
 
 class SoundPlayerTest : public ::testing::Test {
 protected:
@@ -165,7 +164,8 @@ TEST_F(SoundPlayerTest, APlayerWithoutContainerIsReportedAndLeavesTheListToTheNe
     SoundPlayer* bare = Player(nullptr, "Bare");
     EXPECT_FALSE(SoundPlayer::audioIds);
     bool reported = false;
-    for (const auto& m : Log::History()) reported |= m.type == LogType::Error && m.text.find("Bare") != std::string::npos;
+    for (const auto& m : Log::History())
+        reported |= m.type == LogType::Error && m.text.find("Bare") != std::string::npos;
     EXPECT_TRUE(reported);
     bare->play("coin", 1, 1);  // nothing to look up: silent
 

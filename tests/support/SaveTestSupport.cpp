@@ -62,17 +62,14 @@ bool OnPath(const std::string& program) {
     return false;
 }
 
-std::string ReadBytes(const std::filesystem::path& file) {
-    return platform::ReadFile(file).value_or(std::string());
-}
+std::string ReadBytes(const std::filesystem::path& file) { return platform::ReadFile(file).value_or(std::string()); }
 
 void WriteBytes(const std::filesystem::path& file, const std::string& bytes) {
     std::string error = platform::WriteFileAtomic(file, bytes);
     EXPECT_TRUE(error.empty()) << error;
 }
 
-std::vector<std::filesystem::path> FilesStartingWith(const std::filesystem::path& dir,
-                                                     const std::string& prefix) {
+std::vector<std::filesystem::path> FilesStartingWith(const std::filesystem::path& dir, const std::string& prefix) {
     std::vector<std::filesystem::path> out;
     std::error_code ec;
     for (const auto& e : std::filesystem::directory_iterator(dir, ec))
@@ -126,8 +123,6 @@ Bytes& Bytes::Raw(const std::string& s) {
     return *this;
 }
 
-Bytes& Bytes::Header(int32_t rootId) {
-    return U8(0).I32(rootId).I32(-1).I32(1).I32(0);
-}
+Bytes& Bytes::Header(int32_t rootId) { return U8(0).I32(rootId).I32(-1).I32(1).I32(0); }
 
 }  // namespace savetest

@@ -38,8 +38,7 @@ std::string ReadBytes(const std::filesystem::path& file);
 /// Replaces `file` with `bytes`; a failure to write fails the test.
 void WriteBytes(const std::filesystem::path& file, const std::string& bytes);
 /// Every file in `dir` whose name starts with `prefix`.
-std::vector<std::filesystem::path> FilesStartingWith(const std::filesystem::path& dir,
-                                                     const std::string& prefix);
+std::vector<std::filesystem::path> FilesStartingWith(const std::filesystem::path& dir, const std::string& prefix);
 
 /// Loads content/build.json into the settings in force (the save library name, the channel).
 void LoadBuildSettings();

@@ -58,8 +58,8 @@ protected:
         return go;
     }
     /// An element anchored at `anchor` (both anchors), at `pos` with `size`.
-    platform::GameObject* MakeElement(const char* name, platform::GameObject* parent, glm::vec2 anchor,
-                                      glm::vec2 pos, glm::vec2 size) {
+    platform::GameObject* MakeElement(const char* name, platform::GameObject* parent, glm::vec2 anchor, glm::vec2 pos,
+                                      glm::vec2 size) {
         auto* go = platform::GameObject::CreateWith<platform::RectTransform>(name, &parent->transform());
         auto& rt = Rect(go);
         rt.SetAnchorMin(anchor);

@@ -63,11 +63,20 @@ TEST_F(Tweens, EveryEaseAtKnownPoints) {
         float t, expected;
     };
     const Case cases[] = {
-        {Ease::None, 0.5f, 0.0f},       {Ease::Linear, 0.5f, 0.5f},     {Ease::InQuad, 0.5f, 0.25f},
-        {Ease::OutQuad, 0.5f, 0.375f},  {Ease::InOutQuad, 0.25f, 0.125f}, {Ease::InOutQuad, 0.75f, 0.875f},
-        {Ease::InCubic, 0.5f, 0.125f},  {Ease::OutCubic, 0.5f, 0.1875f}, {Ease::InOutCubic, 0.5f, 0.5f},
-        {Ease::InOutCubic, 0.25f, 0.0625f}, {Ease::Exponential, 0.5f, 0.8808f}, {Ease::Exponential, 1.0f, 1.0f},
-        {static_cast<Ease>(42), 0.5f, 0.0f}, {Ease::Custom, 0.5f, 0.0f},
+        {Ease::None, 0.5f, 0.0f},
+        {Ease::Linear, 0.5f, 0.5f},
+        {Ease::InQuad, 0.5f, 0.25f},
+        {Ease::OutQuad, 0.5f, 0.375f},
+        {Ease::InOutQuad, 0.25f, 0.125f},
+        {Ease::InOutQuad, 0.75f, 0.875f},
+        {Ease::InCubic, 0.5f, 0.125f},
+        {Ease::OutCubic, 0.5f, 0.1875f},
+        {Ease::InOutCubic, 0.5f, 0.5f},
+        {Ease::InOutCubic, 0.25f, 0.0625f},
+        {Ease::Exponential, 0.5f, 0.8808f},
+        {Ease::Exponential, 1.0f, 1.0f},
+        {static_cast<Ease>(42), 0.5f, 0.0f},
+        {Ease::Custom, 0.5f, 0.0f},
     };
     auto t = Tween::New();
     for (const Case& c : cases) {
@@ -137,9 +146,8 @@ TEST_F(Tweens, StoppingInsideOnUpdateSkipsCompletionAndLaterTweensWaitAFrame) {
     std::shared_ptr<Tween> self = Traced(tr);
     self->SetTime(0.01f).SetEase(Ease::Linear).SetOnUpdate([&](float, float) { self->Stop(); });
     int laterUpdates = 0;
-    Tween::New()->SetTime(0.01f).SetOnComplete([&] {
-        Tween::New()->SetTime(1).SetOnUpdate([&](float, float) { ++laterUpdates; });
-    });
+    Tween::New()->SetTime(0.01f).SetOnComplete(
+        [&] { Tween::New()->SetTime(1).SetOnUpdate([&](float, float) { ++laterUpdates; }); });
     h.Step();
     EXPECT_EQ(tr.completes, 0);
     EXPECT_EQ(laterUpdates, 0) << "a tween made during the pass is first updated next frame";

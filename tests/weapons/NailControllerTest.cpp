@@ -1,5 +1,3 @@
-#include "weapons/NailController.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -21,6 +19,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/ParticleSystem.h"
 #include "weapons/NailAction.h"
+#include "weapons/NailController.h"
 #include "weapons/NailVolley.h"
 
 using gametest::GameHarness;
@@ -80,8 +79,11 @@ TEST_F(NailLanes, SetUpSpeedAndGlowFollowTheUpgrades) {
         bool glow;
         float emission;
     };
-    const Case cases[] = {{0, 0, 50, false, 0}, {1, 0, 51, true, 14}, {3, 2, 55, true, 30},
-                          {30, 30, 100, true, 70}, {49, 1, 100, true, 70}};
+    const Case cases[] = {{0, 0, 50, false, 0},
+                          {1, 0, 51, true, 14},
+                          {3, 2, 55, true, 30},
+                          {30, 30, 100, true, 70},
+                          {49, 1, 100, true, 70}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "power " << c.power << " fire rate " << c.fireRate);
         GameData::upgradePower = c.power;

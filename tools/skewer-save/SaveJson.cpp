@@ -59,8 +59,7 @@ std::optional<int32_t> Int32Of(const Json& j) {
     }
     if (!j.is_number_integer()) return std::nullopt;
     auto v = j.get<int64_t>();
-    if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
-        return std::nullopt;
+    if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) return std::nullopt;
     return static_cast<int32_t>(v);
 }
 
@@ -100,8 +99,7 @@ public:
     }
     bool operator()(float DataKS::*f) const {
         auto v = SingleOf(j_);
-        if (!v)
-            return Fail("a number within the 32-bit float range, or \"Infinity\", \"-Infinity\", \"NaN\"");
+        if (!v) return Fail("a number within the 32-bit float range, or \"Infinity\", \"-Infinity\", \"NaN\"");
         r_.*f = *v;
         return true;
     }

@@ -28,14 +28,12 @@ bool ResolveLibrary(std::string& library, const std::string& buildSettings, std:
     platform::BuildSettings settings;
     auto errors = platform::BuildSettings::Load(buildSettings, settings);
     if (!errors.empty()) {
-        error =
-            "cannot read the build settings (" + errors.front() + "); give the library with --library NAME";
+        error = "cannot read the build settings (" + errors.front() + "); give the library with --library NAME";
         return false;
     }
     library = settings.Setting("saveLibraryName");
     if (library.empty()) {
-        error = buildSettings +
-                ": /settings/saveLibraryName: expected a text; give the library with --library NAME";
+        error = buildSettings + ": /settings/saveLibraryName: expected a text; give the library with --library NAME";
         return false;
     }
     return true;
@@ -64,8 +62,7 @@ int Write(const std::string& jsonFile, const std::string& outFile, const std::st
         return Fail(jsonFile + ": the save would be " + platform::SizeText(bytes.size()) + ", more than the " +
                     platform::SizeText(SaveFile::kMaxBytes) + " a save file may hold; nothing was written");
     if (!DataKS::Deserialize(bytes, library, &error))
-        return Fail(jsonFile + ": the save made from it could not be read back (" + error +
-                    "); nothing was written");
+        return Fail(jsonFile + ": the save made from it could not be read back (" + error + "); nothing was written");
     error = platform::WriteFileAtomic(outFile, bytes);
     if (!error.empty()) return Fail(error);
     return 0;
@@ -79,8 +76,7 @@ int main(int argc, char** argv) {
     app.fallthrough();
     std::string library;
     std::string buildSettings = std::string(SKEWER_CONTENT_DIR) + "/build.json";
-    app.add_option("--library", library,
-                   "simple name of the library that defines DataKS (default: from build.json)");
+    app.add_option("--library", library, "simple name of the library that defines DataKS (default: from build.json)");
     app.add_option("--build-settings", buildSettings, "the build.json to take the library name from");
 
     std::string dumpFile, jsonFile, outFile;

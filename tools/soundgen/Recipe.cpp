@@ -18,7 +18,9 @@ class Reader {
 public:
     Reader(std::string file, std::vector<std::string>& errors) : file_(std::move(file)), errors_(errors) {}
 
-    void Error(const std::string& path, const std::string& what) { errors_.push_back(file_ + ": " + path + ": " + what); }
+    void Error(const std::string& path, const std::string& what) {
+        errors_.push_back(file_ + ": " + path + ": " + what);
+    }
 
     void OnlyKeys(const Json& j, const std::string& path, const std::set<std::string>& known) {
         for (auto it = j.begin(); it != j.end(); ++it)
@@ -107,7 +109,8 @@ void ReadSequence(Reader& r, const Json& seq, const std::string& path, double fr
                 layer.notes.push_back({at, length, from, to});
                 continue;
             }
-            if (auto f = r.Frequency(n, path + "/notes/" + std::to_string(i))) layer.notes.push_back({at, length, *f, *f});
+            if (auto f = r.Frequency(n, path + "/notes/" + std::to_string(i)))
+                layer.notes.push_back({at, length, *f, *f});
         }
     }
 }
@@ -136,8 +139,9 @@ Layer ReadLayer(Reader& r, const Json& j, const std::string& path, size_t index)
         r.Error(path, "expected an object");
         return layer;
     }
-    r.OnlyKeys(j, path, {"wave", "freq", "start", "duration", "sequence", "gain", "attack", "decay", "release",
-                         "lowpass", "highpass", "partials", "seed"});
+    r.OnlyKeys(j, path,
+               {"wave", "freq", "start", "duration", "sequence", "gain", "attack", "decay", "release", "lowpass",
+                "highpass", "partials", "seed"});
     if (!j.contains("wave") || !j["wave"].is_string() || !WaveNamed(j["wave"].get<std::string>())) {
         r.Error(path + "/wave", "expected one of \"sine\", \"triangle\", \"square\", \"saw\", \"noise\"");
     } else {

@@ -28,12 +28,12 @@ struct Layer {
     double highpass = 0;     ///< one-pole cut-off in Hz (0: off)
     /// Harmonics of periodic waves: frequency ratio and gain.
     std::vector<std::pair<double, double>> partials{{1, 1}};
-    uint32_t seed = 1;       ///< noise generator seed
+    uint32_t seed = 1;  ///< noise generator seed
 };
 
 struct Sound {
     std::string name;
-    double length = 0;  ///< seconds
+    double length = 0;   ///< seconds
     double peak = 0.89;  ///< the loudest sample after normalising (0..1)
     /// A loop's tails wrap round to its start, so that it repeats without a seam.
     bool loop = false;

@@ -59,7 +59,8 @@ bool ReadKeys(const Json& list, AnimationCurve& curve, LoadContext& ctx, const s
                 ctx.Error(kp + "/" + it.key(), "unknown key");
         Keyframe key;
         bool hasTime = false, hasValue = false, hasIn = false, hasOut = false;
-        bool ok = ReadNumber(k, "time", key.time, hasTime, ctx, kp) && ReadNumber(k, "value", key.value, hasValue, ctx, kp) &&
+        bool ok = ReadNumber(k, "time", key.time, hasTime, ctx, kp) &&
+                  ReadNumber(k, "value", key.value, hasValue, ctx, kp) &&
                   ReadNumber(k, "inTangent", key.inTangent, hasIn, ctx, kp) &&
                   ReadNumber(k, "outTangent", key.outTangent, hasOut, ctx, kp);
         if (!ok) return false;
@@ -106,12 +107,14 @@ bool ReadCurve(const Json& j, ClipCurve& out, LoadContext& ctx, const std::strin
     out.group = dot == std::string::npos ? prop : prop.substr(0, dot);
     out.channel = dot == std::string::npos ? 0 : ChannelIndex(prop.substr(dot + 1));
     if (out.group.empty() || out.channel < 0 || (kTransformGroups.count(out.group) && dot == std::string::npos)) {
-        ctx.Error(path + "/property", "expected \"group.channel\" such as \"localPosition.x\" or \"color.a\", or \"alpha\"");
+        ctx.Error(path + "/property",
+                  "expected \"group.channel\" such as \"localPosition.x\" or \"color.a\", or \"alpha\"");
         return false;
     }
     if (!kTransformGroups.count(out.group) && !AnimatedProperties::Setter(out.group)) {
-        ctx.Error(path + "/property", "nothing animates \"" + out.group +
-                                          "\" (known: localPosition, localEulerAngles, localScale and registered groups)");
+        ctx.Error(path + "/property",
+                  "nothing animates \"" + out.group +
+                      "\" (known: localPosition, localEulerAngles, localScale and registered groups)");
         return false;
     }
     return ReadKeys(j.contains("keys") ? j["keys"] : Json(), out.curve, ctx, path + "/keys");

@@ -14,7 +14,8 @@ class GameObject;
 /// Writes an animated property group ("alpha", "color") onto an object. `values` holds up to four
 /// channels; only those whose bit is set in `mask` were animated. Returns false when the object has
 /// nothing that takes the property (the clip then skips it quietly).
-using AnimatedPropertySetter = std::function<bool(GameObject& target, const std::array<float, 4>& values, unsigned mask)>;
+using AnimatedPropertySetter =
+    std::function<bool(GameObject& target, const std::array<float, 4>& values, unsigned mask)>;
 /// Reads the current value of a property group, for blending into it; false when there is none.
 using AnimatedPropertyGetter = std::function<bool(GameObject& target, std::array<float, 4>& values)>;
 
@@ -31,9 +32,9 @@ public:
 
 /// One animated channel: a curve for `group`.`channel` of the object at `path` below the animator.
 struct ClipCurve {
-    std::string path;     ///< "" for the animator's own object, else "Child/Grandchild"
-    std::string group;    ///< "localPosition", "localEulerAngles", "localScale", or a registered group
-    int channel = 0;      ///< 0..3: x y z w, or r g b a
+    std::string path;   ///< "" for the animator's own object, else "Child/Grandchild"
+    std::string group;  ///< "localPosition", "localEulerAngles", "localScale", or a registered group
+    int channel = 0;    ///< 0..3: x y z w, or r g b a
     AnimationCurve curve;
 };
 

@@ -119,8 +119,8 @@ int Animator::Index(int hash, AnimatorParameterType type, const char* what) cons
              TypeName(c->parameters[i].type) + ", not a " + TypeName(type) + " (" + what + ")");
         return -1;
     }
-    Warn("Animator on '" + gameObject().name + "': parameter with hash " + std::to_string(hash) +
-         " does not exist (" + what + ")");
+    Warn("Animator on '" + gameObject().name + "': parameter with hash " + std::to_string(hash) + " does not exist (" +
+         what + ")");
     return -1;
 }
 
@@ -322,7 +322,8 @@ void Animator::Pose() {
         bool angle = *e.group == "localEulerAngles";
         for (int ch = 0; ch < 4; ++ch) {
             unsigned bit = 1u << ch;
-            if ((e.mask & bit) && (e.previousMask & bit)) e.value[ch] = Blend(e.previous[ch], e.value[ch], fade_, angle);
+            if ((e.mask & bit) && (e.previousMask & bit))
+                e.value[ch] = Blend(e.previous[ch], e.value[ch], fade_, angle);
         }
         if (e.mask) Apply(e);
     }

@@ -39,9 +39,13 @@ bool ReadParameters(const Json& list, AnimatorController& c, LoadContext& ctx, c
         OnlyKeys(p, {"name", "type", "default"}, ctx, pp);
         AnimatorParameter param;
         param.name = p["name"].get<std::string>();
-        if (c.ParameterIndex(param.name) >= 0) ctx.Error(pp + "/name", "the parameter \"" + param.name + "\" is declared twice");
-        if (!Named(p.value("type", Json()), {{"Trigger", AnimatorParameterType::Trigger}, {"Bool", AnimatorParameterType::Bool},
-                                             {"Int", AnimatorParameterType::Int}, {"Float", AnimatorParameterType::Float}},
+        if (c.ParameterIndex(param.name) >= 0)
+            ctx.Error(pp + "/name", "the parameter \"" + param.name + "\" is declared twice");
+        if (!Named(p.value("type", Json()),
+                   {{"Trigger", AnimatorParameterType::Trigger},
+                    {"Bool", AnimatorParameterType::Bool},
+                    {"Int", AnimatorParameterType::Int},
+                    {"Float", AnimatorParameterType::Float}},
                    param.type, ctx, pp + "/type"))
             return false;
         if (p.contains("default")) {
@@ -70,7 +74,8 @@ bool ReadStates(const Json& list, AnimatorController& c, std::vector<std::pair<J
         }
         OnlyKeys(s, {"name", "clip", "speed"}, ctx, sp);
         std::string name = s["name"].get<std::string>();
-        if (name == "Any" || c.StateIndex(name) >= 0) ctx.Error(sp + "/name", "the state name \"" + name + "\" is taken");
+        if (name == "Any" || c.StateIndex(name) >= 0)
+            ctx.Error(sp + "/name", "the state name \"" + name + "\" is taken");
         AnimatorState& state = c.states.emplace_back();
         state.name = name;
         if (s.contains("speed")) FieldCodec<float>::Load(s["speed"], state.speed, ctx, sp + "/speed");
@@ -93,8 +98,12 @@ bool ReadCondition(const Json& j, const AnimatorController& c, AnimatorCondition
         return false;
     }
     if (!Named(j.value("mode", Json("If")),
-               {{"If", ConditionMode::If}, {"IfNot", ConditionMode::IfNot}, {"Greater", ConditionMode::Greater},
-                {"Less", ConditionMode::Less}, {"Equals", ConditionMode::Equals}, {"NotEqual", ConditionMode::NotEqual}},
+               {{"If", ConditionMode::If},
+                {"IfNot", ConditionMode::IfNot},
+                {"Greater", ConditionMode::Greater},
+                {"Less", ConditionMode::Less},
+                {"Equals", ConditionMode::Equals},
+                {"NotEqual", ConditionMode::NotEqual}},
                out.mode, ctx, path + "/mode"))
         return false;
     AnimatorParameterType type = c.parameters[out.parameter].type;

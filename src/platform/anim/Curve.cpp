@@ -23,8 +23,7 @@ float AnimationCurve::Evaluate(float time) const {
     if (keys.size() == 1 || time <= keys.front().time) return keys.front().value;
     if (time >= keys.back().time) return keys.back().value;
     // Content curves are sorted when loaded by hand-written data too: find the segment by time.
-    auto hi = std::upper_bound(keys.begin(), keys.end(), time,
-                               [](float t, const Keyframe& k) { return t < k.time; });
+    auto hi = std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Keyframe& k) { return t < k.time; });
     const Keyframe& a = *(hi - 1);
     const Keyframe& b = *hi;
     float dt = b.time - a.time;

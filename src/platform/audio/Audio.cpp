@@ -29,7 +29,8 @@ void Audio::ClearPlayed() {
 
 int Audio::CountPlayed(const std::string& clip) {
     const auto& played = Played();
-    return static_cast<int>(std::count_if(played.begin(), played.end(), [&](const PlayedVoice& p) { return p.clip == clip; }));
+    return static_cast<int>(
+        std::count_if(played.begin(), played.end(), [&](const PlayedVoice& p) { return p.clip == clip; }));
 }
 
 std::vector<SoundingVoice> Audio::Sounding() {

@@ -24,9 +24,7 @@ AudioSystem::~AudioSystem() { output_.reset(); }
 
 AudioSystem* AudioSystem::Current() { return Engine::exists() ? Engine::Get().GetSystem<AudioSystem>() : nullptr; }
 
-Mixer::ChannelId AudioSystem::ChannelOf(ObjectId source) {
-    return source.key();
-}
+Mixer::ChannelId AudioSystem::ChannelOf(ObjectId source) { return source.key(); }
 
 Mixer::ChannelId AudioSystem::ChannelOf(const AudioSource& source) { return ChannelOf(source.id()); }
 

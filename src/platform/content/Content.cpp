@@ -5,9 +5,9 @@
 #include <set>
 #include <typeindex>
 
+#include "platform/content/ValueChecks.h"
 #include "platform/core/Application.h"
 #include "platform/core/BuildSettings.h"
-#include "platform/content/ValueChecks.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Files.h"
 #include "platform/core/Json.h"
@@ -25,7 +25,7 @@ struct ContentState {
     std::map<std::string, JsonAssetLoader> jsonLoaders;
     std::map<std::string, FileAssetLoader> fileLoaders;
     std::map<std::string, Ref<GameObject>> templates;
-    std::set<std::string> building;  // templates being built, to catch cycles
+    std::set<std::string> building;     // templates being built, to catch cycles
     std::vector<std::string> warnings;  // of the last LoadAll
     // Where each asset of the last LoadAll was defined, to name both places of a name used twice.
     struct Origin {
@@ -99,8 +99,8 @@ std::unique_ptr<Transform> MakeTransform(const Json& node, BuildContext& ctx, co
     return std::make_unique<Transform>();
 }
 
-void LoadComponentFields(Component& c, const TypeInfo& info, const Json& j, BuildContext& ctx,
-                         const std::string& path, bool isTransform) {
+void LoadComponentFields(Component& c, const TypeInfo& info, const Json& j, BuildContext& ctx, const std::string& path,
+                         bool isTransform) {
     void* self = info.cast(&c);
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& key = it.key();
@@ -175,8 +175,8 @@ void LoadComponents(GameObject& go, const Json& node, BuildContext& ctx, const s
 }
 
 void LoadObjectHeader(GameObject& go, const Json& node, BuildContext& ctx, const std::string& path) {
-    static const std::set<std::string> known = {"name", "tag", "layer", "active", "transform", "components",
-                                                "children", "id", "prefab"};
+    static const std::set<std::string> known = {"name",       "tag",      "layer", "active", "transform",
+                                                "components", "children", "id",    "prefab"};
     for (auto it = node.begin(); it != node.end(); ++it)
         if (!known.count(it.key())) ctx.Error(path + "/" + it.key(), "unknown key of an object");
     if (node.contains("name")) {
@@ -264,7 +264,7 @@ GameObject* BuildObject(const Json& node, Transform* parent, BuildContext& ctx, 
         go = BuildPrefabInstance(node, parent, ctx, path);
     } else {
         go = Engine::Get().CreateObject("GameObject", MakeTransform(node, ctx, path), parent,
-                                         parent ? nullptr : ctx.scene);
+                                        parent ? nullptr : ctx.scene);
         LoadObjectHeader(*go, node, ctx, path);
         LoadTransform(*go, node, ctx, path);
         LoadComponents(*go, node, ctx, path, false);
@@ -306,9 +306,8 @@ Object* NamedObject(const PendingReference& ref, BuildContext& ctx) {
 
 void ResolveReference(const PendingReference& ref, BuildContext& ctx) {
     if (ref.kind == RefKind::Asset) {
-        Asset* a = AssetRegistry::Get().FindAny(ref.text, [&](const Asset* x) {
-            return ref.pick(const_cast<Asset*>(x)) != nullptr;
-        });
+        Asset* a = AssetRegistry::Get().FindAny(
+            ref.text, [&](const Asset* x) { return ref.pick(const_cast<Asset*>(x)) != nullptr; });
         if (!a) {
             ctx.Error(ref.jsonPath, "no asset \"" + ref.text + "\" of type " + ref.typeName);
             return;

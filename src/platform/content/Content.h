@@ -17,8 +17,7 @@ class Scene;
 /// Makes an asset from its JSON description in content/assets/*.json:
 ///   {"assets": [{"type": "Material", "name": "lit-red", ...}]}
 /// Report problems with ctx.Error(path, ...) and return null.
-using JsonAssetLoader =
-    std::function<std::unique_ptr<Asset>(const Json& j, LoadContext& ctx, const std::string& path)>;
+using JsonAssetLoader = std::function<std::unique_ptr<Asset>(const Json& j, LoadContext& ctx, const std::string& path)>;
 /// Makes an asset from a file (a .wav, a .png); the asset's name is the file name without extension.
 /// Return null and set `error` on failure.
 using FileAssetLoader = std::function<std::unique_ptr<Asset>(const std::filesystem::path& file, std::string& error)>;

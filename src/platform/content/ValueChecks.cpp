@@ -50,7 +50,8 @@ bool Finite(double v) { return std::isfinite(v) && std::fabs(v) <= FLT_MAX; }
 
 std::string NotFinite(const std::vector<double>& values) {
     for (double v : values)
-        if (!Finite(v)) return "the value " + NumberText(v) + " is not a finite float (expected a number within ±3.4e38)";
+        if (!Finite(v))
+            return "the value " + NumberText(v) + " is not a finite float (expected a number within ±3.4e38)";
     return {};
 }
 
@@ -117,8 +118,8 @@ std::string LongText(const Json& j, const Json&) {
     size_t characters = 0;
     for (unsigned char c : s) characters += (c & 0xC0) != 0x80;
     if (characters <= kMaxTextCharacters) return {};
-    return "a text of " + std::to_string(characters) + " characters is cut to " +
-           std::to_string(kMaxTextCharacters) + " when drawn";
+    return "a text of " + std::to_string(characters) + " characters is cut to " + std::to_string(kMaxTextCharacters) +
+           " when drawn";
 }
 
 // With both anchors at one point the size is the element's size; stretched, it is an inset.

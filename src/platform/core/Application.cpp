@@ -40,8 +40,7 @@ void Application::SetPlatform(RuntimePlatform p) { State().platform = p; }
 
 bool Application::isEditor() {
     auto p = State().platform;
-    return p == RuntimePlatform::LinuxEditor || p == RuntimePlatform::WindowsEditor ||
-           p == RuntimePlatform::OSXEditor;
+    return p == RuntimePlatform::LinuxEditor || p == RuntimePlatform::WindowsEditor || p == RuntimePlatform::OSXEditor;
 }
 
 bool Application::isMobilePlatform() {

@@ -11,9 +11,7 @@ namespace platform {
 
 namespace {
 
-bool ArgFits(const MethodInfo& m, const BindingArg& a) {
-    return static_cast<int>(a.index()) == m.argIndex;
-}
+bool ArgFits(const MethodInfo& m, const BindingArg& a) { return static_cast<int>(a.index()) == m.argIndex; }
 
 }  // namespace
 
@@ -60,21 +58,21 @@ void FieldCodec<Binding>::Load(const Json& j, Binding& v, LoadContext& ctx, cons
         return;
     }
     Binding* slot = &v;
-    ctx.references.push_back(
-        {j["target"].get<std::string>(), path + "/target", RefKind::Component,
-         (component.empty() ? std::string("a component") : component) + " with method " + method,
-         ctx.currentObject,
-         [component, method, arg](Object* o) -> Object* {
-             auto* go = dynamic_cast<GameObject*>(o);
-             if (!go) return nullptr;
-             for (auto& c : go->components()) {
-                 const TypeInfo* t = TypeRegistry::Get().Of(*c);
-                 if (!t || (!component.empty() && t->name != component)) continue;
-                 if (const MethodInfo* m = t->Method(method); m && ArgFits(*m, arg)) return c.get();
-             }
-             return nullptr;
-         },
-         [slot](Object* o) { slot->target = Ref<Component>(dynamic_cast<Component*>(o)); }});
+    ctx.references.push_back({j["target"].get<std::string>(), path + "/target", RefKind::Component,
+                              (component.empty() ? std::string("a component") : component) + " with method " + method,
+                              ctx.currentObject,
+                              [component, method, arg](Object* o) -> Object* {
+                                  auto* go = dynamic_cast<GameObject*>(o);
+                                  if (!go) return nullptr;
+                                  for (auto& c : go->components()) {
+                                      const TypeInfo* t = TypeRegistry::Get().Of(*c);
+                                      if (!t || (!component.empty() && t->name != component)) continue;
+                                      if (const MethodInfo* m = t->Method(method); m && ArgFits(*m, arg))
+                                          return c.get();
+                                  }
+                                  return nullptr;
+                              },
+                              [slot](Object* o) { slot->target = Ref<Component>(dynamic_cast<Component*>(o)); }});
 }
 
 void FieldCodec<Binding>::Copy(const Binding& s, Binding& d, CloneContext& ctx) {

@@ -191,14 +191,13 @@ void Engine::DestroyComponentNow(Component& c) {
 
 void Engine::ScheduleInvoke(Behaviour& b, const std::string& name, float delay, float repeat,
                             std::function<void()> fn) {
-    invocations_.push_back({Ref<Behaviour>(&b), name, invokeClock_ + std::max(0.0f, delay),
-                            repeat, std::move(fn), invokeOrder_++});
+    invocations_.push_back(
+        {Ref<Behaviour>(&b), name, invokeClock_ + std::max(0.0f, delay), repeat, std::move(fn), invokeOrder_++});
 }
 
 void Engine::CancelInvokes(const Behaviour& b, const std::string* name) {
-    std::erase_if(invocations_, [&](const Invocation& v) {
-        return v.owner.id() == b.id() && (!name || v.name == *name);
-    });
+    std::erase_if(invocations_,
+                  [&](const Invocation& v) { return v.owner.id() == b.id() && (!name || v.name == *name); });
 }
 
 bool Engine::IsInvoking(const Behaviour& b, const std::string& name) const {
@@ -213,8 +212,7 @@ void Behaviour::Invoke(const std::string& name, float seconds, std::function<voi
     Engine::Get().ScheduleInvoke(*this, name, seconds, -1, std::move(fn));
 }
 
-void Behaviour::InvokeRepeating(const std::string& name, float seconds, float repeatSeconds,
-                                std::function<void()> fn) {
+void Behaviour::InvokeRepeating(const std::string& name, float seconds, float repeatSeconds, std::function<void()> fn) {
     Engine::Get().ScheduleInvoke(*this, name, seconds, std::max(0.0f, repeatSeconds), std::move(fn));
 }
 
@@ -234,8 +232,7 @@ int Engine::StartRoutine(Behaviour& b, Routine r) {
     Routine::Handle h = r.Release();
     if (!h) return 0;
     if (!b.gameObject().activeInHierarchy()) {
-        Log::Error("Routine couldn't be started because the game object '" + b.gameObject().name +
-                   "' is inactive");
+        Log::Error("Routine couldn't be started because the game object '" + b.gameObject().name + "' is inactive");
         h.destroy();
         return 0;
     }

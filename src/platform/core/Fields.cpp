@@ -120,8 +120,10 @@ namespace {
 template <int N>
 bool LoadFloats(const Json& j, float* out, LoadContext& ctx, const std::string& path, int minCount = N) {
     if (!j.is_array() || static_cast<int>(j.size()) < minCount || static_cast<int>(j.size()) > N) {
-        ctx.Error(path, "expected a list of " + (minCount == N ? std::to_string(N) : std::to_string(minCount) +
-                                                  " to " + std::to_string(N)) + " numbers, got " + JsonTypeName(j));
+        ctx.Error(path,
+                  "expected a list of " +
+                      (minCount == N ? std::to_string(N) : std::to_string(minCount) + " to " + std::to_string(N)) +
+                      " numbers, got " + JsonTypeName(j));
         return false;
     }
     for (size_t i = 0; i < j.size(); ++i) {

@@ -123,9 +123,8 @@ public:
     template <class Base>
     Fields& Inherit() {
         static_assert(std::is_base_of_v<Base, T>, "T can only inherit the fields of one of its bases");
-        bases.push_back({std::type_index(typeid(Base)), [](void* o) -> void* {
-                             return static_cast<Base*>(static_cast<T*>(o));
-                         }});
+        bases.push_back(
+            {std::type_index(typeid(Base)), [](void* o) -> void* { return static_cast<Base*>(static_cast<T*>(o)); }});
         return *this;
     }
     /// The same; the list is not needed any more (older registrations pass the base's fields).
@@ -139,7 +138,9 @@ public:
 
 /// A plain struct used inside components (catalogue entries, settings): `static void RegisterFields(Fields<S>&)`.
 template <class T>
-concept HasRegisterFields = requires(Fields<T>& f) { T::RegisterFields(f); };
+concept HasRegisterFields = requires(Fields<T>& f) {
+    T::RegisterFields(f);
+};
 template <class T>
 concept RegisteredStruct = HasRegisterFields<T> && !std::is_base_of_v<Object, T>;
 
@@ -228,7 +229,9 @@ struct FieldCodec<Color> {
 /// Whether `EnumNames<E>` names the enum's values (every enum field needs them: they are what
 /// content may write, by name or by number).
 template <class E>
-concept HasEnumNames = requires { EnumNames<E>::values(); };
+concept HasEnumNames = requires {
+    EnumNames<E>::values();
+};
 template <class E>
 concept Enum = std::is_enum_v<E>;
 template <class E>
@@ -248,8 +251,8 @@ struct FieldCodec<E> {
                         v = e;
                         return;
                     }
-            ctx.Error(path, "no value of the enum has the number " + std::to_string(n) + " (expected one of: " +
-                                Expected(true) + ")");
+            ctx.Error(path, "no value of the enum has the number " + std::to_string(n) +
+                                " (expected one of: " + Expected(true) + ")");
             return;
         }
         if (jsonview::IsString(j)) {
@@ -321,27 +324,26 @@ struct FieldCodec<Ref<T>> {
     }
     static std::function<Object*(Object*)> Picker() {
         if constexpr (std::is_base_of_v<Component, T>) {
-            return [](Object* o) {
-                return FirstComponentOf(o, [](Object* c) { return dynamic_cast<T*>(c) != nullptr; });
-            };
+            return
+                [](Object* o) { return FirstComponentOf(o, [](Object* c) { return dynamic_cast<T*>(c) != nullptr; }); };
         } else {
             return [](Object* o) -> Object* { return dynamic_cast<T*>(o); };
         }
     }
-    static void Defer(const Json& j, std::function<void(Object*)> assign, LoadContext& ctx,
-                      const std::string& path) {
+    static void Defer(const Json& j, std::function<void(Object*)> assign, LoadContext& ctx, const std::string& path) {
         if (jsonview::IsNull(j)) return;
         if (!jsonview::IsString(j)) {
             ctx.Error(path, "expected a reference (text) or null, got " + JsonTypeName(j));
             return;
         }
-        ctx.references.push_back({jsonview::String(j), path, Kind(), DemangledName(typeid(T).name()),
-                                  ctx.currentObject, Picker(), std::move(assign)});
+        ctx.references.push_back({jsonview::String(j), path, Kind(), DemangledName(typeid(T).name()), ctx.currentObject,
+                                  Picker(), std::move(assign)});
     }
     static void Load(const Json& j, Ref<T>& v, LoadContext& ctx, const std::string& path) {
         v.reset();
         Ref<T>* slot = &v;  // the component (and a list's storage) stays put until references resolve
-        Defer(j, [slot](Object* o) { *slot = Ref<T>(dynamic_cast<T*>(o)); }, ctx, path);
+        Defer(
+            j, [slot](Object* o) { *slot = Ref<T>(dynamic_cast<T*>(o)); }, ctx, path);
     }
     static void Copy(const Ref<T>& s, Ref<T>& d, CloneContext& ctx) {
         if (Object* m = ctx.Mapped(s.id())) d = Ref<T>(dynamic_cast<T*>(m));

@@ -50,7 +50,8 @@ std::string CheckDestination(const fs::path& path) {
     if (!S_ISREG(st.st_mode)) return "cannot write " + path.string() + ": it " + NotAFile(st.st_mode);
     // The mode bits as well: the superuser passes access() for any file, but a file marked
     // read-only is the owner saying it must not change.
-    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return "cannot write " + path.string() + ": the file is read-only";
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return "cannot write " + path.string() + ": the file is read-only";
     if (::access(path.c_str(), W_OK) != 0) return Errno("cannot write", path);
     return {};
 }

@@ -120,8 +120,7 @@ private:
         if (!includeInactive && !activeInHierarchy_) return;
         for (auto& c : components_)
             if (auto* p = dynamic_cast<T*>(c.get()); p && !c->destroyQueued_) out.push_back(p);
-        for (Transform* child : transform_->children())
-            child->gameObject().CollectInChildren<T>(out, includeInactive);
+        for (Transform* child : transform_->children()) child->gameObject().CollectInChildren<T>(out, includeInactive);
     }
 
     Transform* transform_ = nullptr;

@@ -18,8 +18,8 @@ public:
     using binary_t = Json::binary_t;
 
     Json root;
-    std::string fault;      // set when this builder stopped the parse
-    size_t faultAt = 0;     // byte offset of the fault
+    std::string fault;   // set when this builder stopped the parse
+    size_t faultAt = 0;  // byte offset of the fault
 
     bool null() { return Put(nullptr) != nullptr; }
     bool boolean(bool v) { return Put(v) != nullptr; }
@@ -42,7 +42,8 @@ public:
         // Point at the start of a bad number, where an editor's cursor should go.
         faultAt = ex.id == 406 && position >= token.size() ? position - token.size() : position;
         // 406: a number too large for a double; the parser names no place for it.
-        if (ex.id == 406) fault = Path() + ": the number " + token + " is out of range (expected a number within ±1.8e308)";
+        if (ex.id == 406)
+            fault = Path() + ": the number " + token + " is out of range (expected a number within ±1.8e308)";
         else fault = std::string("not valid JSON: ") + ex.what();
         return false;
     }
@@ -139,8 +140,7 @@ const char* RootName(const Json& j) {
 
 }  // namespace
 
-std::optional<Json> ParseJson(std::string_view text, const std::string& where, std::string& error,
-                              JsonRoot root) {
+std::optional<Json> ParseJson(std::string_view text, const std::string& where, std::string& error, JsonRoot root) {
     DocumentBuilder builder;
     bool ok = false;
     try {

@@ -32,7 +32,6 @@ std::optional<Json> ParseJson(std::string_view text, const std::string& where, s
 /// Reads a regular file of at most `maxBytes` and parses it as above; `error` then starts with the
 /// file's path. The one way the program reads a JSON file.
 std::optional<Json> ReadJsonFile(const std::filesystem::path& file, std::string& error,
-                                 JsonRoot root = JsonRoot::Object,
-                                 std::uintmax_t maxBytes = kMaxSettingsJsonBytes);
+                                 JsonRoot root = JsonRoot::Object, std::uintmax_t maxBytes = kMaxSettingsJsonBytes);
 
 }  // namespace platform

@@ -24,13 +24,13 @@ public:
         return *this;
     }
     Methods& Add(std::string name, void (T::*fn)(int)) {
-        list.push_back({std::move(name), 1,
-                        [fn](void* o, const BindingArg& a) { (static_cast<T*>(o)->*fn)(std::get<int>(a)); }});
+        list.push_back(
+            {std::move(name), 1, [fn](void* o, const BindingArg& a) { (static_cast<T*>(o)->*fn)(std::get<int>(a)); }});
         return *this;
     }
     Methods& Add(std::string name, void (T::*fn)(bool)) {
-        list.push_back({std::move(name), 2,
-                        [fn](void* o, const BindingArg& a) { (static_cast<T*>(o)->*fn)(std::get<bool>(a)); }});
+        list.push_back(
+            {std::move(name), 2, [fn](void* o, const BindingArg& a) { (static_cast<T*>(o)->*fn)(std::get<bool>(a)); }});
         return *this;
     }
     Methods& Add(std::string name, void (T::*fn)(float)) {
@@ -39,15 +39,16 @@ public:
         return *this;
     }
     Methods& Add(std::string name, void (T::*fn)(const std::string&)) {
-        list.push_back({std::move(name), 4, [fn](void* o, const BindingArg& a) {
-                            (static_cast<T*>(o)->*fn)(std::get<std::string>(a));
-                        }});
+        list.push_back({std::move(name), 4,
+                        [fn](void* o, const BindingArg& a) { (static_cast<T*>(o)->*fn)(std::get<std::string>(a)); }});
         return *this;
     }
     std::vector<MethodInfo> list;
 };
 
 template <class T>
-concept HasRegisterMethods = requires(Methods<T>& m) { T::RegisterMethods(m); };
+concept HasRegisterMethods = requires(Methods<T>& m) {
+    T::RegisterMethods(m);
+};
 
 }  // namespace platform

@@ -56,7 +56,8 @@ void Save() {
     std::filesystem::path file = Prefs::FilePath();
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
-    std::string err = WriteFileAtomic(file, Values().dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
+    std::string err =
+        WriteFileAtomic(file, Values().dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
     if (!err.empty()) Log::Error("Preferences not saved: " + err);
 }
 

@@ -88,8 +88,9 @@ private:
     static ObjectId IdOf(const Object* o);
     T& Checked() const {
         T* p = get();
-        if (!p) throw MissingObject("The object of type " + DemangledName(typeid(T).name()) +
-                                    " has been destroyed but you are still trying to access it.");
+        if (!p)
+            throw MissingObject("The object of type " + DemangledName(typeid(T).name()) +
+                                " has been destroyed but you are still trying to access it.");
         return *p;
     }
     ObjectId id_;
@@ -105,7 +106,5 @@ Ref<U> RefCast(const Ref<T>& r) {
 
 template <class T>
 struct std::hash<platform::Ref<T>> {
-    size_t operator()(const platform::Ref<T>& r) const noexcept {
-        return static_cast<size_t>(r.id().key());
-    }
+    size_t operator()(const platform::Ref<T>& r) const noexcept { return static_cast<size_t>(r.id().key()); }
 };

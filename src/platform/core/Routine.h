@@ -65,9 +65,7 @@ struct WaitAwaiter {
 }  // namespace detail
 
 /// Waits `seconds` of scaled game time (stands still while the game speed is 0).
-inline detail::WaitAwaiter WaitForSeconds(float seconds) {
-    return {Routine::WaitKind::ScaledSeconds, seconds, {}};
-}
+inline detail::WaitAwaiter WaitForSeconds(float seconds) { return {Routine::WaitKind::ScaledSeconds, seconds, {}}; }
 /// Waits `seconds` of real time, whatever the game speed.
 inline detail::WaitAwaiter WaitForSecondsRealtime(float seconds) {
     return {Routine::WaitKind::RealSeconds, seconds, {}};

@@ -85,8 +85,7 @@ public:
 private:
     TypeInfo& Add(TypeInfo info);
     /// Throws std::logic_error naming the name and both types.
-    [[noreturn]] static void RefuseDuplicate(const std::string& name, std::type_index existing,
-                                             std::type_index added);
+    [[noreturn]] static void RefuseDuplicate(const std::string& name, std::type_index existing, std::type_index added);
     /// Rebuilds every type's `fields` from its own and its bases', so that the order in which
     /// types register does not matter.
     void LinkBases();

@@ -62,8 +62,7 @@ std::string WithArticle(const char* name) {
 std::string Describe(const Object& object) {
     if (std::holds_alternative<StringObject>(object)) return "a string";
     if (const auto* c = std::get_if<ClassObject>(&object)) return "an object of class " + c->layout->name;
-    if (const auto* a = std::get_if<PrimitiveArray>(&object))
-        return std::string("an array of ") + ToString(a->type);
+    if (const auto* a = std::get_if<PrimitiveArray>(&object)) return std::string("an array of ") + ToString(a->type);
     return std::get<ObjectArray>(object).strings ? "an array of strings" : "an array of objects";
 }
 

@@ -26,8 +26,8 @@ struct MemberInfo {
 
 /// A class as a stream declares it. Shared by every object of the class in one document.
 struct ClassLayout {
-    std::string name;       ///< full type name, e.g. "DataKS" or "System.Collections.Generic.List`1[[...]]"
-    int32_t libraryId = 0;  ///< 0: the core library (a "system class"); else a key of Document::libraries
+    std::string name;                 ///< full type name, e.g. "DataKS" or "System.Collections.Generic.List`1[[...]]"
+    int32_t libraryId = 0;            ///< 0: the core library (a "system class"); else a key of Document::libraries
     std::vector<MemberInfo> members;  ///< in stream order
     /// Whether the stream carries the member types (the "...WithMembersAndTypes" records). Without
     /// them every member is read as Object and its values are records of their own.

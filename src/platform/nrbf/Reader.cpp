@@ -13,9 +13,7 @@ struct Refused {
     std::string what;
 };
 
-std::string Num(uint64_t n) {
-    return std::to_string(n);
-}
+std::string Num(uint64_t n) { return std::to_string(n); }
 
 class Cursor {
 public:
@@ -30,8 +28,7 @@ public:
 
     void Need(uint64_t n, const std::string& what) const {
         if (remaining() < n)
-            Fail("the stream ends inside " + what + " (" + Num(n) + " bytes needed, " + Num(remaining()) +
-                 " left)");
+            Fail("the stream ends inside " + what + " (" + Num(n) + " bytes needed, " + Num(remaining()) + " left)");
     }
     uint8_t U8(const std::string& what) {
         Need(1, what);
@@ -43,9 +40,7 @@ public:
         pos_ += width;
         return v;
     }
-    int32_t I32(const std::string& what) {
-        return static_cast<int32_t>(static_cast<uint32_t>(Bits(4, what)));
-    }
+    int32_t I32(const std::string& what) { return static_cast<int32_t>(static_cast<uint32_t>(Bits(4, what))); }
     std::string_view Take(size_t n, const std::string& what) {
         Need(n, what);
         std::string_view v = bytes_.substr(pos_, n);
@@ -71,9 +66,7 @@ private:
     size_t pos_ = 0;
 };
 
-bool IsObjectRecord(uint8_t t) {
-    return (t >= 1 && t <= 7) || (t >= 15 && t <= 17);
-}
+bool IsObjectRecord(uint8_t t) { return (t >= 1 && t <= 7) || (t >= 15 && t <= 17); }
 
 std::string RecordName(uint8_t t) {
     std::string name = ToString(static_cast<RecordType>(t));
@@ -91,12 +84,9 @@ public:
             size_t at = c_.offset();
             uint8_t t = c_.U8("a record type");
             if (t == static_cast<uint8_t>(RecordType::MessageEnd)) break;
-            if (t == static_cast<uint8_t>(RecordType::BinaryLibrary))
-                Library();
-            else if (IsObjectRecord(t))
-                ObjectRecord(t, 0);
-            else
-                c_.FailAt(at, "a " + RecordName(t) + " record cannot stand here");
+            if (t == static_cast<uint8_t>(RecordType::BinaryLibrary)) Library();
+            else if (IsObjectRecord(t)) ObjectRecord(t, 0);
+            else c_.FailAt(at, "a " + RecordName(t) + " record cannot stand here");
         }
         if (!c_.atEnd()) c_.Fail(Num(c_.remaining()) + " bytes follow the MessageEnd record");
         CheckComplete();
@@ -159,20 +149,13 @@ private:
 
     int32_t ObjectRecord(uint8_t t, size_t depth) {
         switch (static_cast<RecordType>(t)) {
-            case RecordType::BinaryObjectString:
-                return StringRecord();
-            case RecordType::ArraySinglePrimitive:
-                return PrimitiveArrayRecord();
-            case RecordType::ArraySingleObject:
-                return ObjectArrayRecord(false, depth);
-            case RecordType::ArraySingleString:
-                return ObjectArrayRecord(true, depth);
-            case RecordType::BinaryArray:
-                return BinaryArrayRecord(depth);
-            case RecordType::ClassWithId:
-                return ClassWithIdRecord(depth);
-            default:
-                return ClassRecord(static_cast<RecordType>(t), depth);
+            case RecordType::BinaryObjectString: return StringRecord();
+            case RecordType::ArraySinglePrimitive: return PrimitiveArrayRecord();
+            case RecordType::ArraySingleObject: return ObjectArrayRecord(false, depth);
+            case RecordType::ArraySingleString: return ObjectArrayRecord(true, depth);
+            case RecordType::BinaryArray: return BinaryArrayRecord(depth);
+            case RecordType::ClassWithId: return ClassWithIdRecord(depth);
+            default: return ClassRecord(static_cast<RecordType>(t), depth);
         }
     }
 
@@ -193,8 +176,8 @@ private:
     void PrimitiveElements(int32_t id, int32_t length, PrimitiveType type) {
         uint64_t need = static_cast<uint64_t>(length) * FixedSize(type);
         if (need > c_.remaining())
-            c_.Fail("array " + std::to_string(id) + " announces " + Num(length) + " " + ToString(type) +
-                    " values (" + Num(need) + " bytes) but only " + Num(c_.remaining()) + " bytes remain");
+            c_.Fail("array " + std::to_string(id) + " announces " + Num(length) + " " + ToString(type) + " values (" +
+                    Num(need) + " bytes) but only " + Num(c_.remaining()) + " bytes remain");
         PrimitiveArray a;
         a.type = type;
         a.bytes = std::string(c_.Take(static_cast<size_t>(need), "array " + std::to_string(id)));
@@ -253,17 +236,15 @@ private:
         int32_t metadataId = c_.I32("the class reference of object " + std::to_string(id));
         auto it = layouts_.find(metadataId);
         if (it == layouts_.end())
-            c_.Fail("object " + std::to_string(id) + " reuses the class of object " +
-                    std::to_string(metadataId) + ", which has not appeared before");
+            c_.Fail("object " + std::to_string(id) + " reuses the class of object " + std::to_string(metadataId) +
+                    ", which has not appeared before");
         ClassValues(id, it->second, depth);
         return id;
     }
 
     int32_t ClassRecord(RecordType t, size_t depth) {
-        const bool typed =
-            t == RecordType::ClassWithMembersAndTypes || t == RecordType::SystemClassWithMembersAndTypes;
-        const bool system =
-            t == RecordType::SystemClassWithMembers || t == RecordType::SystemClassWithMembersAndTypes;
+        const bool typed = t == RecordType::ClassWithMembersAndTypes || t == RecordType::SystemClassWithMembersAndTypes;
+        const bool system = t == RecordType::SystemClassWithMembers || t == RecordType::SystemClassWithMembersAndTypes;
         int32_t id = NewId("an object");
         auto layout = std::make_shared<ClassLayout>();
         layout->typed = typed;
@@ -285,8 +266,8 @@ private:
         int32_t count = Length("the member list of class " + layout.name);
         // Every name takes at least its length byte, so the count cannot outrun the bytes.
         if (static_cast<size_t>(count) > c_.remaining())
-            c_.Fail("class " + layout.name + " announces " + Num(count) + " members but only " +
-                    Num(c_.remaining()) + " bytes remain");
+            c_.Fail("class " + layout.name + " announces " + Num(count) + " members but only " + Num(c_.remaining()) +
+                    " bytes remain");
         Charge(static_cast<uint64_t>(count), "class " + layout.name);
         for (int32_t i = 0; i < count; ++i) {
             MemberInfo m;
@@ -299,8 +280,7 @@ private:
         for (MemberInfo& m : layout.members) {
             uint8_t code = c_.U8("the binary type of member " + m.name);
             if (code > static_cast<uint8_t>(BinaryType::PrimitiveArray))
-                c_.Fail("member " + m.name + " of class " + layout.name + " has the unknown binary type " +
-                        Num(code));
+                c_.Fail("member " + m.name + " of class " + layout.name + " has the unknown binary type " + Num(code));
             m.type = static_cast<BinaryType>(code);
         }
         for (MemberInfo& m : layout.members) MemberTypeInfo(layout, m);
@@ -316,9 +296,7 @@ private:
                 m.primitive = static_cast<PrimitiveType>(code);
                 break;
             }
-            case BinaryType::SystemClass:
-                m.className = c_.String("the class name of " + what);
-                break;
+            case BinaryType::SystemClass: m.className = c_.String("the class name of " + what); break;
             case BinaryType::Class: {
                 m.className = c_.String("the class name of " + what);
                 size_t at = c_.offset();
@@ -326,8 +304,7 @@ private:
                 libraryUses_.push_back({m.libraryId, at, m.className});
                 break;
             }
-            default:
-                break;
+            default: break;
         }
     }
 
@@ -340,8 +317,8 @@ private:
             std::string what = "member " + m.name + " of object " + std::to_string(id);
             if (layout->typed && m.type == BinaryType::Primitive) {
                 if (FixedSize(m.primitive) == 0)
-                    c_.Fail(std::string("values of type ") + ToString(m.primitive) + " are not supported (" +
-                            what + ")");
+                    c_.Fail(std::string("values of type ") + ToString(m.primitive) + " are not supported (" + what +
+                            ")");
                 o.values.emplace_back(PrimitiveValue(m.primitive, what));
             } else {
                 o.values.push_back(ValueRecord(depth, what, nullptr));
@@ -356,11 +333,8 @@ private:
             size_t at = c_.offset();
             uint8_t t = c_.U8("the value of " + what);
             switch (static_cast<RecordType>(t)) {
-                case RecordType::BinaryLibrary:
-                    Library();
-                    continue;
-                case RecordType::ObjectNull:
-                    return std::monostate{};
+                case RecordType::BinaryLibrary: Library(); continue;
+                case RecordType::ObjectNull: return std::monostate{};
                 case RecordType::MemberReference: {
                     int32_t id = c_.I32("the reference of " + what);
                     if (id == 0) c_.FailAt(at, what + " refers to object id 0");
@@ -382,8 +356,7 @@ private:
                     *run = n;
                     return std::monostate{};
                 }
-                default:
-                    break;
+                default: break;
             }
             if (!IsObjectRecord(t)) c_.FailAt(at, "a " + RecordName(t) + " record cannot stand for " + what);
             if (depth + 1 > limits_.maxDepth)
@@ -395,8 +368,7 @@ private:
     void CheckComplete() const {
         for (const auto& [id, at] : refs_)
             if (!doc_.objects.count(id))
-                c_.FailAt(at,
-                          "a reference to object " + std::to_string(id) + ", which the stream never defines");
+                c_.FailAt(at, "a reference to object " + std::to_string(id) + ", which the stream never defines");
         for (const auto& use : libraryUses_)
             if (!doc_.libraries.count(use.id))
                 c_.FailAt(use.at, "class " + use.className + " names library " + std::to_string(use.id) +

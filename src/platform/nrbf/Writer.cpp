@@ -82,14 +82,10 @@ private:
     void TopLevel(int32_t oldId) {
         int32_t id = ids_.at(oldId);
         const Object& o = Target(oldId);
-        if (const auto* s = std::get_if<StringObject>(&o))
-            StringRecord(id, *s);
-        else if (const auto* c = std::get_if<ClassObject>(&o))
-            ClassRecord(id, *c);
-        else if (const auto* a = std::get_if<PrimitiveArray>(&o))
-            PrimitiveArrayRecord(id, *a);
-        else
-            ObjectArrayRecord(id, std::get<ObjectArray>(o));
+        if (const auto* s = std::get_if<StringObject>(&o)) StringRecord(id, *s);
+        else if (const auto* c = std::get_if<ClassObject>(&o)) ClassRecord(id, *c);
+        else if (const auto* a = std::get_if<PrimitiveArray>(&o)) PrimitiveArrayRecord(id, *a);
+        else ObjectArrayRecord(id, std::get<ObjectArray>(o));
     }
 
     void StringRecord(int32_t id, const StringObject& s) {
@@ -102,8 +98,8 @@ private:
         if (!c.layout) Fail("object without a class layout");
         const ClassLayout& layout = *c.layout;
         if (c.values.size() != layout.members.size())
-            Fail("an object of class " + layout.name + " holds " + std::to_string(c.values.size()) +
-                 " values for " + std::to_string(layout.members.size()) + " members");
+            Fail("an object of class " + layout.name + " holds " + std::to_string(c.values.size()) + " values for " +
+                 std::to_string(layout.members.size()) + " members");
         if (auto it = written_.find(layout.name); it != written_.end() && *it->second.layout == layout) {
             Record(RecordType::ClassWithId);
             I32(id);
@@ -112,22 +108,18 @@ private:
             ClassHeader(id, layout);
             written_[layout.name] = {c.layout, id};
         }
-        for (size_t i = 0; i < layout.members.size(); ++i)
-            MemberValue(layout, layout.members[i], c.values[i]);
+        for (size_t i = 0; i < layout.members.size(); ++i) MemberValue(layout, layout.members[i], c.values[i]);
     }
 
     void ClassHeader(int32_t id, const ClassLayout& layout) {
         int32_t library = layout.libraryId != 0 ? Library(layout.libraryId) : 0;
         std::unordered_map<size_t, int32_t> memberLibraries;
         for (size_t i = 0; i < layout.members.size(); ++i)
-            if (layout.members[i].type == BinaryType::Class)
-                memberLibraries[i] = Library(layout.members[i].libraryId);
+            if (layout.members[i].type == BinaryType::Class) memberLibraries[i] = Library(layout.members[i].libraryId);
         const bool system = layout.libraryId == 0;
         if (layout.typed)
-            Record(system ? RecordType::SystemClassWithMembersAndTypes
-                          : RecordType::ClassWithMembersAndTypes);
-        else
-            Record(system ? RecordType::SystemClassWithMembers : RecordType::ClassWithMembers);
+            Record(system ? RecordType::SystemClassWithMembersAndTypes : RecordType::ClassWithMembersAndTypes);
+        else Record(system ? RecordType::SystemClassWithMembers : RecordType::ClassWithMembers);
         I32(id);
         String(layout.name);
         I32(static_cast<int32_t>(layout.members.size()));
@@ -142,18 +134,13 @@ private:
             const MemberInfo& m = layout.members[i];
             switch (m.type) {
                 case BinaryType::Primitive:
-                case BinaryType::PrimitiveArray:
-                    U8(static_cast<uint8_t>(m.primitive));
-                    break;
-                case BinaryType::SystemClass:
-                    String(m.className);
-                    break;
+                case BinaryType::PrimitiveArray: U8(static_cast<uint8_t>(m.primitive)); break;
+                case BinaryType::SystemClass: String(m.className); break;
                 case BinaryType::Class:
                     String(m.className);
                     I32(memberLibraries.at(i));
                     break;
-                default:
-                    break;
+                default: break;
             }
         }
     }
@@ -185,8 +172,7 @@ private:
 
     void PrimitiveArrayRecord(int32_t id, const PrimitiveArray& a) {
         size_t width = FixedSize(a.type);
-        if (width == 0 || a.bytes.size() % width != 0)
-            Fail("a malformed array of " + std::string(ToString(a.type)));
+        if (width == 0 || a.bytes.size() % width != 0) Fail("a malformed array of " + std::string(ToString(a.type)));
         Record(RecordType::ArraySinglePrimitive);
         I32(id);
         I32(static_cast<int32_t>(a.size()));
@@ -238,8 +224,6 @@ private:
 
 }  // namespace
 
-std::string Write(const Document& doc) {
-    return Emitter(doc).Run();
-}
+std::string Write(const Document& doc) { return Emitter(doc).Run(); }
 
 }  // namespace platform::nrbf

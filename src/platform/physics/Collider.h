@@ -19,10 +19,10 @@ struct ColliderShape {
     enum class Kind { Box, Sphere, Capsule, Mesh };
     Kind kind = Kind::Box;
     glm::vec3 center{0};
-    glm::vec3 size{1};   ///< box edge lengths
-    float radius = 0.5f; ///< sphere, capsule
-    float height = 2;    ///< capsule, including both caps
-    int direction = 1;   ///< capsule axis: 0 x, 1 y, 2 z
+    glm::vec3 size{1};    ///< box edge lengths
+    float radius = 0.5f;  ///< sphere, capsule
+    float height = 2;     ///< capsule, including both caps
+    int direction = 1;    ///< capsule axis: 0 x, 1 y, 2 z
     const MeshShapeData* mesh = nullptr;
     bool convex = true;
 };

@@ -43,7 +43,9 @@ public:
     }
 
 private:
-    size_t Home(uint64_t key) const { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 20) & (slots_.size() - 1); }
+    size_t Home(uint64_t key) const {
+        return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 20) & (slots_.size() - 1);
+    }
     void Grow() {
         std::vector<uint64_t> old = std::move(slots_);
         slots_.assign(old.empty() ? 16 : old.size() * 2, 0);

@@ -383,7 +383,8 @@ void PhysicsWorld::BuildBody(BodyRec& b) {
     rb.setCollisionShape(compound.get());
     b.compound = std::move(compound);
 
-    int flags = rb.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+    int flags =
+        rb.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
     if (kinematic) {
         rb.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
         rb.setMassProps(0, btVector3(0, 0, 0));
@@ -450,8 +451,9 @@ void PhysicsWorld::BuildStatic(ColliderRec& c) {
     auto obj = std::make_unique<btCollisionObject>();
     obj->setCollisionShape(c.built.shape.get());
     obj->setWorldTransform(ToBt(FrameOf(col.transform())) * c.local);
-    obj->setCollisionFlags(c.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_KINEMATIC_OBJECT
-                                     : btCollisionObject::CF_STATIC_OBJECT);
+    obj->setCollisionFlags(c.trigger
+                               ? btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_KINEMATIC_OBJECT
+                               : btCollisionObject::CF_STATIC_OBJECT);
     obj->setFriction(Friction(col));
     obj->setRestitution(Bounciness(col));
     Tag(*obj, col.id());
@@ -489,7 +491,9 @@ void PhysicsWorld::WakeTouching(const btCollisionObject* o) {
     const int n = dispatcher_->getNumManifolds();
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
-        const btCollisionObject* other = m->getBody0() == o ? m->getBody1() : m->getBody1() == o ? m->getBody0() : nullptr;
+        const btCollisionObject* other = m->getBody0() == o   ? m->getBody1()
+                                         : m->getBody1() == o ? m->getBody0()
+                                                              : nullptr;
         if (!other || other->isStaticOrKinematicObject()) continue;
         const_cast<btCollisionObject*>(other)->activate(true);
     }

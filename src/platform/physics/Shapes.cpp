@@ -1,7 +1,7 @@
 #include "platform/physics/Shapes.h"
 
-#include <btBulletCollisionCommon.h>
 #include <LinearMath/btConvexHullComputer.h>
+#include <btBulletCollisionCommon.h>
 
 #include <algorithm>
 #include <cmath>
@@ -212,8 +212,8 @@ glm::vec3 ClosestOnTriangles(const ShapeGeom& g, const glm::vec3& p) {
     glm::vec3 best = p;
     float bestD = std::numeric_limits<float>::max();
     for (size_t i = 0; i + 2 < g.indices.size(); i += 3) {
-        glm::vec3 q = ClosestOnTriangle(p, g.vertices[g.indices[i]], g.vertices[g.indices[i + 1]],
-                                        g.vertices[g.indices[i + 2]]);
+        glm::vec3 q =
+            ClosestOnTriangle(p, g.vertices[g.indices[i]], g.vertices[g.indices[i + 1]], g.vertices[g.indices[i + 2]]);
         float d = glm::dot(q - p, q - p);
         if (d < bestD) {
             bestD = d;

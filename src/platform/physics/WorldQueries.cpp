@@ -64,7 +64,8 @@ bool PhysicsWorld::Accepts(const ColliderRec& c, int layerMask) const {
 
 btTransform PhysicsWorld::ShapeWorldTransform(const ColliderRec& c) const {
     if (c.object) return c.object->getWorldTransform();
-    if (c.body && c.childIndex >= 0) return c.body->rb->getWorldTransform() * c.body->compound->getChildTransform(c.childIndex);
+    if (c.body && c.childIndex >= 0)
+        return c.body->rb->getWorldTransform() * c.body->compound->getChildTransform(c.childIndex);
     return btTransform::getIdentity();
 }
 

@@ -140,8 +140,7 @@ PanelParts ExitDialog(Transform* parent, std::function<void()> onQuit, std::func
     Transform* c = &card->transform();
     TextElement(c, "Title", Place::At({0.5f, 1}, {0, -150}, {780, 160}), SdkTexts::Get("exit.title"), 72, White(),
                 true);
-    TextElement(c, "Body", Place::At({0.5f, 1}, {0, -270}, {780, 100}), SdkTexts::Get("exit.body"), 48, Muted(),
-                false);
+    TextElement(c, "Body", Place::At({0.5f, 1}, {0, -270}, {780, 100}), SdkTexts::Get("exit.body"), 48, Muted(), false);
     PushButton(Element("Quit", c, Place::At({0.5f, 0}, {-200, 150}, {340, 140})), "ui-pill", Danger(),
                SdkTexts::Get("exit.quit"), 60, std::move(onQuit));
     parts.close = Element("Cancel", c, Place::At({0.5f, 0}, {200, 150}, {340, 140}));

@@ -5,8 +5,6 @@
 
 namespace platform {
 
-RectTransform* Graphic::rectTransform() const {
-    return dynamic_cast<RectTransform*>(&transform());
-}
+RectTransform* Graphic::rectTransform() const { return dynamic_cast<RectTransform*>(&transform()); }
 
 }  // namespace platform

@@ -25,9 +25,7 @@ namespace {
 
 const UiRect kFullUv{{0, 0}, {1, 1}};
 
-glm::vec2 UvOf(const UiRect& r, glm::vec2 p) {
-    return (p - r.min) / glm::max(r.size(), glm::vec2(1e-6f));
-}
+glm::vec2 UvOf(const UiRect& r, glm::vec2 p) { return (p - r.min) / glm::max(r.size(), glm::vec2(1e-6f)); }
 
 }  // namespace
 
@@ -37,9 +35,8 @@ UiRect Image::DrawnRect() const {
     if (!preserveAspect || !s) return r;
     glm::vec2 size = r.size();
     float spriteAspect = static_cast<float>(s->width()) / static_cast<float>(s->height());
-    glm::vec2 fit = size.x / std::max(size.y, 1e-6f) > spriteAspect
-                        ? glm::vec2(size.y * spriteAspect, size.y)
-                        : glm::vec2(size.x, size.x / spriteAspect);
+    glm::vec2 fit = size.x / std::max(size.y, 1e-6f) > spriteAspect ? glm::vec2(size.y * spriteAspect, size.y)
+                                                                    : glm::vec2(size.x, size.x / spriteAspect);
     glm::vec2 c = r.center();
     return {c - fit * 0.5f, c + fit * 0.5f};
 }
@@ -50,15 +47,9 @@ void Image::Draw(UiDrawContext& ctx) {
     TextureId texture = s ? ctx.system.SpriteTexture(*s) : 0;
     UiRect r = DrawnRect();
     switch (type) {
-        case ImageType::Simple:
-            ctx.Quad(texture, r, kFullUv, color);
-            break;
-        case ImageType::Sliced:
-            DrawSliced(ctx, texture, r);
-            break;
-        case ImageType::Filled:
-            DrawFilled(ctx, texture, r);
-            break;
+        case ImageType::Simple: ctx.Quad(texture, r, kFullUv, color); break;
+        case ImageType::Sliced: DrawSliced(ctx, texture, r); break;
+        case ImageType::Filled: DrawFilled(ctx, texture, r); break;
     }
 }
 

@@ -22,17 +22,13 @@ void InputField::RegisterFields(Fields<InputField>& f) {
     f.Add("onEndEdit", &InputField::onEndEdit);
 }
 
-void InputField::RegisterMethods(Methods<InputField>& m) {
-    m.Add("SetText", &InputField::SetText);
-}
+void InputField::RegisterMethods(Methods<InputField>& m) { m.Add("SetText", &InputField::SetText); }
 
 // ---- UTF-8 ----------------------------------------------------------------------------------------
 
 namespace {
 
-bool IsContinuation(unsigned char c) {
-    return (c & 0xC0) == 0x80;
-}
+bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
 /// The length of the well-formed sequence starting at `i`, or 0 when it is malformed.
 size_t SequenceLength(const std::string& s, size_t i) {
@@ -50,9 +46,7 @@ bool BeingDestroyed(const GameObject& go) {
     return false;
 }
 
-bool IsAsciiDigit(const std::string& cp) {
-    return cp.size() == 1 && cp[0] >= '0' && cp[0] <= '9';
-}
+bool IsAsciiDigit(const std::string& cp) { return cp.size() == 1 && cp[0] >= '0' && cp[0] <= '9'; }
 bool IsAsciiLetter(const std::string& cp) {
     return cp.size() == 1 && ((cp[0] >= 'a' && cp[0] <= 'z') || (cp[0] >= 'A' && cp[0] <= 'Z'));
 }
@@ -89,8 +83,7 @@ std::string InputField::Filter(const std::string& utf8, size_t atCodePoint) cons
         bool ok = true;
         if (contentType == ContentType::IntegerNumber)
             ok = IsAsciiDigit(cp) || (cp == "-" && position == 0 && (text_.empty() || text_[0] != '-'));
-        else if (contentType == ContentType::Alphanumeric)
-            ok = IsAsciiDigit(cp) || IsAsciiLetter(cp);
+        else if (contentType == ContentType::Alphanumeric) ok = IsAsciiDigit(cp) || IsAsciiLetter(cp);
         if (!ok) continue;
         out += cp;
         ++position;
@@ -207,8 +200,6 @@ void InputField::OnDisable() {
     Selectable::OnDisable();
 }
 
-void InputField::OnPress() {
-    ActivateInputField();
-}
+void InputField::OnPress() { ActivateInputField(); }
 
 }  // namespace platform

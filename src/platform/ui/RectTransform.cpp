@@ -41,9 +41,7 @@ void ForgetPassRects() {
     if (g_pass) g_pass = ++g_lastPass;
 }
 
-const RectTransform* ParentRect(const Transform& t) {
-    return RectTransform::Of(t.parent());
-}
+const RectTransform* ParentRect(const Transform& t) { return RectTransform::Of(t.parent()); }
 
 Canvas* RootCanvasOn(const Transform& t) {
     Canvas* c = t.gameObject().GetComponent<Canvas>();
@@ -52,13 +50,9 @@ Canvas* RootCanvasOn(const Transform& t) {
 
 }  // namespace
 
-RectTransform::LayoutPass::LayoutPass() {
-    g_pass = ++g_lastPass;
-}
+RectTransform::LayoutPass::LayoutPass() { g_pass = ++g_lastPass; }
 
-RectTransform::LayoutPass::~LayoutPass() {
-    g_pass = 0;
-}
+RectTransform::LayoutPass::~LayoutPass() { g_pass = 0; }
 
 RectTransform* RectTransform::Of(Transform* t) {
     if (!t) return nullptr;
@@ -70,9 +64,7 @@ RectTransform* RectTransform::Of(Transform* t) {
     return dynamic_cast<RectTransform*>(t);
 }
 
-const RectTransform* RectTransform::Of(const Transform* t) {
-    return Of(const_cast<Transform*>(t));
-}
+const RectTransform* RectTransform::Of(const Transform* t) { return Of(const_cast<Transform*>(t)); }
 
 void RectTransform::SetAnchorMin(glm::vec2 v) {
     anchorMin_ = v;

@@ -51,9 +51,7 @@ namespace {
 constexpr float kPi = std::numbers::pi_v<float>;
 
 /// Coverage of a pixel by a shape from its signed distance (negative inside), one pixel of softness.
-float Coverage(float sdf) {
-    return std::clamp(0.5f - sdf, 0.0f, 1.0f);
-}
+float Coverage(float sdf) { return std::clamp(0.5f - sdf, 0.0f, 1.0f); }
 
 float RoundedRectSdf(glm::vec2 p, glm::vec2 half, float r) {
     glm::vec2 q = glm::abs(p) - (half - glm::vec2(r));
@@ -107,12 +105,8 @@ std::unique_ptr<Sprite> GenerateSprite(const ShapeDesc& d) {
             Color c = d.color;
             float a = 0;
             switch (d.shape) {
-                case SpriteShape::RoundedRect:
-                    a = Coverage(RoundedRectSdf(p - half, half, corner));
-                    break;
-                case SpriteShape::Circle:
-                    a = Coverage(glm::length(p - half) - radius);
-                    break;
+                case SpriteShape::RoundedRect: a = Coverage(RoundedRectSdf(p - half, half, corner)); break;
+                case SpriteShape::Circle: a = Coverage(glm::length(p - half) - radius); break;
                 case SpriteShape::Ring: {
                     float t = std::clamp(d.thickness, 0.0f, radius);
                     a = Coverage(std::fabs(glm::length(p - half) - (radius - t * 0.5f)) - t * 0.5f);
@@ -122,8 +116,8 @@ std::unique_ptr<Sprite> GenerateSprite(const ShapeDesc& d) {
                     a = RaysAlpha(p - half, radius, std::max(d.count, 1), std::clamp(d.spread, 0.0f, 1.0f));
                     break;
                 case SpriteShape::Dial: {
-                    DialSample s = DialAt(p - glm::vec2(half.x, 0), std::min(half.x, static_cast<float>(h)),
-                                          d.thickness, d.zones);
+                    DialSample s =
+                        DialAt(p - glm::vec2(half.x, 0), std::min(half.x, static_cast<float>(h)), d.thickness, d.zones);
                     a = s.alpha;
                     c = Color(s.color.r * d.color.r, s.color.g * d.color.g, s.color.b * d.color.b,
                               s.color.a * d.color.a);
@@ -131,9 +125,7 @@ std::unique_ptr<Sprite> GenerateSprite(const ShapeDesc& d) {
                 }
             }
             uint8_t* o = &px[(static_cast<size_t>(row) * w + x) * 4];
-            auto byte = [](float v) {
-                return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
-            };
+            auto byte = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
             o[0] = byte(c.r);
             o[1] = byte(c.g);
             o[2] = byte(c.b);
@@ -186,8 +178,7 @@ bool CheckShape(const SpriteJson& s, LoadContext& ctx, const std::string& path) 
     if (s.thickness < 0) ctx.Error(path + "/thickness", "must not be negative");
     if (s.count < 1 || s.count > 360) ctx.Error(path + "/count", "must be 1 to 360");
     if (!(s.spread > 0 && s.spread <= 1)) ctx.Error(path + "/spread", "must be above 0 and at most 1");
-    if (s.shape == SpriteShape::Dial && s.zones.empty())
-        ctx.Error(path + "/zones", "a dial needs at least one zone");
+    if (s.shape == SpriteShape::Dial && s.zones.empty()) ctx.Error(path + "/zones", "a dial needs at least one zone");
     for (size_t i = 1; i < s.zones.size(); ++i)
         if (s.zones[i].end < s.zones[i - 1].end)
             ctx.Error(path + "/zones/" + std::to_string(i) + "/end", "zones must be in ascending order");

@@ -13,8 +13,7 @@ inline std::vector<uint8_t> PackedRgba(const SDL_Surface& rgba) {
     std::vector<uint8_t> out(row * static_cast<size_t>(rgba.h));
     const auto* src = static_cast<const uint8_t*>(rgba.pixels);
     for (int y = 0; y < rgba.h; ++y)
-        std::copy_n(src + static_cast<size_t>(y) * rgba.pitch, row,
-                    out.data() + static_cast<size_t>(y) * row);
+        std::copy_n(src + static_cast<size_t>(y) * rgba.pitch, row, out.data() + static_cast<size_t>(y) * row);
     return out;
 }
 

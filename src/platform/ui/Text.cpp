@@ -17,12 +17,8 @@ namespace {
 // Larger textures are not safe on every phone GPU; longer texts are drawn at a smaller size and stretched.
 constexpr int kMaxTextureSide = 4096;
 
-int Column(TextAnchor a) {
-    return static_cast<int>(a) % 3;
-}
-int Row(TextAnchor a) {
-    return static_cast<int>(a) / 3;
-}
+int Column(TextAnchor a) { return static_cast<int>(a) % 3; }
+int Row(TextAnchor a) { return static_cast<int>(a) / 3; }
 
 // The byte length of the first `characters` UTF-8 characters of `s` (all of it when shorter).
 size_t PrefixBytes(const std::string& s, size_t characters) {
@@ -51,9 +47,7 @@ void Text::RegisterFields(Fields<Text>& f) {
     f.Add("bold", &Text::bold);
 }
 
-void Text::RegisterMethods(Methods<Text>& m) {
-    m.Add("SetText", &Text::SetText);
-}
+void Text::RegisterMethods(Methods<Text>& m) { m.Add("SetText", &Text::SetText); }
 
 Text::~Text() {
     if (!texture_ || textureEpoch_ != UiSystem::liveEpoch()) return;
@@ -118,25 +112,20 @@ void Text::Rebuild(const Key& key, UiDrawContext& ctx) {
     textureUnits_ = glm::vec2(raster.width, raster.height) * unitsPerPixel_;
     UiDraw* draw = ctx.system.draw();
     if (!draw) return;
-    if (texture_)
-        draw->UpdateTexture(texture_, raster.width, raster.height, raster.rgba.data());
-    else
-        texture_ = draw->CreateTexture(raster.width, raster.height, raster.rgba.data());
+    if (texture_) draw->UpdateTexture(texture_, raster.width, raster.height, raster.rgba.data());
+    else texture_ = draw->CreateTexture(raster.width, raster.height, raster.rgba.data());
 }
 
 UiRect Text::Place(const UiRect& r, glm::vec2 size) const {
     glm::vec2 c = r.center();
-    float x = Column(alignment) == 0   ? r.min.x
-              : Column(alignment) == 1 ? c.x - size.x * 0.5f
-                                       : r.max.x - size.x;
+    float x = Column(alignment) == 0 ? r.min.x : Column(alignment) == 1 ? c.x - size.x * 0.5f : r.max.x - size.x;
     float y = Row(alignment) == 0 ? r.max.y - size.y : Row(alignment) == 1 ? c.y - size.y * 0.5f : r.min.y;
     return {{x, y}, {x + size.x, y + size.y}};
 }
 
 glm::vec2 Text::CaretPoint(size_t bytes) const {
     TextStyle style{key_.pixelSize, key_.bold, 0, key_.align};
-    float prefix =
-        static_cast<float>(Font::MeasureWidth(text.substr(0, std::min(bytes, text.size())), style));
+    float prefix = static_cast<float>(Font::MeasureWidth(text.substr(0, std::min(bytes, text.size())), style));
     float height = std::max(lineHeight_, quad_.size().y);
     UiRect line = Place(rectTransform() ? rectTransform()->rect() : UiRect{}, {quad_.size().x, height});
     return {line.min.x + prefix * unitsPerPixel_, line.min.y};

@@ -5,15 +5,12 @@ namespace platform {
 void Toggle::RegisterFields(Fields<Toggle>& f) {
     AddSelectableFields(f);
     f.Property<bool>(
-        "isOn", [](const Toggle& t) { return t.isOn(); },
-        [](Toggle& t, const bool& v) { t.SetIsOnWithoutNotify(v); });
+        "isOn", [](const Toggle& t) { return t.isOn(); }, [](Toggle& t, const bool& v) { t.SetIsOnWithoutNotify(v); });
     f.Add("graphic", &Toggle::graphic);
     f.Add("onValueChanged", &Toggle::onValueChanged);
 }
 
-void Toggle::RegisterMethods(Methods<Toggle>& m) {
-    m.Add("SetIsOn", &Toggle::SetIsOn);
-}
+void Toggle::RegisterMethods(Methods<Toggle>& m) { m.Add("SetIsOn", &Toggle::SetIsOn); }
 
 void Toggle::SetIsOn(bool on) {
     if (on == isOn_) return;
@@ -36,8 +33,6 @@ void Toggle::Awake() {
     ShowGraphic();
 }
 
-void Toggle::OnPress() {
-    SetIsOn(!isOn_);
-}
+void Toggle::OnPress() { SetIsOn(!isOn_); }
 
 }  // namespace platform

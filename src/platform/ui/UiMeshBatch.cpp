@@ -18,9 +18,7 @@ void UiMeshBatch::Flush() {
 
 namespace {
 
-Color Mul(Color a, Color b) {
-    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
-}
+Color Mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
 UiVertex Vertex(const glm::mat4& m, glm::vec2 p, glm::vec2 uv, Color c) {
     glm::vec4 s = m * glm::vec4(p, 0, 1);

@@ -4,8 +4,8 @@
 
 #include "platform/content/Content.h"
 #include "platform/core/Files.h"
-#include "platform/core/Json.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/core/ProcessState.h"
 #include "platform/ui/Image.h"

@@ -110,9 +110,7 @@ Selectable* ControlFor(const Graphic& hit) {
 
 }  // namespace
 
-UiSystem::UiSystem() {
-    Bind();
-}
+UiSystem::UiSystem() { Bind(); }
 
 UiSystem::~UiSystem() {
     if (focused_) StopTextInput();
@@ -123,13 +121,9 @@ UiSystem::~UiSystem() {
     if (g_liveEpoch == epoch_) g_liveEpoch = 0;
 }
 
-UiSystem* UiSystem::Find() {
-    return Engine::exists() ? Engine::Get().GetSystem<UiSystem>() : nullptr;
-}
+UiSystem* UiSystem::Find() { return Engine::exists() ? Engine::Get().GetSystem<UiSystem>() : nullptr; }
 
-uint64_t UiSystem::liveEpoch() {
-    return g_liveEpoch;
-}
+uint64_t UiSystem::liveEpoch() { return g_liveEpoch; }
 
 void UiSystem::Bind() {
     UiDraw* d = UiDraw::Get();
@@ -239,9 +233,7 @@ void UiSystem::HandlePress(glm::vec2 screen) {
     Engine::Guard("UI press", [target] { target->OnPress(); });
 }
 
-InputField* UiSystem::focusedField() const {
-    return focused_.get();
-}
+InputField* UiSystem::focusedField() const { return focused_.get(); }
 
 void UiSystem::SetFocus(InputField* field) {
     InputField* old = focused_.get();
@@ -259,9 +251,7 @@ void UiSystem::ClearFocus(InputField* field) {
 
 // ---- Drawing ------------------------------------------------------------------------------------
 
-void UiSystem::Render() {
-    Bind();
-}
+void UiSystem::Render() { Bind(); }
 
 TextureId UiSystem::SpriteTexture(const Sprite& sprite) {
     uint64_t key = sprite.id().key();

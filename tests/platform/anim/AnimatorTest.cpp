@@ -113,8 +113,18 @@ TEST_F(AnimatorTest, BoolIntAndFloatConditionsPickTheirTransitions) {
         {"bool on", [](Animator& a) { a.SetBool("move", true); }, "Walk"},
         {"int equals", [](Animator& a) { a.SetInteger("Transition", 2); }, "Fast"},
         {"int other", [](Animator& a) { a.SetInteger("Transition", 1); }, "Idle"},
-        {"trigger, float low", [](Animator& a) { a.SetFloat("cType", 0); a.SetTrigger("celebrate"); }, "Cheer"},
-        {"trigger, float high", [](Animator& a) { a.SetFloat("cType", 1); a.SetTrigger("celebrate"); }, "Dance"},
+        {"trigger, float low",
+         [](Animator& a) {
+             a.SetFloat("cType", 0);
+             a.SetTrigger("celebrate");
+         },
+         "Cheer"},
+        {"trigger, float high",
+         [](Animator& a) {
+             a.SetFloat("cType", 1);
+             a.SetTrigger("celebrate");
+         },
+         "Dance"},
         {"float alone", [](Animator& a) { a.SetFloat("cType", 1); }, "Idle"},
     };
     for (const Case& c : cases) {
@@ -230,7 +240,8 @@ TEST(AnimationContent, BadControllersAndClipsAreRefusedWithTheirPlace) {
          "no state \"B\""},
         {R"({"type": "AnimatorController", "name": "c", "states": [{"name": "A"}, {"name": "B"}], "transitions": [{"from": "A", "to": "B"}]})",
          "needs conditions or an exit time"},
-        {R"({"type": "AnimatorController", "name": "c", "states": [{"name": "A", "clip": "none"}]})", "no asset \"none\""},
+        {R"({"type": "AnimatorController", "name": "c", "states": [{"name": "A", "clip": "none"}]})",
+         "no asset \"none\""},
         {R"({"type": "AnimatorController", "name": "c", "states": []})", "at least one state"},
         {R"({"type": "AnimationClip", "name": "k", "curves": [{"path": "", "property": "glow.x", "keys": [{"time": 0, "value": 1}]}]})",
          "nothing animates \"glow\""},
@@ -241,7 +252,8 @@ TEST(AnimationContent, BadControllersAndClipsAreRefusedWithTheirPlace) {
     };
     auto root = std::filesystem::temp_directory_path() / ("skewer-anim-" + std::to_string(::getpid()));
     std::filesystem::create_directories(root / "assets");
-    std::ofstream(root / "build.json") << R"({"version": "1", "tags": ["Untagged"], "layers": ["Default"], "scenes": [], "settings": {}})";
+    std::ofstream(root / "build.json")
+        << R"({"version": "1", "tags": ["Untagged"], "layers": ["Default"], "scenes": [], "settings": {}})";
     for (auto [asset, expected] : cases) {
         std::ofstream(root / "assets" / "anim.json") << std::string(R"({"assets": [)") + asset + "]}";
         auto errors = LoadContent(root);

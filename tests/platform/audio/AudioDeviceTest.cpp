@@ -48,7 +48,8 @@ TEST(AudioDevice, NoDeviceIsASilentNormalState) {
 }
 
 TEST(AudioDevice, TheDeviceReceivesTheMix) {
-    const fs::path out = fs::temp_directory_path() / ("skewer-audio-" + std::to_string(std::random_device{}()) + ".raw");
+    const fs::path out =
+        fs::temp_directory_path() / ("skewer-audio-" + std::to_string(std::random_device{}()) + ".raw");
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
     setenv("SDL_DISKAUDIODELAY", "1", 1);  // about ten times real time

@@ -32,11 +32,13 @@ protected:
 
     /// A clip of `seconds` of a quiet constant at 1000 frames per second.
     static std::unique_ptr<platform::AudioClip> Clip(const std::string& name, float seconds) {
-        return platform::AudioClip::FromSamples(name, 1000, 1, std::vector<float>(static_cast<size_t>(seconds * 1000), 0.25f));
+        return platform::AudioClip::FromSamples(name, 1000, 1,
+                                                std::vector<float>(static_cast<size_t>(seconds * 1000), 0.25f));
     }
 
     /// An active object with a source, set up before it wakes.
-    static platform::AudioSource* Source(const std::string& name, platform::AudioClip* music = nullptr, bool loop = false) {
+    static platform::AudioSource* Source(const std::string& name, platform::AudioClip* music = nullptr,
+                                         bool loop = false) {
         auto* go = platform::GameObject::Create(name);
         go->SetActive(false);
         auto* s = go->AddComponent<platform::AudioSource>();

@@ -1,9 +1,9 @@
-#include "platform/audio/Mixer.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+
+#include "platform/audio/Mixer.h"
 
 using platform::Mixer;
 using platform::PcmData;
@@ -37,8 +37,8 @@ TEST(Mixer, PitchAndRatesDecideHowLongAVoiceLasts) {
         int clipRate;
         int expectedFrames;  // of a 100-frame clip, at an output rate of 1000
     };
-    for (const Case& c : {Case{1, 1000, 100}, Case{2, 1000, 50}, Case{0.5f, 1000, 200}, Case{1, 500, 200},
-                          Case{1.5f, 2000, 34}}) {
+    for (const Case& c :
+         {Case{1, 1000, 100}, Case{2, 1000, 50}, Case{0.5f, 1000, 200}, Case{1, 500, 200}, Case{1.5f, 2000, 34}}) {
         Mixer m(1000);
         m.SetChannel(1, c.pitch, 1);
         Mixer::VoiceId v = m.Play(1, Constant(0.5f, 100, c.clipRate), "c");
@@ -131,8 +131,8 @@ TEST(Mixer, OutOfRangeValuesAreClamped) {
     struct Case {
         float pitch, volume, expectPitch, expectVolume;
     };
-    for (const Case& c : {Case{nan, nan, 1, 0}, Case{-1, -1, 0, 0}, Case{10, 2, Mixer::kMaxPitch, 1},
-                          Case{1.3f, 0.4f, 1.3f, 0.4f}}) {
+    for (const Case& c :
+         {Case{nan, nan, 1, 0}, Case{-1, -1, 0, 0}, Case{10, 2, Mixer::kMaxPitch, 1}, Case{1.3f, 0.4f, 1.3f, 0.4f}}) {
         Mixer m(1000);
         m.SetChannel(1, c.pitch, c.volume);
         m.Play(1, Constant(0.5f, 10), "c");

@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <unistd.h>
-
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -59,7 +58,9 @@ TEST_F(Files_, OnlyRegularFilesOfASaneSizeAreRead) {
     const Case cases[] = {
         {"a folder", folder, kDefaultMaxFileBytes, {folder.string(), "is not a file (it is a folder)"}},
         {"a FIFO, which must not block", fifo, kDefaultMaxFileBytes, {fifo.string(), "is not a file (it is a FIFO)"}},
-        {"a link to an endless device", zeroLink, kDefaultMaxFileBytes,
+        {"a link to an endless device",
+         zeroLink,
+         kDefaultMaxFileBytes,
          {zeroLink.string(), "is not a file (it is a character device)"}},
         {"a file past the limit", big, 1u << 20, {big.string(), "200 MiB", "more than the 1 MiB allowed"}},
         {"nothing there", dir / "missing.json", kDefaultMaxFileBytes, {"missing.json", "No such file"}},
@@ -180,8 +181,8 @@ std::string ErrorsOfAWalkWithoutPrivileges(const fs::path& folder) {
 }
 
 TEST_F(Files_, AFolderThatCannotBeReadIsNamed) {
-    fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                             fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                             fs::perms::others_exec);
     Write("ok.json", "{}");
     fs::create_directory(dir / "locked");
     Write("locked/hidden.json", "{}");

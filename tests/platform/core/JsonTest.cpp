@@ -27,18 +27,24 @@ TEST(Json, BrokenDocumentsAreRefusedWithThePlaceAndWhatWasExpected) {
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {"a number past a double", R"({"objects": [{"transform": {"position": [1e400, 0, 0]}}]})", JsonRoot::Any,
+        {"a number past a double",
+         R"({"objects": [{"transform": {"position": [1e400, 0, 0]}}]})",
+         JsonRoot::Any,
          {"f.json: /objects/0/transform/position/0: the number 1e400 is out of range", "line 1, column 42"}},
         {"a negative one", "{\"a\":\n  -1e999}", JsonRoot::Any, {"/a: the number -1e999 is out of range", "line 2"}},
         {"a top-level number", "1e400", JsonRoot::Any, {"f.json: /: the number 1e400 is out of range"}},
         {"lists nested 20000 deep", Nested(20000, "[", "]", ""), JsonRoot::Any, {"nested deeper than 1024 levels"}},
-        {"objects nested 20000 deep", Nested(20000, R"({"a":)", "}", "1"), JsonRoot::Any,
+        {"objects nested 20000 deep",
+         Nested(20000, R"({"a":)", "}", "1"),
+         JsonRoot::Any,
          {"/a/a/a/a/a/a/...(1012 levels).../a/a/a/a/a/a: nested deeper than 1024 levels"}},
         {"a syntax error", "{\"a\": [1, 2,,]}", JsonRoot::Any, {"f.json: not valid JSON", "line 1, column 13"}},
         {"trailing text", "{} {}", JsonRoot::Any, {"f.json: not valid JSON"}},
         {"nothing at all", "", JsonRoot::Any, {"f.json: not valid JSON"}},
         {"bad UTF-8", "{\"a\": \"\xff\"}", JsonRoot::Any, {"f.json: not valid JSON"}},
-        {"a list where an object belongs", "[1, 2]", JsonRoot::Object,
+        {"a list where an object belongs",
+         "[1, 2]",
+         JsonRoot::Object,
          {"f.json: /: expected an object at the top, found a list"}},
         {"a text where an object belongs", "\"x\"", JsonRoot::Object, {"found a text"}},
     };

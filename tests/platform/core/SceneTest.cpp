@@ -1,7 +1,7 @@
-#include "platform/content/Content.h"
 #include <gtest/gtest.h>
 
 #include "TestComponents.h"
+#include "platform/content/Content.h"
 #include "platform/testing/Harness.h"
 
 using namespace platform;

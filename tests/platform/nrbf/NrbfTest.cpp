@@ -12,9 +12,7 @@ using savetest::Bytes;
 
 namespace {
 
-MemberInfo Prim(const char* name, PrimitiveType t) {
-    return {name, BinaryType::Primitive, t, {}, 0};
-}
+MemberInfo Prim(const char* name, PrimitiveType t) { return {name, BinaryType::Primitive, t, {}, 0}; }
 MemberInfo Of(const char* name, BinaryType t, std::string className = {}, int32_t library = 0) {
     return {name, t, PrimitiveType::Int32, std::move(className), library};
 }
@@ -37,20 +35,20 @@ Document Sample() {
     auto child = Layout("Child", -7, {Prim("n", PrimitiveType::Int32)});
     auto list = Layout("System.Collections.Generic.List`1[[System.Int32, mscorlib]]", 0,
                        {Of("_items", BinaryType::PrimitiveArray), Prim("_size", PrimitiveType::Int32)});
-    auto root = Layout(
-        "Sample", -7,
-        {Prim("i", PrimitiveType::Int32), Prim("f", PrimitiveType::Single), Prim("d", PrimitiveType::Double),
-         Prim("b", PrimitiveType::Boolean), Of("name", BinaryType::String), Of("again", BinaryType::String),
-         Of("nothing", BinaryType::Object), Of("boxed", BinaryType::Object),
-         Of("first", BinaryType::Class, "Child", -7), Of("second", BinaryType::Class, "Child", -7),
-         Of("list", BinaryType::SystemClass, list->name), Of("shorts", BinaryType::PrimitiveArray),
-         Of("objects", BinaryType::ObjectArray), Of("untyped", BinaryType::Object)});
-    d.objects[100] = ClassObject{root,
-                                 {Primitive::Int32(-5), Primitive::Single(-0.0f),
-                                  Primitive::Of(PrimitiveType::Double, std::bit_cast<uint64_t>(2.5)),
-                                  Primitive::Boolean(true), ObjectRef{9}, ObjectRef{9}, std::monostate{},
-                                  Primitive::Of(PrimitiveType::Int64, 0x1122334455667788ull), ObjectRef{20},
-                                  ObjectRef{21}, ObjectRef{30}, ObjectRef{40}, ObjectRef{50}, ObjectRef{60}}};
+    auto root =
+        Layout("Sample", -7,
+               {Prim("i", PrimitiveType::Int32), Prim("f", PrimitiveType::Single), Prim("d", PrimitiveType::Double),
+                Prim("b", PrimitiveType::Boolean), Of("name", BinaryType::String), Of("again", BinaryType::String),
+                Of("nothing", BinaryType::Object), Of("boxed", BinaryType::Object),
+                Of("first", BinaryType::Class, "Child", -7), Of("second", BinaryType::Class, "Child", -7),
+                Of("list", BinaryType::SystemClass, list->name), Of("shorts", BinaryType::PrimitiveArray),
+                Of("objects", BinaryType::ObjectArray), Of("untyped", BinaryType::Object)});
+    d.objects[100] = ClassObject{
+        root,
+        {Primitive::Int32(-5), Primitive::Single(-0.0f),
+         Primitive::Of(PrimitiveType::Double, std::bit_cast<uint64_t>(2.5)), Primitive::Boolean(true), ObjectRef{9},
+         ObjectRef{9}, std::monostate{}, Primitive::Of(PrimitiveType::Int64, 0x1122334455667788ull), ObjectRef{20},
+         ObjectRef{21}, ObjectRef{30}, ObjectRef{40}, ObjectRef{50}, ObjectRef{60}}};
     d.objects[9] = StringObject{"暴击 ★"};
     d.objects[20] = ClassObject{child, {Primitive::Int32(1)}};
     d.objects[21] = ClassObject{child, {Primitive::Int32(2)}};
@@ -92,8 +90,7 @@ TEST(NrbfStream, AGraphOfEveryKindReadsBackAndWritesAgainToTheSameBytes) {
     EXPECT_EQ(d.libraries.begin()->first, 2);
     EXPECT_EQ(std::get<Primitive>(MemberOf(d, "i")).AsInt32(), -5);
     EXPECT_EQ(std::get<Primitive>(MemberOf(d, "f")).bits, 0x80000000u) << "negative zero keeps its sign bit";
-    EXPECT_EQ(std::get<Primitive>(MemberOf(d, "boxed")),
-              Primitive::Of(PrimitiveType::Int64, 0x1122334455667788ull));
+    EXPECT_EQ(std::get<Primitive>(MemberOf(d, "boxed")), Primitive::Of(PrimitiveType::Int64, 0x1122334455667788ull));
     EXPECT_TRUE(std::holds_alternative<std::monostate>(MemberOf(d, "nothing")));
     EXPECT_EQ(d.Get<StringObject>(MemberOf(d, "name"))->value, "暴击 ★");
     EXPECT_EQ(std::get<ObjectRef>(MemberOf(d, "again")), std::get<ObjectRef>(MemberOf(d, "name")))
@@ -121,9 +118,8 @@ TEST(NrbfStream, WritesDotNetsLayoutForAStringAndAList) {
     Document d;
     d.libraries[5] = "A";
     auto list = Layout("L", 0, {Of("_items", BinaryType::PrimitiveArray)});
-    d.objects[1] =
-        ClassObject{Layout("R", 5, {Of("s", BinaryType::String), Of("l", BinaryType::SystemClass, "L")}),
-                    {ObjectRef{3}, ObjectRef{4}}};
+    d.objects[1] = ClassObject{Layout("R", 5, {Of("s", BinaryType::String), Of("l", BinaryType::SystemClass, "L")}),
+                               {ObjectRef{3}, ObjectRef{4}}};
     d.objects[3] = StringObject{"x"};
     d.objects[4] = ClassObject{list, {ObjectRef{6}}};
     d.objects[6] = PrimitiveArray::OfInt32({9});

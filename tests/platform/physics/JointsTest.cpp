@@ -1,9 +1,9 @@
 #include "PhysicsFixture.h"
+#include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/CharacterJoint.h"
 #include "platform/physics/FixedJoint.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/physics/CapsuleCollider.h"
 
 using namespace platform;
 

@@ -9,8 +9,8 @@ using namespace platform;
 TEST(PhysicMaterialLoad, ReadsItsFieldsRefusesUnknownOnesAndKeepsValuesPhysical) {
     LoadContext ctx;
     ctx.file = "materials.json";
-    Json j = {{"type", "PhysicMaterial"}, {"name", "rubber"}, {"dynamicFriction", -1}, {"staticFriction", 0.3},
-              {"bounciness", 2}, {"colour", 1}};
+    Json j = {{"type", "PhysicMaterial"}, {"name", "rubber"}, {"dynamicFriction", -1},
+              {"staticFriction", 0.3},    {"bounciness", 2},  {"colour", 1}};
     auto asset = PhysicMaterial::Load(j, ctx, "/assets/0");
     auto* m = dynamic_cast<PhysicMaterial*>(asset.get());
     ASSERT_NE(m, nullptr);

@@ -2,12 +2,12 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <numbers>
 
 #include "UiTestSupport.h"
@@ -118,12 +118,9 @@ TEST(Sprites, BadSpriteAssetsAreRefusedWithWhereAndWhy) {
         const char* json;
         const char* error;
     } cases[] = {
-        {R"({"type": "Sprite", "name": "a", "shape": "hexagon"})",
-         "/assets/0/shape: unknown value \"hexagon\""},
-        {R"({"type": "Sprite", "name": "a", "shape": "circle", "size": [100000, 10]})",
-         "/assets/0/size: each side"},
-        {R"({"type": "Sprite", "name": "a", "shape": "circle", "size": [0, 10]})",
-         "/assets/0/size: each side"},
+        {R"({"type": "Sprite", "name": "a", "shape": "hexagon"})", "/assets/0/shape: unknown value \"hexagon\""},
+        {R"({"type": "Sprite", "name": "a", "shape": "circle", "size": [100000, 10]})", "/assets/0/size: each side"},
+        {R"({"type": "Sprite", "name": "a", "shape": "circle", "size": [0, 10]})", "/assets/0/size: each side"},
         {R"({"type": "Sprite", "name": "a", "shape": "rays", "count": 0})", "/assets/0/count"},
         {R"({"type": "Sprite", "name": "a", "shape": "rays", "spread": 0})", "/assets/0/spread"},
         {R"({"type": "Sprite", "name": "a", "shape": "dial"})", "/assets/0/zones: a dial needs"},
@@ -133,8 +130,7 @@ TEST(Sprites, BadSpriteAssetsAreRefusedWithWhereAndWhy) {
         {R"({"type": "Sprite", "name": "a", "shape": "circle", "colour": [1, 0, 0]})",
          "/assets/0/colour: unknown field"},
         {R"({"type": "Sprite", "name": "a"})", "either a \"shape\" or a \"file\""},
-        {R"({"type": "Sprite", "name": "a", "shape": "circle", "file": "x.png"})",
-         "either a \"shape\" or a \"file\""},
+        {R"({"type": "Sprite", "name": "a", "shape": "circle", "file": "x.png"})", "either a \"shape\" or a \"file\""},
         {R"({"type": "Sprite", "name": "a", "file": "no/such.png"})",
          "/assets/0/file: no/such.png: not a readable image"},
     };

@@ -99,11 +99,10 @@ TEST_F(UiDraw_, FillAmountCutsTheImage) {
         int origin;
         float amount;
     } cases[] = {
-        {FillMethod::Horizontal, 0, 0.5f},  {FillMethod::Horizontal, 1, 0.3f},
-        {FillMethod::Vertical, 0, 0.75f},   {FillMethod::Vertical, 1, 0.0f},
-        {FillMethod::Radial360, 2, 0.125f}, {FillMethod::Radial360, 0, 0.25f},
-        {FillMethod::Radial360, 1, 0.5f},   {FillMethod::Radial360, 3, 0.875f},
-        {FillMethod::Radial360, 2, 1.0f},   {FillMethod::Horizontal, 0, 1.7f},  // clamped
+        {FillMethod::Horizontal, 0, 0.5f}, {FillMethod::Horizontal, 1, 0.3f},  {FillMethod::Vertical, 0, 0.75f},
+        {FillMethod::Vertical, 1, 0.0f},   {FillMethod::Radial360, 2, 0.125f}, {FillMethod::Radial360, 0, 0.25f},
+        {FillMethod::Radial360, 1, 0.5f},  {FillMethod::Radial360, 3, 0.875f}, {FillMethod::Radial360, 2, 1.0f},
+        {FillMethod::Horizontal, 0, 1.7f},  // clamped
     };
     for (const Case& c : cases) {
         img->fillMethod = c.method;
@@ -230,8 +229,7 @@ TEST_F(UiDraw_, TextSitsInItsRectangleByItsAlignment) {
     struct Case {
         TextAnchor anchor;
         int column, row;  // 0 left/top, 1 centre, 2 right/bottom
-    } cases[] = {
-        {TextAnchor::UpperLeft, 0, 0}, {TextAnchor::MiddleCenter, 1, 1}, {TextAnchor::LowerRight, 2, 2}};
+    } cases[] = {{TextAnchor::UpperLeft, 0, 0}, {TextAnchor::MiddleCenter, 1, 1}, {TextAnchor::LowerRight, 2, 2}};
     for (const Case& c : cases) {
         label->alignment = c.anchor;
         Frame();
@@ -247,8 +245,7 @@ TEST_F(UiDraw_, TextSitsInItsRectangleByItsAlignment) {
 
 TEST_F(UiDraw_, ChineseTextHasRealGlyphsNotMissingGlyphBoxes) {
     if (!Font::Available()) GTEST_SKIP() << "no UI font on this machine";
-    for (const char32_t cp : {U'暴', U'击', U'解', U'锁', U'沒', U'★'})
-        EXPECT_TRUE(Font::HasGlyph(cp)) << int(cp);
+    for (const char32_t cp : {U'暴', U'击', U'解', U'锁', U'沒', U'★'}) EXPECT_TRUE(Font::HasGlyph(cp)) << int(cp);
     ASSERT_FALSE(Font::HasGlyph(0xE000)) << "the comparison needs a code point the font lacks";
 
     GameObject* canvas = MakeCanvas();

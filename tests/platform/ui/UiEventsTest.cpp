@@ -111,8 +111,7 @@ TEST_F(UiEvents, AListenerThatThrowsIsLoggedAndTheOthersStillRun) {
     EXPECT_EQ(LogText(), "front");
     bool logged = false;
     for (auto& m : Log::History())
-        logged =
-            logged || (m.type == LogType::Exception && m.text.find("listener failed") != std::string::npos);
+        logged = logged || (m.type == LogType::Exception && m.text.find("listener failed") != std::string::npos);
     EXPECT_TRUE(logged);
 }
 

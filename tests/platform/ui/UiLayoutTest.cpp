@@ -47,14 +47,14 @@ TEST_P(LayoutAtWindowSize, AnchoredElementsKeepTheirPlaceInReferencePixels) {
 
     EXPECT_NEAR(canvas->GetComponent<Canvas>()->scaleFactor(), c.scale, 1e-4f);
     glm::vec2 mid = screen * 0.5f;
-    ExpectRect(Rect(centre).ScreenRect(), mid - glm::vec2(150, 50) * c.scale,
-               mid + glm::vec2(150, 50) * c.scale, "centre");
+    ExpectRect(Rect(centre).ScreenRect(), mid - glm::vec2(150, 50) * c.scale, mid + glm::vec2(150, 50) * c.scale,
+               "centre");
     glm::vec2 cornerMax = (canvasSize - glm::vec2(20, 40)) * c.scale;
     ExpectRect(Rect(corner).ScreenRect(), cornerMax - glm::vec2(200, 100) * c.scale, cornerMax, "corner");
     glm::vec2 innerMin = cornerMax - glm::vec2(190, 90) * c.scale;
     ExpectRect(Rect(inner).ScreenRect(), innerMin, innerMin + glm::vec2(50, 50) * c.scale, "inner");
-    ExpectRect(Rect(bar).ScreenRect(), glm::vec2(20, 10) * c.scale,
-               glm::vec2(canvasSize.x - 20, 130) * c.scale, "stretched bar");
+    ExpectRect(Rect(bar).ScreenRect(), glm::vec2(20, 10) * c.scale, glm::vec2(canvasSize.x - 20, 130) * c.scale,
+               "stretched bar");
     // UI world space is reference pixels from the lower-left corner.
     EXPECT_NEAR(centre->transform().position().x, canvasSize.x / 2, 0.01f);
     EXPECT_NEAR(centre->transform().position().y, canvasSize.y / 2, 0.01f);

@@ -29,9 +29,7 @@ struct Picture {
     int width = 0, height = 0;
     std::vector<uint8_t> rgba;
     /// (x, y) in window pixels with y up, as the UI counts.
-    const uint8_t* At(int x, int y) const {
-        return &rgba[(static_cast<size_t>(height - 1 - y) * width + x) * 4];
-    }
+    const uint8_t* At(int x, int y) const { return &rgba[(static_cast<size_t>(height - 1 - y) * width + x) * 4]; }
     bool Bright(int x, int y) const { return At(x, y)[0] > 200 && At(x, y)[1] > 200 && At(x, y)[2] > 200; }
 };
 
@@ -77,9 +75,7 @@ HarnessOptions GlOptions() {
     return o;
 }
 
-Text& StatusOf() {
-    return *GameObject::Find("Canvas")->transform().Find("Status")->gameObject().GetComponent<Text>();
-}
+Text& StatusOf() { return *GameObject::Find("Canvas")->transform().Find("Status")->gameObject().GetComponent<Text>(); }
 
 }  // namespace
 

@@ -59,15 +59,14 @@ TEST_F(SaveTool, DumpPrintsTheMembersInFileOrderAndWriteMakesTheSameFileAgain) {
     fs::path file = Saved(Awkward());
     auto dump = RunProgram({SKEWER_SAVE_TOOL, "dump", file.string()});
     ASSERT_EQ(dump.exitCode, 0) << dump.err;
-    EXPECT_EQ(
-        dump.out,
-        "{\n  \"build\": 1,\n  \"gifNumber\": 0,\n  \"screenshotNumber\": 0,\n  \"screenshotResolution\": "
-        "0,\n"
-        "  \"screenShake\": 0,\n  \"musicVolume\": 0,\n  \"sfxVolume\": 0,\n  \"playTime\": 0.100000001,\n"
-        "  \"level\": 0,\n  \"coins\": -2147483648,\n  \"weapon\": \"暴击 \\\"★\\\"\\\\\",\n"
-        "  \"weaponProgression\": \"NaN:0xffc00000\",\n  \"unlockWeapon\": 0,\n  \"upgradePower\": 0,\n"
-        "  \"upgradeFireRate\": 0,\n  \"upgradeOffline\": 0,\n  \"earningsTime\": 0,\n  \"weaponsUnlocked\": "
-        "[]\n}\n");
+    EXPECT_EQ(dump.out,
+              "{\n  \"build\": 1,\n  \"gifNumber\": 0,\n  \"screenshotNumber\": 0,\n  \"screenshotResolution\": "
+              "0,\n"
+              "  \"screenShake\": 0,\n  \"musicVolume\": 0,\n  \"sfxVolume\": 0,\n  \"playTime\": 0.100000001,\n"
+              "  \"level\": 0,\n  \"coins\": -2147483648,\n  \"weapon\": \"暴击 \\\"★\\\"\\\\\",\n"
+              "  \"weaponProgression\": \"NaN:0xffc00000\",\n  \"unlockWeapon\": 0,\n  \"upgradePower\": 0,\n"
+              "  \"upgradeFireRate\": 0,\n  \"upgradeOffline\": 0,\n  \"earningsTime\": 0,\n  \"weaponsUnlocked\": "
+              "[]\n}\n");
     fs::path json = Text(dump.out), again = dir_.path() / "again.dat";
     auto write = RunProgram({SKEWER_SAVE_TOOL, "write", json.string(), again.string()});
     ASSERT_EQ(write.exitCode, 0) << write.err;
@@ -96,9 +95,8 @@ TEST_F(SaveTool, EveryFloatReadsBackToTheSameBits) {
         WriteBytes(json, dump.out);
         auto write = RunProgram({SKEWER_SAVE_TOOL, "write", json.string(), back.string()});
         ASSERT_EQ(write.exitCode, 0) << std::bit_cast<uint32_t>(f) << ": " << write.err;
-        EXPECT_EQ(
-            std::bit_cast<uint32_t>(DataKS::Deserialize(ReadBytes(back), SaveFile::LibraryName())->playTime),
-            std::bit_cast<uint32_t>(f));
+        EXPECT_EQ(std::bit_cast<uint32_t>(DataKS::Deserialize(ReadBytes(back), SaveFile::LibraryName())->playTime),
+                  std::bit_cast<uint32_t>(f));
     }
 }
 
@@ -117,14 +115,10 @@ TEST_F(SaveTool, AnythingItCannotUseExitsWithStatusTwoAndSaysWhy) {
         {"a missing file", {"dump", (dir_.path() / "none.dat").string()}, "none.dat: no such file"},
         {"a file that is not a save", {"dump", garbage.string()}, "not an MS-NRBF stream"},
         {"a folder", {"dump", dir_.path().string()}, "cannot be read"},
-        {"a save of another library",
-         {"dump", otherLibrary.string()},
-         "from the library Cheats, not Assembly-CSharp"},
+        {"a save of another library", {"dump", otherLibrary.string()}, "from the library Cheats, not Assembly-CSharp"},
         {"bad JSON", {"write", Text("{\"build\": ", "bad.json").string(), "out.dat"}, "not valid JSON"},
         {"a missing JSON file", {"write", (dir_.path() / "none.json").string(), "out.dat"}, "cannot open"},
-        {"JSON that is no object",
-         {"write", Text("[1]", "list.json").string(), "out.dat"},
-         "/: expected an object"},
+        {"JSON that is no object", {"write", Text("[1]", "list.json").string(), "out.dat"}, "/: expected an object"},
         {"a member left out",
          {"write", Text("{\"build\": 1}", "part.json").string(), "out.dat"},
          "/gifNumber: missing"},
@@ -137,9 +131,7 @@ TEST_F(SaveTool, AnythingItCannotUseExitsWithStatusTwoAndSaysWhy) {
         {"an Int32 out of range",
          {"write", Text(Json("2147483648"), "big.json").string(), "out.dat"},
          "/coins: expected a whole number from -2147483648 to 2147483647"},
-        {"a folder to write to",
-         {"write", good.string(), (dir_.path() / "no" / "out.dat").string()},
-         "cannot create"},
+        {"a folder to write to", {"write", good.string(), (dir_.path() / "no" / "out.dat").string()}, "cannot create"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> argv = {SKEWER_SAVE_TOOL};
@@ -177,9 +169,7 @@ TEST_F(SaveTool, WriteChecksEachMembersType) {
     j["weapon"] = nullptr;
     j["weaponsUnlocked"] = nullptr;
     fs::path nulls = Text(j.dump(), "n.json");
-    ASSERT_EQ(
-        RunProgram({SKEWER_SAVE_TOOL, "write", nulls.string(), (dir_.path() / "n.dat").string()}).exitCode,
-        0);
+    ASSERT_EQ(RunProgram({SKEWER_SAVE_TOOL, "write", nulls.string(), (dir_.path() / "n.dat").string()}).exitCode, 0);
     auto record = DataKS::Deserialize(ReadBytes(dir_.path() / "n.dat"), SaveFile::LibraryName());
     ASSERT_TRUE(record);
     EXPECT_FALSE(record->weapon);

@@ -12,9 +12,9 @@ namespace fs = std::filesystem;
 namespace {
 
 /// Every sound the game plays by name, and the music loop.
-const char* const kRegistry[] = {"mousedown", "buy", "nailgun", "nail-hit-body", "headshot",
-                                 "nail-hit-wall", "nail-hit-wall-body", "explosion", "finish", "coin",
-                                 "extracoins", "unlockprogress", "unlockweapon"};
+const char* const kRegistry[] = {
+    "mousedown", "buy",    "nailgun", "nail-hit-body", "headshot",       "nail-hit-wall", "nail-hit-wall-body",
+    "explosion", "finish", "coin",    "extracoins",    "unlockprogress", "unlockweapon"};
 
 fs::path SoundFile(const std::string& name) { return fs::path(SKEWER_GENERATED_DIR) / "sounds" / (name + ".wav"); }
 
