@@ -40,8 +40,10 @@ protected:
         mark->transform().SetPosition(at);
         if (!withRenderer) platform::DestroyImmediate(mark->GetComponent<platform::Renderer>());
         if (original) mark->GetComponent<BurnParticle>()->originalId = BurnParticle::InstanceId(*mark);
+        // Taken before it wakes: a copy off its surface is gone when SetActive returns.
+        platform::Ref<GameObject> ref(mark);
         mark->SetActive(true);
-        return platform::Ref<GameObject>(mark);
+        return ref;
     }
 
     static platform::Color Colour(const GameObject& mark, const char* property) {

@@ -209,15 +209,16 @@ TEST_F(Barrels, ANailSetsOffABarrelOnTheFirstStepThatReachesItAndFliesOn) {
     NailVolley* volley = Object("Volley")->GetComponent<NailVolley>();
     GameObject* shot = volley->Fire({40, 1.6f, -12}, {40, 1.6f, 30});
     NailController* nail = shot->GetComponent<NailController>();
-    ExplosiveBarrel* barrel = Barrel("BarrelFar");
+    // The barrel is gone at the end of the frame it goes off in.
+    platform::Ref<ExplosiveBarrel> barrel(Barrel("BarrelFar"));
     const float front = -1.1f * 0.9f;  // the near face of the barrel's collider
     const float step = nail->bulletForce / 60;
     float reachedFrom = -100;
-    for (int frame = 0; frame < 60 && !barrel->exploded(); ++frame) {
+    for (int frame = 0; frame < 60 && barrel; ++frame) {
         reachedFrom = nail->transform().position().z;
         h.Step();
     }
-    ASSERT_TRUE(barrel->exploded());
+    ASSERT_FALSE(barrel);
     EXPECT_GE(reachedFrom + step + NailController::kReachMargin, front);
     EXPECT_LT(reachedFrom + NailController::kReachMargin, front);
     EXPECT_TRUE(nail->active);
