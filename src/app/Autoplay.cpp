@@ -27,7 +27,9 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
 #include "player/PlayerController.h"
 
 namespace app {
@@ -42,6 +44,8 @@ constexpr const char* kUi = "GameController/";
 constexpr int kShotGap = 20;
 /// Frames to let a screen react to a tap on one of its controls before looking again.
 constexpr int kSettleFrames = 20;
+/// Frames the bot waits for an offer it wants to take to become tappable.
+constexpr int kOfferPatience = 180;
 
 std::optional<int> ParseShown(std::string_view s) {
     int v = 0;
@@ -59,6 +63,14 @@ GameObject* FindDescendant(GameObject& root, const std::string& name) {
         if (GameObject* found = FindDescendant(go, name)) return found;
     }
     return nullptr;
+}
+
+// A finger goes for a control once it has faded in and reacts; one still fading in takes no tap.
+bool Tappable(const GameObject& control) {
+    const auto* selectable = control.GetComponent<platform::Selectable>();
+    if (selectable && !selectable->IsInteractable()) return false;
+    const platform::GroupState group = platform::GroupState::Of(control);
+    return group.interactable && group.blocksRaycasts && group.alpha >= 0.9f;
 }
 
 bool OnScreen(const glm::vec3& screen) {
@@ -83,9 +95,11 @@ bool HostageAlive(const HostageController& h) {
     return !c || c->enabled();
 }
 
+int HostageCount() { return static_cast<int>(GameObject::FindObjectsOfType<HostageController>(true).size()); }
+
 std::vector<glm::vec3> LiveHostagePositions() {
     std::vector<glm::vec3> out;
-    for (HostageController* h : GameObject::FindObjectsOfType<HostageController>())
+    for (HostageController* h : GameObject::FindObjectsOfType<HostageController>(true))
         if (HostageAlive(*h)) out.push_back(h->transform().position());
     return out;
 }
@@ -266,6 +280,7 @@ void Autoplay::AfterFrame() {
         if (game->gameOver && GameData::level + 1 > levelShown_) {
             pending_ = LevelReport{levelShown_, "win", Count(game->shootNum), Count(game->headShoot), levelFrames_, 0, 0};
             pending_.hostagesAlive = static_cast<int>(LiveHostagePositions().size());
+            pending_.hostages = HostageCount();
             phase_ = Phase::AfterWin;
             return;
         }
@@ -299,6 +314,7 @@ void Autoplay::EndLevel(const std::string& result) {
     GameController* game = GameController::instance.get();
     LevelReport r{levelShown_, result, game ? Count(game->shootNum) : 0, game ? Count(game->headShoot) : 0, levelFrames_,
                   GameData::coins, static_cast<int>(LiveHostagePositions().size())};
+    r.hostages = HostageCount();
     reports_.push_back(r);
     if (onReport) onReport(r);
     phase_ = Phase::Done;
@@ -316,6 +332,7 @@ void Autoplay::GiveUp(const std::string& why) {
             r.shots = game ? Count(game->shootNum) : 0;
             r.headshots = game ? Count(game->headShoot) : 0;
             r.hostagesAlive = static_cast<int>(LiveHostagePositions().size());
+            r.hostages = HostageCount();
         }
         reports_.push_back(r);
         if (onReport) onReport(r);
@@ -334,7 +351,7 @@ void Autoplay::Tap(glm::vec2 screen, int settleFrames) {
 
 bool Autoplay::TapButton(const std::string& path) {
     GameObject* go = Shown(path);
-    if (!go) return false;
+    if (!go || !Tappable(*go)) return false;
     auto* rect = dynamic_cast<platform::RectTransform*>(&go->transform());
     if (!rect) return false;
     Tap(rect->ScreenRect().center(), kSettleFrames);
@@ -362,11 +379,16 @@ bool Autoplay::TapSdkPanel() {
 bool Autoplay::TapControls() {
     const std::string ui = kUi;
     const bool ads = options_.takeAds;
-    // An offer is taken once a level; if its video cannot play, the decline comes next.
+    // An offer is taken once a level, as soon as it can be tapped; one that never becomes
+    // tappable (no video to show) is declined after a while, as a player would.
     auto offer = [&](const std::string& take, const std::string& decline) {
         if (ads && !tappedOnce_.count(take) && Shown(take)) {
-            tappedOnce_.insert(take);
-            return TapButton(take);
+            if (TapButton(take) || ++offerWait_ > kOfferPatience) {
+                tappedOnce_.insert(take);
+                offerWait_ = 0;
+                return true;
+            }
+            return false;
         }
         return TapButton(decline);
     };

@@ -36,6 +36,8 @@ struct LevelReport {
     int frames = 0;
     int coins = 0;
     int hostagesAlive = 0;
+    /// Hostages in the level, alive or not (not printed).
+    int hostages = 0;
 
     /// One JSON object on one line.
     std::string ToJson() const;
@@ -99,6 +101,7 @@ private:
     bool havePending_ = false;
     std::vector<LevelReport> reports_;
     std::set<std::string> tappedOnce_;
+    int offerWait_ = 0;
 };
 
 /// Plays `engine` (booted into the boot scene, the start level prepared) with the bot until it is

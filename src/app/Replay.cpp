@@ -271,14 +271,13 @@ std::string StateHash() {
     return d.Hex();
 }
 
-std::string PlayReplay(platform::Engine& engine, const ReplaySession& session) {
+void PlayReplay(platform::Engine& engine, const ReplaySession& session) {
     platform::InputFrame previous;
     for (const platform::InputFrame& frame : session.frames) {
         platform::InjectInputFrame(frame, previous);
         engine.RunFrame(frame.deltaTime);
         previous = frame;
     }
-    return StateHash();
 }
 
 std::string StateLine(size_t frames, const std::string& hash) {

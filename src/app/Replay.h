@@ -49,8 +49,8 @@ std::optional<ReplaySession> ReadReplay(const std::filesystem::path& file, std::
 std::string StateHash();
 
 /// Runs every frame of `session` on `engine` (already in its first scene), feeding each frame its
-/// recorded input and length; returns StateHash() after the last one.
-std::string PlayReplay(platform::Engine& engine, const ReplaySession& session);
+/// recorded input and length.
+void PlayReplay(platform::Engine& engine, const ReplaySession& session);
 
 /// The line a recorded or replayed run ends with on standard output.
 std::string StateLine(size_t frames, const std::string& hash);
