@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/GameTypes.h"
+#include "game/GameController.h"
 #include "level/ThemeSwitcher.h"
 #include "platform/content/Content.h"
 #include "platform/core/Application.h"
@@ -46,16 +47,26 @@ void SetCasters(Casters which) {
         for (Renderer* r : ground->GetComponentsInChildren<Renderer>()) r->castShadows = false;
 }
 
-double MedianFrameMs(Engine& engine, int frames) {
+struct Timing {
+    double medianMs = 0;
+    double worstMs = 0;
+    size_t mostDrawCalls = 0;
+};
+
+Timing TimeFrames(Engine& engine, int frames) {
     std::vector<double> ms;
     ms.reserve(size_t(frames));
+    Timing t;
     for (int i = 0; i < frames; ++i) {
         auto start = std::chrono::steady_clock::now();
         engine.RunFrame(1 / 60.f);
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        t.mostDrawCalls = std::max(t.mostDrawCalls, LastRenderStats().drawCalls);
     }
     std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
+    t.medianMs = ms[ms.size() / 2];
+    t.worstMs = ms.back();
+    return t;
 }
 
 }  // namespace
@@ -103,7 +114,7 @@ int main(int argc, char** argv) {
             for (const Phase& p : phases) {
                 SetLookSwitches(p.switches);
                 SetCasters(p.casters);
-                double ms = MedianFrameMs(engine, frames);
+                double ms = TimeFrames(engine, frames).medianMs;
                 RenderStats s = LastRenderStats();
                 std::printf(
                     "%-18s  ms_per_frame_median: %6.2f  draw_calls: %3zu (scene %zu, shadow %zu, ui %zu)  "
@@ -112,6 +123,13 @@ int main(int argc, char** argv) {
             }
             SetLookSwitches({});
             SetCasters(Casters::All);
+            // The level in play: the player walks to its stops, enemies wake and walk.
+            if (GameController* game = GameController::instance.get()) {
+                game->StartGame();
+                Timing play = TimeFrames(engine, frames * 2);
+                std::printf("%-18s  ms_per_frame_median: %6.2f  worst: %.2f  most_draw_calls: %zu\n", "in play",
+                            play.medianMs, play.worstMs, play.mostDrawCalls);
+            }
             if (argc > 3) {
                 engine.RunFrame(1 / 60.f);
                 std::string error;

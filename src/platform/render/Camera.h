@@ -19,8 +19,8 @@ public:
     /// Distance fog: lit and unlit surfaces fade toward `fogColor` from `fogStart` to `fogEnd`
     /// (distances from the eye), so that far walls sit back behind what is near.
     bool fog = true;
-    float fogStart = 25;
-    float fogEnd = 110;
+    float fogStart = 30;
+    float fogEnd = 140;
     /// Zero alpha (the default): the background colour, so that the far level melts into the sky.
     Color fogColor{0, 0, 0, 0};
 
@@ -64,7 +64,7 @@ public:
     /// How much of the light a shadow takes away: 0 none, 1 all (the fill still shows).
     float shadowStrength = 0.7f;
     /// Shadows are drawn up to this far from the camera and fade out before it.
-    float shadowDistance = 60;
+    float shadowDistance = 45;
 
     static void RegisterFields(Fields<Light>& f);
     /// The first enabled light on an active object, or null.

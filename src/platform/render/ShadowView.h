@@ -21,7 +21,7 @@ struct ShadowView {
 };
 
 /// Side of the shadow map in texels.
-inline constexpr int kShadowMapSize = 1024;
+inline constexpr int kShadowMapSize = 768;
 
 /// The light's box for this camera: a sphere round the camera's view up to the shadow distance,
 /// so that its size does not change as the camera turns, moved in whole texels so that shadow
