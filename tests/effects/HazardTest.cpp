@@ -7,6 +7,7 @@
 #include "characters/HostageController.h"
 #include "effects/DangerController.h"
 #include "effects/Hazard.h"
+#include "level/NavigationNode.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/Collider.h"
@@ -199,6 +200,33 @@ TEST_F(Hazards, AHazardANailPinsIsHarmlessFromThatMoment) {
     h.StepSeconds(3);
     EXPECT_TRUE(spared->active);
     EXPECT_TRUE(danger->Status());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Hazards, ARescueStopIsDoneOnlyOnceItsHazardsAreOverAndItsHostageLives) {
+    struct Case {
+        const char* node;
+        const char* hostage;
+        bool saved;
+    };
+    const Case cases[] = {{"Rescue", "Rescued", true}, {"Doomed", "Victim", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.node);
+        NavigationNode* node = Object(c.node)->GetComponent<NavigationNode>();
+        DangerController* danger = node->Dangers.front().get();
+        node->ActivateNode(nullptr);
+        HostageController* hostage = Object(c.hostage)->GetComponent<HostageController>();
+        EXPECT_TRUE(hostage->active);
+        h.Step(3);
+        EXPECT_FALSE(node->CheckStatus());  // still falling
+        EXPECT_TRUE(StepUntil([&] { return danger->Status(); }, 4));
+        EXPECT_EQ(hostage->active, c.saved);
+        EXPECT_EQ(node->CheckStatus(), c.saved);
+        EXPECT_EQ(hostage->celebrating, c.saved);
+    }
 }
 
 }  // namespace
