@@ -184,8 +184,7 @@ std::optional<Shot> ShotAtBarrel(const platform::Camera& cam, const std::vector<
             return glm::distance(e->transform().position(), at) < ExplosiveBarrel::explosionRadius - 1;
         });
         if (inReach < 2) continue;
-        if (auto shot = ShotAt(cam, at + glm::vec3(0, 0.5f, 0), nullptr, &barrel->gameObject(), hostages))
-            return shot;
+        if (auto shot = ShotAt(cam, at + glm::vec3(0, 0.5f, 0), nullptr, &barrel->gameObject(), hostages)) return shot;
     }
     return std::nullopt;
 }
@@ -254,8 +253,8 @@ void Autoplay::BeforeFrame() {
         return;
     }
     if (phase_ != Phase::Booting && levelFrames_ > options_.maxFramesPerLevel) {
-        GiveUp(fmt::format("level {} was neither won nor lost after {} frames", levelShown_,
-                           options_.maxFramesPerLevel));
+        GiveUp(
+            fmt::format("level {} was neither won nor lost after {} frames", levelShown_, options_.maxFramesPerLevel));
         return;
     }
     if (wait_ > 0) {
@@ -278,7 +277,8 @@ void Autoplay::AfterFrame() {
     if (!game) return;
     if (phase_ == Phase::InLevel) {
         if (game->gameOver && GameData::level + 1 > levelShown_) {
-            pending_ = LevelReport{levelShown_, "win", Count(game->shootNum), Count(game->headShoot), levelFrames_, 0, 0};
+            pending_ =
+                LevelReport{levelShown_, "win", Count(game->shootNum), Count(game->headShoot), levelFrames_, 0, 0};
             pending_.hostagesAlive = static_cast<int>(LiveHostagePositions().size());
             pending_.hostages = HostageCount();
             phase_ = Phase::AfterWin;
@@ -312,8 +312,13 @@ void Autoplay::BeginLevel() {
 
 void Autoplay::EndLevel(const std::string& result) {
     GameController* game = GameController::instance.get();
-    LevelReport r{levelShown_, result, game ? Count(game->shootNum) : 0, game ? Count(game->headShoot) : 0, levelFrames_,
-                  GameData::coins, static_cast<int>(LiveHostagePositions().size())};
+    LevelReport r{levelShown_,
+                  result,
+                  game ? Count(game->shootNum) : 0,
+                  game ? Count(game->headShoot) : 0,
+                  levelFrames_,
+                  GameData::coins,
+                  static_cast<int>(LiveHostagePositions().size())};
     r.hostages = HostageCount();
     reports_.push_back(r);
     if (onReport) onReport(r);
@@ -397,7 +402,8 @@ bool Autoplay::TapControls() {
     if (TapButton(ui + "Win/Continue/Button")) return true;
     if (Shown(ui + "WinBonus")) {
         const std::string bonus = ui + "WinBonus/";
-        if (Shown(bonus + "UnlockStage")) return offer(bonus + "UnlockStage/ClaimButton", bonus + "UnlockStage/NoThanks");
+        if (Shown(bonus + "UnlockStage"))
+            return offer(bonus + "UnlockStage/ClaimButton", bonus + "UnlockStage/NoThanks");
         if (Shown(bonus + "CoinsStage")) return offer(bonus + "CoinsStage/RewardButton", bonus + "CoinsStage/NoThanks");
         if (Shown(bonus + "ProgressStage"))
             return offer(bonus + "ProgressStage/ExtraButton", bonus + "ProgressStage/NoThanks");

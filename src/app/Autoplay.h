@@ -1,12 +1,11 @@
 #pragma once
 #include <functional>
+#include <glm/vec2.hpp>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <glm/vec2.hpp>
 
 namespace platform {
 class Engine;

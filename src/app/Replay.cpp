@@ -67,8 +67,8 @@ std::string Unfield(const std::string& s) { return s == "-" ? std::string() : s;
 
 std::string FrameLine(const platform::InputFrame& f) {
     const std::string flags = fmt::format("{}{}{}", f.down ? 'd' : '-', f.held ? 'h' : '-', f.up ? 'u' : '-');
-    return fmt::format("{:a} {} {:a} {:a} {:x} {:x} {}\n", f.deltaTime, flags, f.position.x, f.position.y,
-                       f.keysDown, f.keysHeld, f.text.empty() ? "-" : Hex(f.text));
+    return fmt::format("{:a} {} {:a} {:a} {:x} {:x} {}\n", f.deltaTime, flags, f.position.x, f.position.y, f.keysDown,
+                       f.keysHeld, f.text.empty() ? "-" : Hex(f.text));
 }
 
 bool ParseFloat(const std::string& s, float& out) {
@@ -90,7 +90,8 @@ std::optional<platform::InputFrame> ParseFrame(const std::string& line) {
     std::string dt, flags, x, y, kd, kh, text, extra;
     if (!(in >> dt >> flags >> x >> y >> kd >> kh >> text) || (in >> extra)) return std::nullopt;
     platform::InputFrame f;
-    if (!ParseFloat(dt, f.deltaTime) || !ParseFloat(x, f.position.x) || !ParseFloat(y, f.position.y)) return std::nullopt;
+    if (!ParseFloat(dt, f.deltaTime) || !ParseFloat(x, f.position.x) || !ParseFloat(y, f.position.y))
+        return std::nullopt;
     if (!ParseHex32(kd, f.keysDown) || !ParseHex32(kh, f.keysHeld)) return std::nullopt;
     if (flags.size() != 3) return std::nullopt;
     f.down = flags[0] == 'd';

@@ -34,7 +34,8 @@ RunSession::~RunSession() {
 }
 
 std::optional<int> RunSession::Open(RunOptions& o) {
-    if (!o.levels.empty() && !o.autoplay) return Refuse("--levels " + o.levels + ": only the bot plays levels; add --autoplay");
+    if (!o.levels.empty() && !o.autoplay)
+        return Refuse("--levels " + o.levels + ": only the bot plays levels; add --autoplay");
     if (!o.replay.empty())
         if (auto code = OpenReplay(o)) return code;
     if (o.autoplay)
@@ -50,11 +51,16 @@ std::optional<int> RunSession::Open(RunOptions& o) {
 
 std::optional<int> RunSession::OpenReplay(RunOptions& o) {
     const std::string name = "--replay " + o.replay.string();
-    if (o.autoplay || !o.record.empty()) return Refuse(name + ": a replay cannot be combined with --autoplay or --record");
+    if (o.autoplay || !o.record.empty())
+        return Refuse(name + ": a replay cannot be combined with --autoplay or --record");
     if (!o.scene.empty() || o.frames || !o.screenshot.empty() || o.seed)
-        return Refuse(name + ": the file says the scene, the frames and the seed; drop --scene, --frames, --seed and --screenshot");
+        return Refuse(
+            name +
+            ": the file says the scene, the frames and the seed; drop --scene, --frames, --seed and --screenshot");
     if (!o.dataDir.empty() || !o.ads.empty() || !o.channel.empty())
-        return Refuse(name + ": a replay runs in a fresh data folder with the file's ads and channel; drop --data-dir, --ads and --channel");
+        return Refuse(name +
+                      ": a replay runs in a fresh data folder with the file's ads and channel; drop --data-dir, --ads "
+                      "and --channel");
     std::string error;
     auto session = ReadReplay(o.replay, error);
     if (!session) return Refuse(name + ": " + error);
@@ -71,7 +77,8 @@ std::optional<int> RunSession::OpenReplay(RunOptions& o) {
 
 std::optional<int> RunSession::OpenAutoplay(RunOptions& o) {
     if (!o.scene.empty() || o.frames || !o.screenshot.empty())
-        return Refuse("--autoplay starts at the boot and plays until the last level; drop --scene, --frames and --screenshot");
+        return Refuse(
+            "--autoplay starts at the boot and plays until the last level; drop --scene, --frames and --screenshot");
     std::string error;
     auto range = ParseLevelRange(o.levels.empty() ? "1" : o.levels, error);
     if (!range) return Refuse("--levels " + o.levels + ": " + error);
@@ -91,8 +98,7 @@ std::optional<int> RunSession::OpenRecord(RunOptions& o) {
         return Refuse("--record " + o.record.string() + ": the folder " + o.record.parent_path().string() +
                       " does not exist");
     // The file must say the seed, so one is chosen here when none is given.
-    if (!o.seed)
-        o.seed = static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    if (!o.seed) o.seed = static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     recording_ = true;
     recordFile_ = o.record;
     session_.seed = *o.seed;

@@ -3,9 +3,9 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -23,8 +23,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
-#include "platform/modules/EngineModules.h"
 #include "platform/input/InputModule.h"
+#include "platform/modules/EngineModules.h"
 #include "platform/physics/PhysicsModule.h"
 #include "platform/render/RenderModule.h"
 #include "platform/sdk/PublisherCore.h"
@@ -49,7 +49,8 @@ std::optional<int> CheckScreenshotOption(RunOptions& o) {
     std::error_code ec;
     if (fs::exists(o.screenshot, ec)) {
         if (std::string e = platform::CheckRegularFile(o.screenshot); !e.empty()) {
-            std::fprintf(stderr, "skewer: --screenshot %s: cannot write over it: %s\n", o.screenshot.c_str(), e.c_str());
+            std::fprintf(stderr, "skewer: --screenshot %s: cannot write over it: %s\n", o.screenshot.c_str(),
+                         e.c_str());
             return 2;
         }
     }
@@ -163,8 +164,7 @@ bool CompletePng(const std::string& bytes) {
 std::string WriteScreenshot(const fs::path& png) {
     std::error_code ec;
     std::string pattern = (fs::temp_directory_path(ec) / "skewer-shot-XXXXXX").string();
-    if (!::mkdtemp(pattern.data()))
-        return "cannot make a temporary folder " + pattern + ": " + std::strerror(errno);
+    if (!::mkdtemp(pattern.data())) return "cannot make a temporary folder " + pattern + ": " + std::strerror(errno);
     const fs::path dir = pattern;
     const fs::path frame = dir / "frame.png";
     std::string error;
@@ -201,8 +201,8 @@ int RunLoop(platform::Engine& engine, const RunOptions& o) {
     auto last = clock::now();
     for (int i = 0; frames < 0 || i < frames; ++i) {
         auto start = clock::now();
-        float dt = o.headless || !o.screenshot.empty() ? 1.0f / 60.0f
-                                                        : std::chrono::duration<float>(start - last).count();
+        float dt =
+            o.headless || !o.screenshot.empty() ? 1.0f / 60.0f : std::chrono::duration<float>(start - last).count();
         last = start;
         engine.RunFrame(i == 0 && paced ? 1.0f / 60.0f : dt);
         if (platform::Application::quitRequested()) break;
@@ -239,12 +239,11 @@ int Run(const RunOptions& given) {
     Application::SetPersistentDataPath(dataDir);
     Application::SetDataPath(dataDir / "app");
     Application::SetPlatform(RuntimePlatform::LinuxPlayer);
-    Random::InitState(o.seed.value_or(static_cast<uint32_t>(
-        std::chrono::steady_clock::now().time_since_epoch().count())));
+    Random::InitState(
+        o.seed.value_or(static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count())));
     // A recorded session is replayed headless, so its clock must be the frames' own there too.
     Time::SetSimulatedRealtime(o.headless || !o.screenshot.empty() || !o.record.empty());
-    Content::SetRoots(o.contentDir.empty() ? fs::path(SKEWER_APP_CONTENT_DIR) : o.contentDir,
-                      SKEWER_APP_GENERATED_DIR);
+    Content::SetRoots(o.contentDir.empty() ? fs::path(SKEWER_APP_CONTENT_DIR) : o.contentDir, SKEWER_APP_GENERATED_DIR);
 
     if (auto code = session.CheckContent()) return *code;
     if (!o.channel.empty()) PublisherCore::SetChannelOverride(o.channel);
@@ -254,16 +253,16 @@ int Run(const RunOptions& given) {
     InstallModules(engine, o);
     if (o.validate) return ValidateContent();
     if (WantsWindow(o) && !RenderingWithGl()) {
-        std::fprintf(stderr, "skewer: no window could be opened on the display (see the log above); use --headless "
-                             "to run without one, or --screenshot FILE.png to render offscreen\n");
+        std::fprintf(stderr,
+                     "skewer: no window could be opened on the display (see the log above); use --headless "
+                     "to run without one, or --screenshot FILE.png to render offscreen\n");
         return 1;
     }
     auto errors = Content::LoadAll();
     for (const auto& w : Content::Warnings()) Log::Warning(w);
     for (const auto& e : errors) Log::Error(e);
     if (!errors.empty()) {
-        std::fprintf(stderr, "skewer: content has %zu error(s); run 'skewer --validate' for the list\n",
-                     errors.size());
+        std::fprintf(stderr, "skewer: content has %zu error(s); run 'skewer --validate' for the list\n", errors.size());
         return 1;
     }
     std::string scene = FirstScene(o);
@@ -273,8 +272,7 @@ int Run(const RunOptions& given) {
     }
     session.BeforeBoot(engine, o);
     if (!engine.LoadSceneNow(scene)) {
-        std::fprintf(stderr, "skewer: --scene %s: the scene could not be loaded (see the log above)\n",
-                     scene.c_str());
+        std::fprintf(stderr, "skewer: --scene %s: the scene could not be loaded (see the log above)\n", scene.c_str());
         return 2;
     }
     return session.Finish(engine, session.drivesLoop() ? session.RunFrames(engine) : RunLoop(engine, o));

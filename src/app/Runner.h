@@ -25,10 +25,10 @@ struct RunOptions {
     /// The bot plays the levels of `levels` ("A-B", shown numbers; empty: level 1 only).
     bool autoplay = false;
     std::string levels;
-    std::filesystem::path record;  ///< write the session's seed and input here
-    std::filesystem::path replay;  ///< play a recorded session back headless
-    std::string ads;               ///< "ready", "none" or "fail": every ad's outcome for the run
-    std::filesystem::path gallery; ///< render every screen into this folder and exit
+    std::filesystem::path record;   ///< write the session's seed and input here
+    std::filesystem::path replay;   ///< play a recorded session back headless
+    std::string ads;                ///< "ready", "none" or "fail": every ad's outcome for the run
+    std::filesystem::path gallery;  ///< render every screen into this folder and exit
 };
 
 /// Parses argv; on a bad or unknown option prints a clear message and returns the exit code to use.

@@ -26,8 +26,8 @@ BotRun PlayWithBot(gametest::GameHarness& h, app::AutoplayOptions options) {
     BotRun run;
     bot.onGiveUp = [&](const std::string& why) { run.giveUps.push_back(why); };
     // Far more frames than the bot's own bounds allow: the bot must end the run by itself.
-    const int limit = (options.levels.last - options.levels.first + 1) * (options.maxFramesPerLevel + 600) +
-                      options.maxBootFrames;
+    const int limit =
+        (options.levels.last - options.levels.first + 1) * (options.maxFramesPerLevel + 600) + options.maxBootFrames;
     for (int i = 0; i < limit && !bot.finished(); ++i) {
         bot.BeforeFrame();
         h.Step();
@@ -124,8 +124,8 @@ TEST(Autoplay, LevelRangesAreShownNumbers) {
         int first, last;  // 0: refused
     };
     const Case cases[] = {
-        {"1", 1, 1}, {"1-3", 1, 3}, {"32-40", 32, 40}, {"7-7", 7, 7}, {"3-1", 0, 0}, {"0-3", 0, 0},
-        {"-3", 0, 0}, {"1-", 0, 0}, {"a-b", 0, 0},  {"1-3x", 0, 0}, {"", 0, 0},   {"1--3", 0, 0},
+        {"1", 1, 1},  {"1-3", 1, 3}, {"32-40", 32, 40}, {"7-7", 7, 7},  {"3-1", 0, 0}, {"0-3", 0, 0},
+        {"-3", 0, 0}, {"1-", 0, 0},  {"a-b", 0, 0},     {"1-3x", 0, 0}, {"", 0, 0},    {"1--3", 0, 0},
     };
     for (const Case& c : cases) {
         std::string error;

@@ -130,8 +130,8 @@ TEST(Replay, RefusesFilesThatAreCutOffGarbageOrAnotherVersionNamingWhatIsWrong) 
         {"without its end line", text.substr(0, text.rfind("end\n")), "the closing 'end' line is missing"},
         {"a bad frame", text.substr(0, tenthFrame) + "0x1p-6 d?? nine 0 0 0 -\n" + text.substr(tenthFrame),
          "not a frame of input"},
-        {"a bad seed", text.substr(0, text.find("seed ")) + "seed twelve\n" +
-                           text.substr(text.find('\n', text.find("seed ")) + 1),
+        {"a bad seed",
+         text.substr(0, text.find("seed ")) + "seed twelve\n" + text.substr(text.find('\n', text.find("seed ")) + 1),
          "the seed is not a number"},
     };
     for (const Case& c : cases) {
