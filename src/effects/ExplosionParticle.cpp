@@ -21,19 +21,18 @@ constexpr float kRisingSpeedFactor = 0.3f;
 constexpr float kSpeedKept = 0.89f;  // per 1/60 s
 constexpr float kWander = 0.1f;
 
+glm::vec3 Normalised(const glm::vec3& v) {
+    // A draw or a wander that cancels out exactly would leave nothing to normalise; head up instead.
+    float length = glm::length(v);
+    return length > 0 ? v / length : glm::vec3(0, 1, 0);
+}
+
 glm::vec3 RandomSpread() {
-    return glm::normalize(
-        glm::vec3(Random::Range(-1.0f, 1.0f), Random::Range(-0.2f, 0.2f), Random::Range(-1.0f, 1.0f)));
+    return Normalised(glm::vec3(Random::Range(-1.0f, 1.0f), Random::Range(-0.2f, 0.2f), Random::Range(-1.0f, 1.0f)));
 }
 
 glm::vec3 RandomRise() {
-    return glm::normalize(glm::vec3(Random::Range(-0.2f, 0.2f), Random::Range(1.0f, 2.0f), Random::Range(-0.2f, 0.2f)));
-}
-
-glm::vec3 Normalised(const glm::vec3& v) {
-    // A wander that cancels the direction exactly would leave nothing to normalise; keep heading on.
-    float length = glm::length(v);
-    return length > 0 ? v / length : glm::vec3(0, 1, 0);
+    return Normalised(glm::vec3(Random::Range(-0.2f, 0.2f), Random::Range(1.0f, 2.0f), Random::Range(-0.2f, 0.2f)));
 }
 
 }  // namespace

@@ -84,8 +84,9 @@ TEST_F(Hazards, OnlyFixedSceneryMakesAHazardHarmless) {
         const char* other;
         bool done;
     };
+    // A hostage's own collider has no body, but it wraps her body parts: no floor.
     const Case cases[] = {{"LooseProp", false},  {"PlayerBody", false}, {"BulletBody", false}, {"TriggerBody", false},
-                          {"GroundBody", false}, {"Scenery", true},     {"Ground", true}};
+                          {"GroundBody", false}, {"Landed", false},     {"Scenery", true},     {"Ground", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.other);
         probe->IsDone = false;
