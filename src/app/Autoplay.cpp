@@ -113,26 +113,33 @@ bool BlastSpares(const glm::vec3& barrel, const std::vector<glm::vec3>& hostages
 
 enum class Line { Clear, Blocked };
 
-/// Walks the camera's ray to `target` nearest hit first: a hostage or a wall before the target
-/// blocks the shot; a barrel on the way only when its blast would reach a hostage.
-Line CheckLine(const platform::Ray& ray, float distance, GameObject* targetCharacter, GameObject* targetObject,
+/// Walks the camera's ray through `target` nearest hit first, as far as a nail flies: it passes
+/// through characters and props and stops in fixed scenery. A hostage anywhere on that flight, a
+/// wall before the target, or a barrel whose blast would reach a hostage blocks the shot.
+Line CheckLine(const platform::Ray& ray, GameObject* targetCharacter, GameObject* targetObject,
                const std::vector<glm::vec3>& hostages) {
-    for (const platform::RaycastHit& hit : platform::Physics::RaycastAll(ray.origin, ray.direction, distance + 1.5f)) {
+    bool reached = false;
+    for (const platform::RaycastHit& hit :
+         platform::Physics::RaycastAll(ray.origin, ray.direction, PlayerController::kShotRange)) {
         platform::Collider* collider = hit.collider.get();
         if (!collider || collider->isTrigger()) continue;
         GameObject& go = collider->gameObject();
-        if (targetObject && (&go == targetObject || go.transform().IsChildOf(targetObject->transform())))
-            return Line::Clear;
+        if (targetObject && (&go == targetObject || go.transform().IsChildOf(targetObject->transform()))) {
+            reached = true;
+            continue;
+        }
         if (GameObject* who = CharacterOf(go)) {
             if (who->GetComponent<HostageController>()) return Line::Blocked;
-            if (who == targetCharacter) return Line::Clear;
-            continue;  // another enemy: the nail goes through it on to the target
+            if (who == targetCharacter) reached = true;
+            continue;  // the nail goes through an enemy and on
         }
-        if (go.GetComponentInParent<ExplosiveBarrel>())
-            return BlastSpares(go.transform().position(), hostages) ? Line::Clear : Line::Blocked;
-        if (!hit.rigidbody) return Line::Blocked;  // fixed scenery stops a nail
+        if (go.GetComponentInParent<ExplosiveBarrel>()) {
+            if (!BlastSpares(go.transform().position(), hostages)) return Line::Blocked;
+            continue;
+        }
+        if (!hit.rigidbody) return reached ? Line::Clear : Line::Blocked;  // fixed scenery stops a nail
     }
-    return targetObject || targetCharacter ? Line::Blocked : Line::Clear;
+    return reached ? Line::Clear : Line::Blocked;
 }
 
 struct Shot {
@@ -147,7 +154,7 @@ std::optional<Shot> ShotAt(const platform::Camera& cam, const glm::vec3& point, 
     const platform::Ray ray = cam.ScreenPointToRay({screen.x, screen.y});
     const float distance = glm::distance(ray.origin, point);
     if (distance > PlayerController::kShotRange) return std::nullopt;
-    if (CheckLine(ray, distance, character, object, hostages) != Line::Clear) return std::nullopt;
+    if (CheckLine(ray, character, object, hostages) != Line::Clear) return std::nullopt;
     return Shot{{screen.x, screen.y}, distance};
 }
 
@@ -420,9 +427,9 @@ void Autoplay::PlayLevel() {
     AimAndTap();
 }
 
-bool Autoplay::AimAndTap() {
+std::optional<glm::vec2> Autoplay::ChooseShot() const {
     const platform::Camera* cam = platform::Camera::main();
-    if (!cam) return false;
+    if (!cam) return std::nullopt;
     const std::vector<glm::vec3> hostages = LiveHostagePositions();
     std::vector<EnemyController*> enemies = LiveEnemies();
     const glm::vec3 eye = cam->transform().position();
@@ -433,8 +440,14 @@ bool Autoplay::AimAndTap() {
     std::optional<Shot> shot = ShotAtBarrel(*cam, enemies, hostages);
     for (size_t i = 0; !shot && i < enemies.size(); ++i) shot = ShotAtEnemy(*cam, *enemies[i], hostages);
     if (!shot) shot = ShotAtHazard(*cam, hostages);
-    if (!shot) return false;
-    Tap(shot->screen, kShotGap);
+    if (!shot) return std::nullopt;
+    return shot->screen;
+}
+
+bool Autoplay::AimAndTap() {
+    const std::optional<glm::vec2> at = ChooseShot();
+    if (!at) return false;
+    Tap(*at, kShotGap);
     return true;
 }
 

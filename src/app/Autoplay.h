@@ -68,6 +68,10 @@ public:
     /// True when every level asked for was won.
     bool succeeded() const;
     const std::vector<LevelReport>& reports() const { return reports_; }
+    /// Where the bot would tap now to shoot (window pixels), or nothing: a barrel whose blast takes
+    /// two enemies and no hostage, else the nearest live enemy's head (then its body) on a line clear
+    /// of hostages and walls, else a released hazard. Reads the scene only.
+    std::optional<glm::vec2> ChooseShot() const;
     /// Called with each level's report as soon as it is known.
     std::function<void(const LevelReport&)> onReport;
     /// Called with the reason when the bot gives up.
