@@ -144,7 +144,6 @@ Line CheckLine(const platform::Ray& ray, GameObject* targetCharacter, GameObject
 
 struct Shot {
     glm::vec2 screen{0};
-    float distance = 0;
 };
 
 std::optional<Shot> ShotAt(const platform::Camera& cam, const glm::vec3& point, GameObject* character,
@@ -155,7 +154,7 @@ std::optional<Shot> ShotAt(const platform::Camera& cam, const glm::vec3& point, 
     const float distance = glm::distance(ray.origin, point);
     if (distance > PlayerController::kShotRange) return std::nullopt;
     if (CheckLine(ray, character, object, hostages) != Line::Clear) return std::nullopt;
-    return Shot{{screen.x, screen.y}, distance};
+    return Shot{{screen.x, screen.y}};
 }
 
 /// The head first (a headshot), then the other body parts.

@@ -32,7 +32,7 @@ struct LevelReport {
     std::string result;  ///< "win", "lose" or "stuck"
     int shots = 0;
     int headshots = 0;
-    int frames = 0;
+    int frames = 0;  ///< from the level scene's load to the next one's (a win's bonus screens included)
     int coins = 0;
     int hostagesAlive = 0;
     /// Hostages in the level, alive or not (not printed).
