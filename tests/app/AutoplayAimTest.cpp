@@ -12,6 +12,7 @@
 #include "characters/CharacterParent.h"
 #include "characters/EnemyController.h"
 #include "characters/HostageController.h"
+#include "effects/ExplosiveBarrel.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
@@ -89,5 +90,54 @@ TEST(AutoplayAim, NeverShootsAlongALineThroughAHostage) {
         if (c.shotExpected >= 0) {
             EXPECT_EQ(shot.has_value(), c.shotExpected == 1);
         }
+    }
+}
+
+namespace {
+
+std::string BarrelScene(float hostageX) {
+    return R"({"name": "barrel-aim", "objects": [
+      {"name": "TweenManager", "components": [{"type": "TweenManager"}]},
+      {"name": "Main Camera", "tag": "MainCamera", "transform": {"position": [0, 1.5, 0]},
+       "components": [{"type": "Camera"}]},
+      {"prefab": "enemy", "name": "Left", "transform": {"position": [-2.5, 0, 14], "rotation": [0, 180, 0]}},
+      {"prefab": "enemy", "name": "Right", "transform": {"position": [2.5, 0, 14], "rotation": [0, 180, 0]}},
+      {"prefab": "barrel", "name": "Barrel", "transform": {"position": [0, 0, 11]}},
+      {"prefab": "hostage", "name": "Hostage", "transform": {"position": [)" +
+           std::to_string(hostageX) + R"(, 0, 14], "rotation": [0, 180, 0]}}
+    ]})";
+}
+
+bool RayMeetsBarrel(glm::vec2 screen) {
+    const platform::Ray ray = platform::Camera::main()->ScreenPointToRay(screen);
+    for (const auto& hit : platform::Physics::RaycastAll(ray.origin, ray.direction, 100))
+        if (hit.collider->gameObject().GetComponentInParent<ExplosiveBarrel>()) return true;
+    return false;
+}
+
+}  // namespace
+
+TEST(AutoplayAim, SetsABarrelOffAmongEnemiesOnlyWhenItsBlastSparesEveryHostage) {
+    struct Case {
+        const char* name;
+        float hostageX;
+        bool atBarrel;
+    };
+    const Case cases[] = {
+        {"hostage far from the barrel", 60, true},
+        {"hostage within the blast", 6, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gametest::GameHarness h;
+        const std::filesystem::path file = h.dataDir() / "barrel-aim.json";
+        std::ofstream(file) << BarrelScene(c.hostageX);
+        ASSERT_TRUE(h.LoadScene(file.string()));
+        h.Step();
+        for (EnemyController* e : GameObject::FindObjectsOfType<EnemyController>()) e->active = true;
+        h.Step();
+        std::optional<glm::vec2> shot = app::Autoplay(app::AutoplayOptions{}).ChooseShot();
+        ASSERT_TRUE(shot) << "two enemies stand in the open";
+        EXPECT_EQ(RayMeetsBarrel(*shot), c.atBarrel);
     }
 }
