@@ -36,6 +36,9 @@ RunSession::~RunSession() {
 std::optional<int> RunSession::Open(RunOptions& o) {
     if (!o.levels.empty() && !o.autoplay)
         return Refuse("--levels " + o.levels + ": only the bot plays levels; add --autoplay");
+    if (o.validate && (o.autoplay || !o.record.empty() || !o.replay.empty()))
+        return Refuse(
+            "--validate only checks the content; it cannot be combined with --autoplay, --record or --replay");
     if (!o.replay.empty())
         if (auto code = OpenReplay(o)) return code;
     if (o.autoplay)
