@@ -149,6 +149,8 @@ bool ReadHeader(HeaderReader& r, ReplaySession& s, long long& frames, std::strin
     auto ads = r.Next("ads", error);
     if (!ads) return false;
     s.ads = Unfield(*ads);
+    if (!s.ads.empty() && s.ads != "ready" && s.ads != "none" && s.ads != "fail")
+        return (error = fmt::format("line {}: the ads outcome must be ready, none, fail or -", r.line)), false;
     auto channel = r.Next("channel", error);
     if (!channel) return false;
     s.channel = Unfield(*channel);
