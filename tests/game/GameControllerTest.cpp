@@ -476,19 +476,34 @@ TEST(GameControllerLifecycle, AMaxLevelTheBuildCannotServeIsReportedAndReplaced)
 TEST(GameControllerMirror, AMirroredLapFlipsTheLevelItsEnemiesAndItsPathTogether) {
     GameHarness h;
     GameController& controller = Boot(h);
-    auto worldX = [](const char* path) {
-        GameObject* go = GameObject::Find(path);
-        EXPECT_NE(go, nullptr) << path;
-        return go ? go->transform().position().x : 0.0f;
+    // The last path node, the finish line and the first enemy, whatever the level's layout.
+    auto landmarks = [] {
+        std::vector<GameObject*> out;
+        GameObject* path = GameObject::FindWithTag("Path");
+        GameObject* enemies = GameObject::Find("Enemies");
+        EXPECT_TRUE(path && !path->transform().children().empty() && enemies &&
+                    !enemies->transform().children().empty());
+        if (!path || !enemies || path->transform().children().empty() || enemies->transform().children().empty())
+            return out;
+        out.push_back(&path->transform().children().back()->gameObject());
+        out.push_back(GameObject::Find("Finish"));
+        out.push_back(&enemies->transform().children().front()->gameObject());
+        return out;
     };
     controller.LoadLevel(5);
     FinishLoad(h);
-    const float exitX = worldX("Path/Exit"), finishX = worldX("Level/Finish"), enemyX = worldX("Enemies/E3");
-    ASSERT_GT(std::abs(exitX), 1.0f) << "the test needs a path that turns";
+    std::vector<glm::vec3> plain;
+    for (GameObject* go : landmarks()) plain.push_back(go ? go->transform().position() : glm::vec3(0));
+    ASSERT_EQ(plain.size(), 3u);
     controller.LoadLevel(31);  // the same scene, mirrored
     FinishLoad(h);
-    EXPECT_NEAR(worldX("Path/Exit"), -exitX, 1e-3f);
-    EXPECT_NEAR(worldX("Level/Finish"), -finishX, 1e-3f);
-    EXPECT_NEAR(worldX("Enemies/E3"), -enemyX, 1e-3f);
-    EXPECT_GT(GameObject::Find("Enemies/E3")->transform().lossyScale().x, 0) << "a flipped place, an upright enemy";
+    std::vector<GameObject*> mirrored = landmarks();
+    ASSERT_EQ(mirrored.size(), 3u);
+    const char* names[] = {"the exit node", "the finish", "the first enemy"};
+    for (size_t i = 0; i < 3; ++i) {
+        ASSERT_NE(mirrored[i], nullptr) << names[i];
+        EXPECT_NEAR(mirrored[i]->transform().position().x, -plain[i].x, 1e-3f) << names[i];
+        EXPECT_NEAR(mirrored[i]->transform().position().z, plain[i].z, 1e-3f) << names[i];
+    }
+    EXPECT_GT(mirrored[2]->transform().lossyScale().x, 0) << "a flipped place, an upright enemy";
 }
