@@ -176,8 +176,7 @@ TEST_F(LevelsTest, EveryCharacterOfAStopIsInSightAndNoHostageStandsBehindAnEnemy
             }
             for (size_t a = 0; a < heads.size(); ++a)
                 for (size_t b = a + 1; b < heads.size(); ++b)
-                    EXPECT_LE(BearingApart(eye, heads[a], heads[b]) + HalfWidthDegrees(eye, heads[b]),
-                              kHalfViewDegrees)
+                    EXPECT_LE(BearingApart(eye, heads[a], heads[b]) + HalfWidthDegrees(eye, heads[b]), kHalfViewDegrees)
                         << n->Enemies[a]->gameObject().name << " and " << n->Enemies[b]->gameObject().name
                         << " do not fit on one screen";
             for (auto& ref : n->Hostages) {
