@@ -12,6 +12,12 @@ std::vector<Ref<Camera>>& Cameras() {
     static std::vector<Ref<Camera>> list;
     return list;
 }
+// Lights in the order they were enabled: the renderer asks for the main one every frame, and a
+// search of the whole scene for it cost a tenth of a busy level's frame.
+std::vector<Ref<Light>>& Lights() {
+    static std::vector<Ref<Light>> list;
+    return list;
+}
 }  // namespace
 
 void Camera::RegisterFields(Fields<Camera>& f) {
@@ -97,9 +103,17 @@ void Light::RegisterFields(Fields<Light>& f) {
     f.Add("shadowDistance", &Light::shadowDistance);
 }
 
+void Light::OnEnable() { Lights().emplace_back(this); }
+
+void Light::OnDisable() {
+    std::erase_if(Lights(), [this](const Ref<Light>& l) { return !l || l.get() == this; });
+}
+
 Light* Light::main() {
-    for (Light* l : GameObject::FindObjectsOfType<Light>())
-        if (l->enabled()) return l;
+    auto& list = Lights();
+    std::erase_if(list, [](const Ref<Light>& l) { return !l; });
+    for (auto& ref : list)
+        if (ref->isActiveAndEnabled()) return ref.get();
     return nullptr;
 }
 

@@ -67,8 +67,11 @@ public:
     float shadowDistance = 45;
 
     static void RegisterFields(Fields<Light>& f);
-    /// The first enabled light on an active object, or null.
+    /// The enabled light on an active object that was enabled first, or null.
     static Light* main();
+
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 }  // namespace platform
