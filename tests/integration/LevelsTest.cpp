@@ -161,7 +161,7 @@ TEST_F(LevelsTest, EveryEnemyBelongsToOneStopAndLivesUnderEnemies) {
 // From each stop every enemy is in plain sight, and with the camera turned to any one of them the
 // others are still on screen; a hostage is never on the line to an enemy.
 TEST_F(LevelsTest, EveryCharacterOfAStopIsInSightAndNoHostageStandsBehindAnEnemy) {
-    for (const std::string& level : {"Level01", "Level02", "Level03"}) {
+    for (const char* level : {"Level01", "Level02", "Level03"}) {
         SCOPED_TRACE(level);
         ASSERT_TRUE(Load(level));
         for (NavigationNode* n : PathNodes()) {
