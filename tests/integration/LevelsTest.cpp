@@ -161,7 +161,7 @@ TEST_F(LevelsTest, EveryEnemyBelongsToOneStopAndLivesUnderEnemies) {
 // From each stop every enemy is in plain sight, and with the camera turned to any one of them the
 // others are still on screen; a hostage is never on the line to an enemy.
 TEST_F(LevelsTest, EveryCharacterOfAStopIsInSightAndNoHostageStandsBehindAnEnemy) {
-    for (const char* level : {"Level01", "Level02", "Level03"}) {
+    for (const std::string& level : LevelScenes()) {
         SCOPED_TRACE(level);
         ASSERT_TRUE(Load(level));
         for (NavigationNode* n : PathNodes()) {
@@ -251,14 +251,15 @@ ScriptedRun PlayByTappingHeads(GameHarness& h, int level) {
 
 }  // namespace
 
-TEST(LevelsPlayTest, TheWarehouseLevelsAreWonByTappingHeadsWithEveryHostageAlive) {
+TEST(LevelsPlayTest, TheWarehouseLevelsAndAMirroredLapAreWonByTappingHeadsWithEveryHostageAlive) {
     struct Case {
         int level;
         int hostages;
     };
-    const Case cases[] = {{0, 0}, {1, 0}, {2, 1}};
+    // The last: the first level after the last scene, level 6 mirrored with its hostage.
+    const Case cases[] = {{0, 0}, {1, 0}, {2, 1}, {31, 1}};
     for (const Case& c : cases) {
-        SCOPED_TRACE("level " + std::to_string(c.level + 1));
+        SCOPED_TRACE("level number " + std::to_string(c.level));
         GameHarness h;
         const ScriptedRun run = PlayByTappingHeads(h, c.level);
         ASSERT_TRUE(run.started);
