@@ -480,6 +480,8 @@ void GameController::Awake() {
     instance = platform::Ref<GameController>(this);
     CheckMaxLevel();
     MakeClocks();
+    // The shop's cards below this object show the catalogue's pictures when they wake: draw them first.
+    if (WeaponsData* catalogue = data.get()) catalogue->PreparePictures();
 }
 
 void GameController::CheckMaxLevel() {
