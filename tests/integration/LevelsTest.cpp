@@ -194,8 +194,7 @@ TEST_F(LevelsTest, EveryCharacterOfAStopIsInSightAndNoHostageStandsBehindAnEnemy
 
 namespace {
 
-/// Boots, loads level number `level` and plays it: at each stop it taps the head of the nearest
-/// enemy still standing, whenever the gun can fire. Returns the game seconds to the end.
+/// How a scripted run ended, and after how many game seconds and taps.
 struct ScriptedRun {
     bool started = false;
     bool won = false;
@@ -204,6 +203,8 @@ struct ScriptedRun {
     int taps = 0;
 };
 
+/// Boots, loads level number `level` and plays it: at each stop it taps the head of the nearest
+/// enemy still standing, whenever the gun can fire.
 ScriptedRun PlayByTappingHeads(GameHarness& h, int level) {
     ScriptedRun run;
     EXPECT_TRUE(h.LoadScene("Init"));
