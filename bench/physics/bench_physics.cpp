@@ -140,8 +140,7 @@ void BuildLevel() {
     StaticBox("Wall S", {0, 3, -30}, {60, 6, 1});
     StaticBox("Wall E", {30, 3, 0}, {1, 6, 60});
     StaticBox("Wall W", {-30, 3, 0}, {1, 6, 60});
-    for (int i = 0; i < 12; ++i)
-        StaticBox("Pillar", {-22.5f + (i % 4) * 15, 2, -15 + (i / 4) * 15}, {1.5f, 4, 1.5f});
+    for (int i = 0; i < 12; ++i) StaticBox("Pillar", {-22.5f + (i % 4) * 15, 2, -15 + (i / 4) * 15}, {1.5f, 4, 1.5f});
     GameObject* ramp = StaticBox("Ramp", {0, 1, -20}, {8, 0.5f, 8});
     ramp->transform().SetEulerAngles({15, 0, 0});
 }

@@ -80,7 +80,8 @@ void BuildScene() {
     int made = 1;
     for (int i = 0; made < 260; ++i, ++made) {
         float x = float(i % 13) * 1.6f - 10, z = float(i / 13) * 2.2f;
-        Prop(meshes[i % 5], mats[i % 6], {x, 0.5f + (i % 3) * 0.3f, z}, glm::vec3(0.6f + (i % 4) * 0.2f), float(i * 37));
+        Prop(meshes[i % 5], mats[i % 6], {x, 0.5f + (i % 3) * 0.3f, z}, glm::vec3(0.6f + (i % 4) * 0.2f),
+             float(i * 37));
     }
     static std::unique_ptr<Mesh> body = CharacterMesh();
     for (int i = 0; i < 36; ++i, ++made)

@@ -44,6 +44,4 @@ void ShopController::CheckWeapon() {
     picture->sprite = catalogue->uiImage[static_cast<size_t>(index)];
 }
 
-void ShopController::OnMoreGame() {
-    platform::PublisherPay::OpenMoreGames();
-}
+void ShopController::OnMoreGame() { platform::PublisherPay::OpenMoreGames(); }

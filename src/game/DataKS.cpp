@@ -116,8 +116,7 @@ public:
 
 private:
     std::string Mismatch(const char* expected) const {
-        return std::string("member ") + name_ + " holds " + nrbf::Describe(doc_, value_) + ", expected " +
-               expected;
+        return std::string("member ") + name_ + " holds " + nrbf::Describe(doc_, value_) + ", expected " + expected;
     }
 
     std::string ListEntries(const nrbf::ClassObject& list, std::optional<std::vector<int32_t>>& out) const {
@@ -127,12 +126,11 @@ private:
         auto all = items ? items->Int32s() : std::nullopt;
         if (!all) return std::string("the list of member ") + name_ + " has no Int32 array in _items";
         const auto* size = sizeValue ? std::get_if<nrbf::Primitive>(sizeValue) : nullptr;
-        if (!size || !size->AsInt32())
-            return std::string("the list of member ") + name_ + " has no Int32 _size";
+        if (!size || !size->AsInt32()) return std::string("the list of member ") + name_ + " has no Int32 _size";
         int32_t n = *size->AsInt32();
         if (n < 0 || static_cast<size_t>(n) > all->size())
-            return std::string("the list of member ") + name_ + " claims " + std::to_string(n) +
-                   " entries but holds " + std::to_string(all->size());
+            return std::string("the list of member ") + name_ + " claims " + std::to_string(n) + " entries but holds " +
+                   std::to_string(all->size());
         all->resize(static_cast<size_t>(n));
         out = std::move(*all);
         return {};
@@ -146,8 +144,7 @@ private:
 std::string CheckRoot(const nrbf::Document& doc, std::string_view librarySimpleName) {
     const auto* root = doc.Get<nrbf::ClassObject>(doc.rootId);
     if (!root) return "the root object is " + nrbf::Describe(*doc.Find(doc.rootId)) + ", not a DataKS record";
-    if (root->layout->name != "DataKS")
-        return "the root object is of class " + root->layout->name + ", not DataKS";
+    if (root->layout->name != "DataKS") return "the root object is of class " + root->layout->name + ", not DataKS";
     if (root->layout->libraryId == 0) return "the root class DataKS claims to be a class of the core library";
     std::string_view library = nrbf::SimpleName(doc.libraries.at(root->layout->libraryId));
     if (library != librarySimpleName)
@@ -192,22 +189,22 @@ std::string DataKS::Serialize(std::string_view librarySimpleName) const {
     doc.libraries.emplace(kLibraryId, LibraryDisplayName(librarySimpleName));
     nrbf::ClassObject root{RecordLayout(), {}};
     for (const Member& m : Members()) {
-        root.values.push_back(std::visit(
-            Overload{
-                [&](int32_t DataKS::*f) -> nrbf::Value { return nrbf::Primitive::Int32(this->*f); },
-                [&](float DataKS::*f) -> nrbf::Value { return nrbf::Primitive::Single(this->*f); },
-                [&](std::optional<std::string> DataKS::*f) -> nrbf::Value {
-                    if (!(this->*f)) return std::monostate{};
-                    doc.objects.emplace(kWeaponId, nrbf::StringObject{*(this->*f)});
-                    return nrbf::ObjectRef{kWeaponId};
-                },
-                [&](std::optional<std::vector<int32_t>> DataKS::*f) -> nrbf::Value {
-                    if (!(this->*f)) return std::monostate{};
-                    AddList(doc, *(this->*f));
-                    return nrbf::ObjectRef{kListId};
-                },
-            },
-            m.field));
+        root.values.push_back(
+            std::visit(Overload{
+                           [&](int32_t DataKS::*f) -> nrbf::Value { return nrbf::Primitive::Int32(this->*f); },
+                           [&](float DataKS::*f) -> nrbf::Value { return nrbf::Primitive::Single(this->*f); },
+                           [&](std::optional<std::string> DataKS::*f) -> nrbf::Value {
+                               if (!(this->*f)) return std::monostate{};
+                               doc.objects.emplace(kWeaponId, nrbf::StringObject{*(this->*f)});
+                               return nrbf::ObjectRef{kWeaponId};
+                           },
+                           [&](std::optional<std::vector<int32_t>> DataKS::*f) -> nrbf::Value {
+                               if (!(this->*f)) return std::monostate{};
+                               AddList(doc, *(this->*f));
+                               return nrbf::ObjectRef{kListId};
+                           },
+                       },
+                       m.field));
     }
     doc.objects.emplace(kRootId, std::move(root));
     return nrbf::Write(doc);

@@ -66,9 +66,7 @@ std::string Padded(int64_t v, size_t digits) {
 
 }  // namespace
 
-void GameData::CheckDirectories() {
-    SaveLocation::CheckDirectories();
-}
+void GameData::CheckDirectories() { SaveLocation::CheckDirectories(); }
 
 void GameData::NewGameData() {
     CheckDirectories();

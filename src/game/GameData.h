@@ -32,7 +32,7 @@ public:
     static int32_t upgradePower;
     static int32_t upgradeFireRate;
     static int32_t upgradeOffline;
-    static int32_t earningsTime;  ///< whole seconds since the earnings epoch; -1: never started
+    static int32_t earningsTime;                  ///< whole seconds since the earnings epoch; -1: never started
     static std::vector<int32_t> weaponsUnlocked;  ///< catalogue indices in unlocking order; may repeat
 
     /// Makes the save folders, then resets progress to a new game (coins 99999 on the test

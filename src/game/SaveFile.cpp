@@ -44,8 +44,7 @@ std::optional<std::filesystem::path> SaveFile::KeepAside(const std::filesystem::
         std::filesystem::path aside = file;
         aside.replace_filename(attempt == 1 ? base : base + "-" + std::to_string(attempt));
         std::error_code ec;
-        if (std::filesystem::symlink_status(aside, ec).type() != std::filesystem::file_type::not_found)
-            continue;
+        if (std::filesystem::symlink_status(aside, ec).type() != std::filesystem::file_type::not_found) continue;
         std::filesystem::rename(file, aside, ec);
         if (!ec) return aside;
         if (error) *error = "cannot rename " + file.string() + " to " + aside.string() + ": " + ec.message();

@@ -19,22 +19,19 @@ std::string Join(const std::filesystem::path& base, std::initializer_list<const 
 }
 
 bool IsEditor(RuntimePlatform p) {
-    return p == RuntimePlatform::WindowsEditor || p == RuntimePlatform::OSXEditor ||
-           p == RuntimePlatform::LinuxEditor;
+    return p == RuntimePlatform::WindowsEditor || p == RuntimePlatform::OSXEditor || p == RuntimePlatform::LinuxEditor;
 }
 
 // The desktop Linux build is a player with a persistent data folder of its own, so it saves where
 // a phone does rather than in an editor's project folders.
 bool IsDevice(RuntimePlatform p) {
-    return p == RuntimePlatform::Android || p == RuntimePlatform::IPhonePlayer ||
-           p == RuntimePlatform::LinuxPlayer;
+    return p == RuntimePlatform::Android || p == RuntimePlatform::IPhonePlayer || p == RuntimePlatform::LinuxPlayer;
 }
 
 // The folders to make, outermost first; nothing where the platform has none listed.
 std::optional<std::vector<std::string>> Folders(RuntimePlatform p) {
     if (IsEditor(p))
-        return std::vector{Join(Application::dataPath(), {"User"}),
-                           Join(Application::dataPath(), {"User", "Data"})};
+        return std::vector{Join(Application::dataPath(), {"User"}), Join(Application::dataPath(), {"User", "Data"})};
     if (IsDevice(p)) return std::vector{Join(Application::persistentDataPath(), {"Data"})};
     return std::nullopt;
 }

@@ -3,9 +3,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 
-void Loadingspinner::RegisterFields(platform::Fields<Loadingspinner>& f) {
-    f.Add("rect", &Loadingspinner::rect);
-}
+void Loadingspinner::RegisterFields(platform::Fields<Loadingspinner>& f) { f.Add("rect", &Loadingspinner::rect); }
 
 void Loadingspinner::Awake() {
     if (!rect) rect = dynamic_cast<platform::RectTransform*>(&transform());
@@ -17,6 +15,4 @@ void Loadingspinner::Update() {
     r->Rotate({0, 0, kDegreesPerSecond * platform::Time::deltaTime()});
 }
 
-void RegisterLoadingspinner() {
-    platform::TypeRegistry::Get().Register<Loadingspinner>("Loadingspinner");
-}
+void RegisterLoadingspinner() { platform::TypeRegistry::Get().Register<Loadingspinner>("Loadingspinner"); }

@@ -33,9 +33,10 @@ void Settings::RegisterMethods(platform::Methods<Settings>& m) {
 void Settings::Awake() {
     if (auto* knob = handleToggle.get()) _handlePosition = knob->anchoredPosition();
     platform::Ref<Settings> self(this);
-    if (auto* t = toggle.get()) t->listeners.Add([self](bool on) {
-        if (self) self->SwitchToggle(on);
-    });
+    if (auto* t = toggle.get())
+        t->listeners.Add([self](bool on) {
+            if (self) self->SwitchToggle(on);
+        });
     bool on = platform::Prefs::GetInt(kPrefKey, 1) == 1;
     SwitchToggle(on);
     if (auto* t = toggle.get()) t->SetIsOnWithoutNotify(on);
@@ -58,13 +59,9 @@ void Settings::ShowFKPanel(bool isActive) {
     if (auto* p = m_fkPanel.get()) p->SetActive(isActive);
 }
 
-void Settings::OpenUser() {
-    platform::PublisherCore::OpenUserAgreement();
-}
+void Settings::OpenUser() { platform::PublisherCore::OpenUserAgreement(); }
 
-void Settings::OpenPrivacy() {
-    platform::PublisherCore::OpenPrivacyPolicy();
-}
+void Settings::OpenPrivacy() { platform::PublisherCore::OpenPrivacyPolicy(); }
 
 void Settings::Quit() {
     bool on = toggle && toggle->isOn();

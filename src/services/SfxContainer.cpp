@@ -15,6 +15,6 @@ std::unique_ptr<platform::Asset> SfxContainer::Load(const platform::Json& j, pla
         return nullptr;
     }
     platform::FieldCodec<std::vector<platform::Ref<platform::AudioClip>>>::Load(j["audio"], container->audio, ctx,
-                                                                               path + "/audio");
+                                                                                path + "/audio");
     return container;
 }

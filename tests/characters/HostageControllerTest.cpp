@@ -1,11 +1,10 @@
-#include "characters/HostageController.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "GameHarness.h"
+#include "characters/HostageController.h"
 #include "game/GameController.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"

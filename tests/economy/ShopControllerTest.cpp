@@ -1,8 +1,7 @@
-#include "economy/ShopController.h"
-
 #include <gtest/gtest.h>
 
 #include "../menus/MenuTestSupport.h"
+#include "economy/ShopController.h"
 #include "economy/ShopIcon.h"
 #include "game/GameData.h"
 #include "weapons/WeaponsData.h"

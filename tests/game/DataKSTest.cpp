@@ -52,9 +52,7 @@ nrbf::Document DocumentOf(const DataKS& r) {
     return *read.document;
 }
 
-nrbf::ClassObject& Root(nrbf::Document& d) {
-    return std::get<nrbf::ClassObject>(d.objects.at(d.rootId));
-}
+nrbf::ClassObject& Root(nrbf::Document& d) { return std::get<nrbf::ClassObject>(d.objects.at(d.rootId)); }
 
 size_t MemberIndex(const nrbf::ClassObject& c, const std::string& name) {
     for (size_t i = 0; i < c.layout->members.size(); ++i)
@@ -125,8 +123,7 @@ TEST(DataKSRecord, RefusesStreamsOfAnotherShapeNamingWhatIsWrong) {
     auto listMember = [](const char* name, nrbf::Value v) -> Change {
         return [name, v](nrbf::Document& d) {
             for (auto& [id, o] : d.objects)
-                if (auto* c = std::get_if<nrbf::ClassObject>(&o);
-                    c && c->layout->name == DataKS::kListTypeName)
+                if (auto* c = std::get_if<nrbf::ClassObject>(&o); c && c->layout->name == DataKS::kListTypeName)
                     c->values[MemberIndex(*c, name)] = v;
         };
     };

@@ -189,13 +189,10 @@ TEST_F(GameDataTest, TheTestChannelsStartRichAndNeverSaveTheUnlockedWeapons) {
         GameData::weaponsUnlocked = {0, 2, 5};
         GameData::SaveGameData();
         auto saved = FileRecord(deviceSave()).weaponsUnlocked;
-        if (c.listSaved)
-            EXPECT_EQ(saved, (std::vector<int32_t>{0, 2, 5})) << what;
-        else
-            EXPECT_FALSE(saved.has_value()) << what;
+        if (c.listSaved) EXPECT_EQ(saved, (std::vector<int32_t>{0, 2, 5})) << what;
+        else EXPECT_FALSE(saved.has_value()) << what;
         GameData::LoadGameData();
-        const std::vector<int32_t> expected =
-            c.listSaved ? std::vector<int32_t>{0, 2, 5} : std::vector<int32_t>{0};
+        const std::vector<int32_t> expected = c.listSaved ? std::vector<int32_t>{0, 2, 5} : std::vector<int32_t>{0};
         EXPECT_EQ(GameData::weaponsUnlocked, expected) << what;
     }
 }
@@ -222,9 +219,9 @@ TEST_F(GameDataTest, UpgradeKeysAreExactAndAddingDoesNotSave) {
 }
 
 TEST(GameDataText, TimesAndGroupedNumbersFormatLikeTheGame) {
-    const std::pair<float, const char*> times[] = {
-        {75.5f, "01 : 15.500"},     {0.0f, "00 : 00.000"},      {3599.999f, "59 : 59.999"},
-        {6000.25f, "100 : 00.250"}, {-75.5f, "-01 : -15.-500"}, {1e30f, "2147483647 : 00.647"}};
+    const std::pair<float, const char*> times[] = {{75.5f, "01 : 15.500"},     {0.0f, "00 : 00.000"},
+                                                   {3599.999f, "59 : 59.999"}, {6000.25f, "100 : 00.250"},
+                                                   {-75.5f, "-01 : -15.-500"}, {1e30f, "2147483647 : 00.647"}};
     for (const auto& [t, text] : times) EXPECT_EQ(GameData::ReturnTime(t), text) << t;
     const std::pair<int32_t, const char*> numbers[] = {{5, "05"},
                                                        {0, "00"},
@@ -245,14 +242,10 @@ TEST_F(GameDataTest, EachPlatformSavesWhereItsRulesSay) {
     };
     const fs::path editorSave = appData() / "User" / "Data" / "savedata.dat";
     const Case cases[] = {
-        {RuntimePlatform::LinuxEditor, editorSave, true},
-        {RuntimePlatform::WindowsEditor, editorSave, true},
-        {RuntimePlatform::OSXEditor, editorSave, true},
-        {RuntimePlatform::OSXPlayer, editorSave, false},
-        {RuntimePlatform::Android, deviceSave(), true},
-        {RuntimePlatform::IPhonePlayer, deviceSave(), true},
-        {RuntimePlatform::LinuxPlayer, deviceSave(), true},
-        {RuntimePlatform::WindowsPlayer, {}, false},
+        {RuntimePlatform::LinuxEditor, editorSave, true},   {RuntimePlatform::WindowsEditor, editorSave, true},
+        {RuntimePlatform::OSXEditor, editorSave, true},     {RuntimePlatform::OSXPlayer, editorSave, false},
+        {RuntimePlatform::Android, deviceSave(), true},     {RuntimePlatform::IPhonePlayer, deviceSave(), true},
+        {RuntimePlatform::LinuxPlayer, deviceSave(), true}, {RuntimePlatform::WindowsPlayer, {}, false},
         {RuntimePlatform::WebGLPlayer, {}, false},
     };
     for (const Case& c : cases) {
@@ -301,12 +294,9 @@ TEST_F(GameDataTest, AnUnreadableFileIsKeptAsideAndANewGameStarts) {
     const std::vector<Case> cases = {
         {"an empty file", "", "the stream ends inside the header"},
         {"cut inside the header", good.substr(0, 9), "the stream ends inside the header"},
-        {"cut inside the library", good.substr(0, 40),
-         "a library name announces 70 bytes but only 17 remain"},
-        {"cut inside the member names", good.substr(0, 200),
-         "member name 7 of class DataKS announces 8 bytes"},
-        {"cut inside the list", good.substr(0, good.size() - 150),
-         "the class name of object 4 announces 126 bytes"},
+        {"cut inside the library", good.substr(0, 40), "a library name announces 70 bytes but only 17 remain"},
+        {"cut inside the member names", good.substr(0, 200), "member name 7 of class DataKS announces 8 bytes"},
+        {"cut inside the list", good.substr(0, good.size() - 150), "the class name of object 4 announces 126 bytes"},
         {"cut before the end record", good.substr(0, good.size() - 1), "ends without a MessageEnd"},
         {"another root class", patched("DataKS", "DataKT"), "the root object is of class DataKT, not DataKS"},
         {"garbage",
@@ -336,8 +326,7 @@ TEST_F(GameDataTest, AnUnreadableFileIsKeptAsideAndANewGameStarts) {
         auto aside = savetest::FilesStartingWith(deviceSave().parent_path(), "savedata.dat.unreadable-");
         ASSERT_EQ(aside.size(), 1u) << c.name;
         EXPECT_EQ(savetest::ReadBytes(aside[0]), c.bytes) << c.name << ": the bad file is kept as it was";
-        EXPECT_EQ(FileRecord(deviceSave()).weapon, "default")
-            << c.name << ": a new game was saved in its place";
+        EXPECT_EQ(FileRecord(deviceSave()).weapon, "default") << c.name << ": a new game was saved in its place";
     }
 }
 
@@ -386,8 +375,7 @@ TEST_F(GameDataTest, AFailedWriteIsLoggedAndThePreviousSaveStays) {
     GameData::SaveGameData();
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
-    EXPECT_TRUE(Logged("Save file not written, the previous one stays: cannot write"))
-        << savetest::ErrorLines();
+    EXPECT_TRUE(Logged("Save file not written, the previous one stays: cannot write")) << savetest::ErrorLines();
     EXPECT_EQ(savetest::ReadBytes(deviceSave()), before);
     EXPECT_EQ(FileRecord(deviceSave()).level, 5);
     EXPECT_TRUE(savetest::FilesStartingWith(deviceSave().parent_path(), "savedata.dat.tmp").empty())

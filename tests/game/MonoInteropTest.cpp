@@ -26,9 +26,7 @@ std::string PeerValues(const DataKS& r) {
     struct Visitor {
         const DataKS& r;
         std::string operator()(int32_t DataKS::*f) const { return std::to_string(r.*f); }
-        std::string operator()(float DataKS::*f) const {
-            return std::to_string(std::bit_cast<int32_t>(r.*f));
-        }
+        std::string operator()(float DataKS::*f) const { return std::to_string(std::bit_cast<int32_t>(r.*f)); }
         std::string operator()(std::optional<std::string> DataKS::*f) const {
             if (!(r.*f)) return "null";
             std::string out = "s:";
@@ -132,8 +130,7 @@ protected:
     std::string MonoWrites(const DataKS& record, int extraCapacity, const std::string& name) {
         size_t entries = record.weaponsUnlocked ? record.weaponsUnlocked->size() : 0;
         fs::path values = work_.path() / (name + ".txt"), out = work_.path() / (name + ".dat");
-        WriteBytes(values,
-                   PeerValues(record) + "listCapacity\t" + std::to_string(entries + extraCapacity) + "\n");
+        WriteBytes(values, PeerValues(record) + "listCapacity\t" + std::to_string(entries + extraCapacity) + "\n");
         auto r = RunProgram({"mono", peer_, "write", values.string(), out.string()});
         EXPECT_EQ(r.exitCode, 0) << r.err;
         return ReadBytes(out);
@@ -201,8 +198,7 @@ TEST_F(MonoInterop, TheGameLoadsAMonoSaveAndMonoReadsTheGamesWriteBack) {
 
 TEST_F(MonoInterop, TheSaveToolDumpsMonoFilesAndWritesFilesMonoReads) {
     for (const Sample& s : Samples()) {
-        fs::path mono = work_.path() / "mono.dat", json = work_.path() / "dump.json",
-                 ours = work_.path() / "tool.dat";
+        fs::path mono = work_.path() / "mono.dat", json = work_.path() / "dump.json", ours = work_.path() / "tool.dat";
         WriteBytes(mono, MonoWrites(s.record, 2, "tool"));
         auto dump = RunProgram({SKEWER_SAVE_TOOL, "dump", mono.string()});
         ASSERT_EQ(dump.exitCode, 0) << s.name << ": " << dump.err;

@@ -47,8 +47,7 @@ TEST_F(Spinner, TurnsClockwiseByTheGameSpeed) {
         Time::SetTimeScale(c.timeScale);
         Seconds(c.seconds);
         float z = Z(icon);
-        EXPECT_NEAR(std::min(std::fabs(z - c.z), 360 - std::fabs(z - c.z)), 0, 0.05f)
-            << "after scale " << c.timeScale;
+        EXPECT_NEAR(std::min(std::fabs(z - c.z), 360 - std::fabs(z - c.z)), 0, 0.05f) << "after scale " << c.timeScale;
     }
     // Clockwise on screen: the right edge's midpoint goes down first.
     icon->transform().SetLocalEulerAngles({0, 0, 0});

@@ -47,9 +47,12 @@ TEST(CheatPanel, OnlyTheKnocksZeroOneZeroOpenThePassField) {
         int state;
     };
     const Case cases[] = {
-        {{0, 1, 0}, true, 3},    {{0, 0, 1, 0}, false, 1},  // the second 0 starts over at 1, the 1 resets, the last 0
-                                                            // reaches 1
-        {{1, 0, 1, 0}, true, 3}, {{0, 1, 1, 0}, false, 1}, {{0, 1, 0, 0}, true, 3},  // a further 0 keeps the field open
+        {{0, 1, 0}, true, 3},
+        {{0, 0, 1, 0}, false, 1},  // the second 0 starts over at 1, the 1 resets, the last 0
+                                   // reaches 1
+        {{1, 0, 1, 0}, true, 3},
+        {{0, 1, 1, 0}, false, 1},
+        {{0, 1, 0, 0}, true, 3},  // a further 0 keeps the field open
         {{0, 1, 0, 1}, true, 3},  // the open field covers the knock buttons: the last tap never reaches them
     };
     for (const Case& c : cases) {

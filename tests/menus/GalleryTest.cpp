@@ -1,7 +1,4 @@
-#include "menus/ScreenGallery.h"
-
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <fstream>
@@ -9,6 +6,7 @@
 #include <sstream>
 
 #include "GameHarness.h"
+#include "menus/ScreenGallery.h"
 #include "platform/core/ProcessState.h"
 #include "platform/ui/Sprite.h"
 

@@ -24,7 +24,8 @@ std::string SdlError() {
 /// Converts whatever SDL decoded into 32-bit floats at the file's own rate and channel count.
 bool ToFloat(const SDL_AudioSpec& wavFormat, const WavBuffer& wav, PcmData& out, std::string& error) {
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_F32SYS, wavFormat.channels, wavFormat.freq) < 0) {
+    if (SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_F32SYS, wavFormat.channels,
+                          wavFormat.freq) < 0) {
         error = "unsupported sample format (" + SdlError() + ")";
         return false;
     }

@@ -75,8 +75,7 @@ void Mixer::MakeRoom() {
 
 Mixer::VoiceId Mixer::Play(ChannelId channel, std::shared_ptr<const PcmData> data, std::string clipName,
                            float volumeScale, bool loop) {
-    if (!data || data->frames() == 0 || data->sampleRate <= 0 || (data->channels != 1 && data->channels != 2))
-        return 0;
+    if (!data || data->frames() == 0 || data->sampleRate <= 0 || (data->channels != 1 && data->channels != 2)) return 0;
     std::lock_guard lock(mutex_);
     EnsureChannel(channel);
     MakeRoom();

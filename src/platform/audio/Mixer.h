@@ -36,9 +36,9 @@ public:
         VoiceId id = 0;
         ChannelId channel = 0;
         std::string clipName;
-        float pitch = 1;         ///< the channel's current pitch
-        float volume = 1;        ///< the channel's current volume × the voice's own scale (master excluded)
-        double position = 0;     ///< seconds into the clip, at the clip's own speed
+        float pitch = 1;      ///< the channel's current pitch
+        float volume = 1;     ///< the channel's current volume × the voice's own scale (master excluded)
+        double position = 0;  ///< seconds into the clip, at the clip's own speed
         bool loop = false;
     };
 
@@ -57,8 +57,8 @@ public:
 
     /// Starts `data` on `channel` (created at pitch 1, volume 1 if unknown). `volumeScale` 0..1
     /// multiplies the channel's volume for this voice only. Returns 0 when there is nothing to play.
-    VoiceId Play(ChannelId channel, std::shared_ptr<const PcmData> data, std::string clipName,
-                 float volumeScale = 1, bool loop = false);
+    VoiceId Play(ChannelId channel, std::shared_ptr<const PcmData> data, std::string clipName, float volumeScale = 1,
+                 bool loop = false);
     void Stop(VoiceId voice);
     void StopChannel(ChannelId channel);
     bool IsPlaying(VoiceId voice) const;

@@ -44,7 +44,9 @@ std::vector<Ref<Collider>> Physics::OverlapSphere(const glm::vec3& centre, float
     return w ? w->OverlapSphere(centre, radius, layerMask) : std::vector<Ref<Collider>>{};
 }
 
-glm::vec3 Physics::ClosestPoint(const glm::vec3& point, const Collider& collider) { return collider.ClosestPoint(point); }
+glm::vec3 Physics::ClosestPoint(const glm::vec3& point, const Collider& collider) {
+    return collider.ClosestPoint(point);
+}
 
 void Physics::IgnoreCollision(const Collider& a, const Collider& b, bool ignore) {
     if (PhysicsWorld* w = PhysicsWorld::Current()) w->SetIgnore(a, b, ignore);

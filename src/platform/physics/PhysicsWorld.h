@@ -240,8 +240,8 @@ private:
     void SortBodiesByDepth();
 
     // Queries.
-    int CastRay(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, int layerMask,
-                bool nearestOnly, std::vector<RaycastHit>& out);
+    int CastRay(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, int layerMask, bool nearestOnly,
+                std::vector<RaycastHit>& out);
     btTransform ShapeWorldTransform(const ColliderRec& c) const;
     void FillHit(const ColliderRec& c, const glm::vec3& point, const glm::vec3& normal, float distance,
                  RaycastHit& hit) const;

@@ -88,7 +88,9 @@ void Rigidbody::SetDetectCollisions(bool detect) {
 
 void Rigidbody::SetInterpolation(RigidbodyInterpolation mode) { interpolation_ = mode; }
 
-void Rigidbody::SetMaxAngularVelocity(float radiansPerSecond) { maxAngularVelocity_ = std::max(0.0f, radiansPerSecond); }
+void Rigidbody::SetMaxAngularVelocity(float radiansPerSecond) {
+    maxAngularVelocity_ = std::max(0.0f, radiansPerSecond);
+}
 
 glm::vec3 Rigidbody::velocity() const { return rec_ ? ToGlm(rec_->rb->getLinearVelocity()) : velocity_; }
 

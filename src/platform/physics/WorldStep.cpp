@@ -222,7 +222,8 @@ void PhysicsWorld::PrepareStep(int index, int steps) {
         btRigidBody& rb = *b.rb;
         if (b.kinematic) {
             // Bullet derives the kinematic velocity from the last pose to this one.
-            if (b.kinematicMoving) rb.setWorldTransform(index + 1 == steps ? b.kinematicTo : Lerp(b.kinematicFrom, b.kinematicTo, t));
+            if (b.kinematicMoving)
+                rb.setWorldTransform(index + 1 == steps ? b.kinematicTo : Lerp(b.kinematicFrom, b.kinematicTo, t));
             if (b.hasTriggers) PlaceBodyTriggers(b);
             continue;
         }

@@ -73,9 +73,7 @@ public:
     /// The material's value, else the shader's default for an input of that name, else 0 / white.
     float GetFloat(const std::string& name) const;
     Color GetColor(const std::string& name) const;
-    bool HasProperty(const std::string& name) const {
-        return properties.HasFloat(name) || properties.HasColor(name);
-    }
+    bool HasProperty(const std::string& name) const { return properties.HasFloat(name) || properties.HasColor(name); }
     uint64_t version() const { return version_; }
 
 private:

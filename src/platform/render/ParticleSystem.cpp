@@ -126,7 +126,8 @@ void ParticleSystem::Submit(RenderQueue& queue) const {
         float half = 0.5f * p.size * (1 + (endSizeFactor - 1) * life);
         glm::vec4 c = p.color.vec();
         if (fadeOut) c.a *= 1 - life;
-        glm::vec3 pos = simulationSpace == SimulationSpace::World ? p.position : glm::vec3(local * glm::vec4(p.position, 1));
+        glm::vec3 pos =
+            simulationSpace == SimulationSpace::World ? p.position : glm::vec3(local * glm::vec4(p.position, 1));
         Quad(batch, pos, view.right * half, view.up * half, c, tint);
     }
     batch.depth = std::max(batch.depth, glm::dot(transform().position() - view.position, view.forward));

@@ -42,8 +42,9 @@ std::unique_ptr<Asset> LoadShader(const Json& j, LoadContext& ctx, const std::st
     OnlyKeys(j, {"type", "name", "program", "blend", "properties", "defaults"}, ctx, path);
     auto s = std::make_unique<Shader>();
     EnumValue(j, "program", {{"Lit", ShaderProgram::Lit}, {"Unlit", ShaderProgram::Unlit}}, s->program, ctx, path);
-    EnumValue(j, "blend", {{"Opaque", BlendMode::Opaque}, {"Alpha", BlendMode::Alpha}, {"Additive", BlendMode::Additive}},
-              s->blend, ctx, path);
+    EnumValue(j, "blend",
+              {{"Opaque", BlendMode::Opaque}, {"Alpha", BlendMode::Alpha}, {"Additive", BlendMode::Additive}}, s->blend,
+              ctx, path);
     if (j.contains("properties")) {
         const Json& p = j["properties"];
         std::string pp = path + "/properties";

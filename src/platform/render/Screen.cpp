@@ -33,7 +33,9 @@ size_t AppendToString(SDL_RWops* rw, const void* data, size_t size, size_t count
     out->append(static_cast<const char*>(data), size * count);
     return count;
 }
-Sint64 StringSize(SDL_RWops* rw) { return static_cast<Sint64>(static_cast<std::string*>(rw->hidden.unknown.data1)->size()); }
+Sint64 StringSize(SDL_RWops* rw) {
+    return static_cast<Sint64>(static_cast<std::string*>(rw->hidden.unknown.data1)->size());
+}
 Sint64 SeekToEnd(SDL_RWops* rw, Sint64, int) { return StringSize(rw); }
 int CloseString(SDL_RWops* rw) {
     SDL_FreeRW(rw);

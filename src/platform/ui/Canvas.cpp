@@ -49,9 +49,7 @@ float Canvas::scaleFactor() const {
     return std::exp2(logW + (logH - logW) * match);
 }
 
-glm::vec2 Canvas::size() const {
-    return screenSize() / scaleFactor();
-}
+glm::vec2 Canvas::size() const { return screenSize() / scaleFactor(); }
 
 bool Canvas::isRootCanvas() const {
     for (Transform* t = transform().parent(); t; t = t->parent())
@@ -76,10 +74,8 @@ void Canvas::PlaceRoot() {
     glm::vec3 want(size() * rt->pivot(), 0);
     // Nearly equal is equal: re-placing every frame would dirty every world matrix below.
     if (glm::all(glm::lessThan(glm::abs(rt->position() - want), glm::vec3(1e-3f)))) return;
-    if (rt->parent())
-        rt->SetPosition(want);
-    else
-        rt->SetLocalPosition(want);
+    if (rt->parent()) rt->SetPosition(want);
+    else rt->SetLocalPosition(want);
 }
 
 std::vector<Ref<Canvas>> Canvas::Enabled() {

@@ -96,13 +96,9 @@ void Font::SetPathOverride(const fs::path& path) {
     s.override = path;
 }
 
-bool Font::Available() {
-    return Open() != nullptr;
-}
+bool Font::Available() { return Open() != nullptr; }
 
-fs::path Font::PathInUse() {
-    return Open() ? S().opened : fs::path();
-}
+fs::path Font::PathInUse() { return Open() ? S().opened : fs::path(); }
 
 bool Font::HasGlyph(uint32_t codePoint) {
     TTF_Font* f = Open();

@@ -4,8 +4,8 @@
 #include <fstream>
 
 #include "platform/content/Content.h"
-#include "platform/core/Json.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Json.h"
 #include "platform/testing/Harness.h"
 
 namespace fs = std::filesystem;
@@ -50,17 +50,21 @@ TEST(BrokenContent, WhatTheCheckRefusesTheRunRefusesToo) {
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {"a position past a double", R"({"objects": [{"name": "a", "transform": {"position": [1e400, 0, 0]}}]})",
+        {"a position past a double",
+         R"({"objects": [{"name": "a", "transform": {"position": [1e400, 0, 0]}}]})",
          {"s.json: /objects/0/transform/position/0: the number 1e400 is out of range"}},
-        {"a field past a double", R"({"objects": [{"components": [{"type": "Camera", "fieldOfView": -1e999}]}]})",
+        {"a field past a double",
+         R"({"objects": [{"components": [{"type": "Camera", "fieldOfView": -1e999}]}]})",
          {"/objects/0/components/0/fieldOfView: the number -1e999 is out of range"}},
         {"a name that is not a text", R"({"name": 5, "objects": []})", {"s.json: /name: expected a text"}},
         {"a list at the top", R"([{"name": "a"}])", {"s.json: /: expected an object at the top, found a list"}},
         {"a text at the top", R"("scene")", {"s.json: /: expected an object at the top, found a text"}},
-        {"a transform that is not an object", R"({"objects": [{"transform": 3}]})",
+        {"a transform that is not an object",
+         R"({"objects": [{"transform": 3}]})",
          {"/objects/0/transform: expected an object"}},
         {"objects nested 20000 deep", NestedScene(20000), {"s.json: /objects/0/children/0", "nested deeper than"}},
-        {"objects nested past the object limit", NestedScene(Content::kMaxObjectDepth + 1),
+        {"objects nested past the object limit",
+         NestedScene(Content::kMaxObjectDepth + 1),
          {"s.json: /objects/0/children/0", "...(", "objects are nested deeper than 256 levels"}},
     };
     fs::path file = h.dataDir() / "s.json";
@@ -109,9 +113,7 @@ protected:
         WriteText(root / "scenes/Level.json", R"({"name": "Level", "objects": [{"name": "a"}]})");
         Content::SetRoots(root, harness->dataDir() / "generated");
     }
-    void TearDown() override {
-        harness.reset();
-    }
+    void TearDown() override { harness.reset(); }
     std::vector<std::string> Validate() { return Content::Validate(&warnings); }
 
     std::unique_ptr<Harness> harness;
@@ -172,7 +174,8 @@ TEST_F(ContentFolder, ALoaderThatTripsOverAnUnexpectedValueGivesAnErrorNotAnAbor
     });
     WriteText(root / "assets/a.json", R"({"assets": [{"type": "CarelessLabel", "name": "x", "label": {"no": 1}}]})");
     auto errors = Validate();
-    EXPECT_TRUE(Contains(errors, "a.json: /assets/0: a value of an unexpected kind (type must be string, but is object)"))
+    EXPECT_TRUE(
+        Contains(errors, "a.json: /assets/0: a value of an unexpected kind (type must be string, but is object)"))
         << Lines(errors);
     EXPECT_FALSE(Content::LoadAll().empty()) << "the run refuses it the same way";
 }
@@ -200,5 +203,5 @@ TEST_F(ContentFolder, ValuesThatLoadButMakeNoSenseAreWarningsNotErrors) {
     };
     for (const char* part : expected) EXPECT_TRUE(Contains(warnings, part)) << part << " in\n" << Lines(warnings);
     EXPECT_EQ(warnings.size(), std::size(expected)) << "a mirrored scale and an inset size are fine:\n"
-                                                     << Lines(warnings);
+                                                    << Lines(warnings);
 }

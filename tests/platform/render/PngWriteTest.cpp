@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
 #include <SDL.h>
 #include <SDL_image.h>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -56,8 +56,8 @@ TEST_F(PngWrite, TheImageReadsBackPixelForPixel) {
     EXPECT_EQ(rgba32->w, size.x);
     EXPECT_EQ(rgba32->h, size.y);
     for (int y = 0; y < size.y; ++y)
-        EXPECT_EQ(0, std::memcmp(static_cast<uint8_t*>(rgba32->pixels) + y * rgba32->pitch, rgba.data() + y * size.x * 4,
-                                 static_cast<size_t>(size.x) * 4))
+        EXPECT_EQ(0, std::memcmp(static_cast<uint8_t*>(rgba32->pixels) + y * rgba32->pitch,
+                                 rgba.data() + y * size.x * 4, static_cast<size_t>(size.x) * 4))
             << "row " << y;
     SDL_FreeSurface(rgba32);
 }

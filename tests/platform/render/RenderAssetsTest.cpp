@@ -3,9 +3,9 @@
 
 #include <fstream>
 
+#include "RenderTestKit.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
-#include "RenderTestKit.h"
 
 using namespace platform;
 
@@ -46,27 +46,28 @@ TEST(RenderAssets, ShadersMaterialsAndMeshesLoad) {
             {"shape": "box", "size": [1, 0.2, 1], "subMesh": 0},
             {"mesh": "barrel", "position": [0, 1, 0], "rotation": [90, 0, 0], "subMesh": 1, "bone": 2}]},
         {"type": "Mesh", "name": "tri", "vertices": [[0, 0, 0], [0, 1, 0], [1, 0, 0]], "triangles": [[0, 1, 2]]}
-    ]})", [] {
-        auto* puff = AssetRegistry::Get().Find<Material>("puff");
-        ASSERT_NE(puff, nullptr);
-        ResolvedProperties p = Resolve(puff, nullptr);
-        EXPECT_EQ(p.baseColor, Color(0.5f, 0.5f, 0.5f, 1));
-        EXPECT_FLOAT_EQ(p.fresnelStrength, 1.5f);
-        EXPECT_NEAR(p.emission.b, 0x30 / 255.0f, 1e-6);
-        EXPECT_FLOAT_EQ(p.greyout, 1);
-        MaterialPropertyBlock block;
-        block.SetColor("_DiffColor", Color(1, 0, 0));
-        block.SetFloat("greyout", 0.01f);
-        p = Resolve(puff, &block);
-        EXPECT_EQ(p.baseColor, Color(1, 0, 0));
-        EXPECT_FLOAT_EQ(p.greyout, 0.01f);
-        auto* lamp = AssetRegistry::Get().Find<Mesh>("lamp");
-        ASSERT_NE(lamp, nullptr);
-        EXPECT_EQ(lamp->subMeshCount(), 2);
-        EXPECT_EQ(lamp->boneIndices.back(), 2);
-        EXPECT_NE(AssetRegistry::Get().Find<Mesh>("Cube"), nullptr);
-        EXPECT_NE(AssetRegistry::Get().Find<Material>("Default"), nullptr);
-    });
+    ]})",
+                       [] {
+                           auto* puff = AssetRegistry::Get().Find<Material>("puff");
+                           ASSERT_NE(puff, nullptr);
+                           ResolvedProperties p = Resolve(puff, nullptr);
+                           EXPECT_EQ(p.baseColor, Color(0.5f, 0.5f, 0.5f, 1));
+                           EXPECT_FLOAT_EQ(p.fresnelStrength, 1.5f);
+                           EXPECT_NEAR(p.emission.b, 0x30 / 255.0f, 1e-6);
+                           EXPECT_FLOAT_EQ(p.greyout, 1);
+                           MaterialPropertyBlock block;
+                           block.SetColor("_DiffColor", Color(1, 0, 0));
+                           block.SetFloat("greyout", 0.01f);
+                           p = Resolve(puff, &block);
+                           EXPECT_EQ(p.baseColor, Color(1, 0, 0));
+                           EXPECT_FLOAT_EQ(p.greyout, 0.01f);
+                           auto* lamp = AssetRegistry::Get().Find<Mesh>("lamp");
+                           ASSERT_NE(lamp, nullptr);
+                           EXPECT_EQ(lamp->subMeshCount(), 2);
+                           EXPECT_EQ(lamp->boneIndices.back(), 2);
+                           EXPECT_NE(AssetRegistry::Get().Find<Mesh>("Cube"), nullptr);
+                           EXPECT_NE(AssetRegistry::Get().Find<Material>("Default"), nullptr);
+                       });
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 

@@ -3,13 +3,13 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include "RenderTestKit.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderModule.h"
 #include "platform/render/Screen.h"
 #include "platform/render/UiDraw.h"
-#include "RenderTestKit.h"
 
 using namespace platform;
 using rendertest::Fixture;

@@ -172,9 +172,11 @@ TEST(RigidSkinning, VerticesFollowTheirBones) {
 }
 
 TEST(Meshes, GeneratedShapesAreSoundAndFaceOutward) {
-    const std::pair<const char*, std::unique_ptr<Mesh>> shapes[] = {
-        {"box", Meshes::Box()},        {"sphere", Meshes::Sphere()}, {"capsule", Meshes::Capsule()},
-        {"cylinder", Meshes::Cylinder()}, {"cone", Meshes::Cone()}};
+    const std::pair<const char*, std::unique_ptr<Mesh>> shapes[] = {{"box", Meshes::Box()},
+                                                                    {"sphere", Meshes::Sphere()},
+                                                                    {"capsule", Meshes::Capsule()},
+                                                                    {"cylinder", Meshes::Cylinder()},
+                                                                    {"cone", Meshes::Cone()}};
     for (auto& [name, m] : shapes) {
         EXPECT_EQ(m->Validate(), "") << name;
         EXPECT_GT(m->triangleCount(), 0u) << name;

@@ -94,7 +94,8 @@ TEST_F(ProgramRun, AWindowRunWithoutADisplaySaysSoAndEnds) {
         std::string message;
     };
     const Case cases[] = {
-        {"no display at all", "unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER;", "there is no display to open a window on"},
+        {"no display at all", "unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER;",
+         "there is no display to open a window on"},
         {"a display that is not there", "unset WAYLAND_DISPLAY SDL_VIDEODRIVER; export DISPLAY=:917;",
          "no window could be opened on the display"},
     };

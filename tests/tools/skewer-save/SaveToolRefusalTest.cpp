@@ -81,11 +81,17 @@ TEST_F(SaveToolRefusal, InputsThatCannotBecomeAReadableSaveWriteNothing) {
         std::string reason;
     };
     const Case cases[] = {
-        {"a number past a double", Record("\"default\"", "[0]", "1e400"), {},
+        {"a number past a double",
+         Record("\"default\"", "[0]", "1e400"),
+         {},
          "/coins: the number 1e400 is out of range"},
-        {"a weapon name too long for a save", Record("\"" + std::string(SaveFile::kMaxBytes, 'w') + "\""), {},
+        {"a weapon name too long for a save",
+         Record("\"" + std::string(SaveFile::kMaxBytes, 'w') + "\""),
+         {},
          "more than the 1 MiB a save file may hold"},
-        {"a list too long for a save", Record("\"default\"", ManyZeros(SaveFile::kMaxBytes / 4 + 1)), {},
+        {"a list too long for a save",
+         Record("\"default\"", ManyZeros(SaveFile::kMaxBytes / 4 + 1)),
+         {},
          "more than the 1 MiB a save file may hold"},
         {"an input that is a device", {}, "/dev/zero", "/dev/zero is not a file (it is a character device)"},
         {"an input that is a FIFO", {}, fifo, "is not a file (it is a FIFO)"},
