@@ -1,5 +1,6 @@
 #include "characters/CharacterRagdoll.h"
 
+#include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
@@ -61,6 +62,15 @@ void GreyOut(const platform::Ref<platform::Renderer>& renderer) {
         .SetEase(Kestrove::Ease::OutCubic)
         .SetOnUpdate([renderer](float v, float) { SetGreyout(*renderer, v); })
         .SetOnComplete([renderer] { SetGreyout(*renderer, kGreyEnd); });
+}
+
+void GoLimp(const platform::Ref<platform::Timeline>& timeline, const platform::Ref<platform::Animator>& animator,
+            const platform::Ref<platform::Collider>& collider,
+            const std::vector<platform::Ref<platform::GameObject>>& parts) {
+    if (platform::Timeline* t = timeline.get()) t->SetGlobalClockKey(kLevelClock);
+    if (platform::Animator* a = animator.get()) a->SetEnabled(false);
+    if (platform::Collider* c = collider.get()) c->SetEnabled(false);
+    UpdateBodyParts(parts, true);
 }
 
 }  // namespace CharacterRagdoll

@@ -162,10 +162,7 @@ void EnemyController::_CharacterHit() {
     if (headshot && game) game->Headshot();
     active = false;
     if (game) game->ActivateHitEffect();
-    if (platform::Timeline* timeline = timeComp.get()) timeline->SetGlobalClockKey(CharacterRagdoll::kLevelClock);
-    if (platform::Animator* animator = animComp.get()) animator->SetEnabled(false);
-    if (platform::Collider* collider = colliderComp.get()) collider->SetEnabled(false);
-    UpdateBodyParts(true);
+    CharacterRagdoll::GoLimp(timeComp, animComp, colliderComp, characterBodyParts);
     for (const auto& renderer : rendererCompList) CharacterRagdoll::GreyOut(renderer);
     for (const auto& object : deactivateOnDeath)
         if (platform::GameObject* o = object.get()) o->SetActive(false);

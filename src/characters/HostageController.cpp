@@ -75,10 +75,7 @@ void HostageController::CharacterHit() {
     }
     active = false;
     if (game) game->ActivateHitEffect();
-    if (platform::Timeline* timeline = timeComp.get()) timeline->SetGlobalClockKey(CharacterRagdoll::kLevelClock);
-    if (platform::Animator* animator = animComp.get()) animator->SetEnabled(false);
-    if (platform::Collider* collider = colliderComp.get()) collider->SetEnabled(false);
-    UpdateBodyParts(true);
+    CharacterRagdoll::GoLimp(timeComp, animComp, colliderComp, characterBodyParts);
     CharacterRagdoll::GreyOut(rendererComp);
 }
 
