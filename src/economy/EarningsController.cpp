@@ -7,7 +7,7 @@
 
 #include "economy/EpochSeconds.h"
 #include "effects/CoinFountain.h"
-#include "game/GameController.h"
+#include "flow/GameController.h"
 #include "game/GameData.h"
 #include "platform/core/GameObject.h"
 #include "platform/sdk/PublisherAds.h"
@@ -81,6 +81,10 @@ int32_t EarningsController::getEarningsValue() const {
     float capped = std::min(std::floor(amount), static_cast<float>(kMaxCoins - kBaseCoins));
     if (!(capped > static_cast<float>(std::numeric_limits<int32_t>::min()))) capped = 0;
     return static_cast<int32_t>(capped) + kBaseCoins;
+}
+
+void EarningsController::OnFirstLevelScene() {
+    if (GameData::earningsTime == -1) ResetOfflineTimer();
 }
 
 void EarningsController::ResetOfflineTimer() {

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "game/GameController.h"
+#include "flow/GameController.h"
 #include "game/GameData.h"
 #include "level/ThemeSwitcher.h"
 #include "platform/core/BuildSettings.h"

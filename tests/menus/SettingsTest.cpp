@@ -2,7 +2,7 @@
 #include <unistd.h>
 
 #include "MenuTestSupport.h"
-#include "game/GameController.h"
+#include "flow/GameController.h"
 #include "menus/Settings.h"
 #include "platform/core/Prefs.h"
 #include "services/DNZQManager.h"

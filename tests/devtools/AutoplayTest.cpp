@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "GameHarness.h"
-#include "app/Autoplay.h"
+#include "devtools/Autoplay.h"
 #include "game/GameData.h"
 #include "platform/sdk/PublisherAds.h"
 #include "platform/sdk/PublisherCore.h"
