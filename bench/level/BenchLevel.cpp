@@ -21,8 +21,8 @@
 #include <cstring>
 #include <functional>
 #include <optional>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/Autoplay.h"
