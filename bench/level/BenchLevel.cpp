@@ -25,9 +25,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/Autoplay.h"
 #include "app/GameTypes.h"
 #include "characters/EnemyController.h"
+#include "devtools/Autoplay.h"
 #include "effects/ExplosiveBarrel.h"
 #include "flow/GameController.h"
 #include "game/GameData.h"
