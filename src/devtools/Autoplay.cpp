@@ -34,7 +34,7 @@
 #include "player/PlayerController.h"
 #include "services/DNZQManager.h"
 
-namespace app {
+namespace devtools {
 namespace {
 
 using platform::GameObject;
@@ -482,4 +482,4 @@ int RunAutoplay(platform::Engine& engine, const AutoplayOptions& options) {
     return bot.succeeded() ? 0 : 1;
 }
 
-}  // namespace app
+}  // namespace devtools
