@@ -138,12 +138,12 @@ bool PlayLevel(int level, int maxFrames) {
         std::fprintf(stderr, "bench-level: the content does not load\n");
         return false;
     }
-    app::PrepareStartLevel(level);
-    app::AutoplayOptions options;
+    devtools::PrepareStartLevel(level);
+    devtools::AutoplayOptions options;
     options.levels = {level, level};
-    app::Autoplay bot(options);
+    devtools::Autoplay bot(options);
     std::string result = "stuck";
-    bot.onReport = [&result](const app::LevelReport& r) { result = r.result; };
+    bot.onReport = [&result](const devtools::LevelReport& r) { result = r.result; };
     int loads = 0;
     const int listener = platform::SceneManager::AddSceneLoaded([&loads](platform::Scene&) { ++loads; });
     if (!h.LoadScene("Init")) {
@@ -275,14 +275,14 @@ int Usage(const char* why) {
 
 int main(int argc, char** argv) {
     int level = kHeaviestLevel, frames = 600;
-    std::optional<app::LevelRange> scan;
+    std::optional<devtools::LevelRange> scan;
     for (int i = 1; i < argc; ++i) {
         const bool hasValue = i + 1 < argc;
         if (!std::strcmp(argv[i], "--level") && hasValue) level = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--frames") && hasValue) frames = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--scan") && hasValue) {
             std::string error;
-            scan = app::ParseLevelRange(argv[++i], error);
+            scan = devtools::ParseLevelRange(argv[++i], error);
             if (!scan) return Usage(("--scan: " + error).c_str());
         } else return Usage((std::string("unknown or incomplete option ") + argv[i]).c_str());
     }
