@@ -172,7 +172,7 @@ TEST(Autoplay, TheBotsNewGameStartsAsRichAsARealBootOnEachChannel) {
         SCOPED_TRACE(c.channel);
         gametest::GameHarness h;
         platform::PublisherCore::SetChannelOverride(c.channel);
-        app::PrepareStartLevel(3);
+        devtools::PrepareStartLevel(3);
         ASSERT_TRUE(h.LoadScene("Init"));
         h.Step(2);
         EXPECT_EQ(GameData::coins, c.coins);
