@@ -33,8 +33,8 @@ struct ReplaySession {
     std::vector<platform::InputFrame> frames;
 };
 
-/// A short hex digest of what decides how the game plays: content/build.json and every scene and
-/// template file. Needs the content roots set.
+/// A short hex digest of what decides how the game plays: every file under the content root and the
+/// generated assets (sounds). Needs the content roots set.
 std::string ContentIdentity();
 
 /// Writes `session` to `file` through an atomic write; the empty string, or what went wrong.

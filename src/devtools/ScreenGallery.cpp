@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "economy/EpochSeconds.h"
 #include "economy/UpgradeTab.h"
@@ -13,6 +13,7 @@
 #include "menus/CheatController.h"
 #include "platform/content/Content.h"
 #include "platform/core/BuildSettings.h"
+#include "platform/core/Files.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Json.h"
 #include "platform/core/Prefs.h"
@@ -292,6 +293,9 @@ std::string MenuSceneOverLevel() {
 
 namespace {
 
+// A shot that rendered but whose picture could not be written: the disk, not the screen, is at fault.
+constexpr const char* kNotWritten = "not written: ";
+
 bool RenderShot(const Recipe& r, const GalleryOptions& o, std::string& error) {
     platform::ResetProcessState();
     platform::testing::HarnessOptions ho;
@@ -322,7 +326,10 @@ bool RenderShot(const Recipe& r, const GalleryOptions& o, std::string& error) {
     r.prepare();
     GameData::saveFilePath = (h.dataDir() / "savedata.dat").string();
     fs::path scene = h.dataDir() / "gallery.json";
-    std::ofstream(scene) << MenuSceneOverLevel();
+    if (std::string e = platform::WriteFileAtomic(scene, MenuSceneOverLevel()); !e.empty()) {
+        error = kNotWritten + e;
+        return false;
+    }
     if (!h.LoadScene(scene.string())) {
         error = "the gallery scene did not load";
         for (const auto& m : h.Logs())
@@ -338,11 +345,13 @@ bool RenderShot(const Recipe& r, const GalleryOptions& o, std::string& error) {
     }
     h.Step();
     if (o.inspect) o.inspect(r.shot.name);
-    return platform::SaveScreenshot(o.dir / (r.shot.name + ".png"), error);
+    if (platform::SaveScreenshot(o.dir / (r.shot.name + ".png"), error)) return true;
+    error = kNotWritten + error;
+    return false;
 }
 
-void WriteIndex(const fs::path& dir, const std::vector<GalleryShot>& shots, int width, int height) {
-    std::ofstream html(dir / "index.html");
+std::string WriteIndex(const fs::path& dir, const std::vector<GalleryShot>& shots, int width, int height) {
+    std::ostringstream html;
     html << "<!doctype html>\n<html><head><meta charset=\"utf-8\"><title>Skewer screens</title>\n"
             "<style>body{background:#10172B;color:#C8D0E8;font-family:sans-serif;margin:24px}"
             "main{display:flex;flex-wrap:wrap;gap:24px}figure{margin:0}"
@@ -354,6 +363,17 @@ void WriteIndex(const fs::path& dir, const std::vector<GalleryShot>& shots, int 
         html << "<figure><a href=\"" << s.name << ".png\"><img src=\"" << s.name << ".png\" alt=\"" << s.caption
              << "\"></a><figcaption><b>" << s.name << "</b><br>" << s.caption << "</figcaption></figure>\n";
     html << "</main></body></html>\n";
+    return platform::WriteFileAtomic(dir / "index.html", html.str());
+}
+
+// Written and removed before the first shot: a folder that takes no file fails at once, not after
+// every screen has been rendered.
+std::string CheckWritable(const fs::path& dir) {
+    const fs::path probe = dir / ".skewer-gallery-probe";
+    std::string error = platform::WriteFileAtomic(probe, "probe");
+    std::error_code ec;
+    fs::remove(probe, ec);
+    return error;
 }
 
 }  // namespace
@@ -372,6 +392,12 @@ int RenderGallery(const GalleryOptions& o) {
                      ec.message().c_str());
         return 2;
     }
+    if (std::string error = CheckWritable(o.dir); !error.empty()) {
+        std::fprintf(stderr,
+                     "skewer: --gallery %s: the folder takes no file (%s); no picture and no index was written\n",
+                     o.dir.c_str(), error.c_str());
+        return 1;
+    }
     std::vector<GalleryShot> written;
     int failed = 0;
     for (const Recipe& r : Recipes()) {
@@ -381,11 +407,20 @@ int RenderGallery(const GalleryOptions& o) {
             std::fprintf(stderr, "skewer: --gallery: %s: %s\n", r.shot.name.c_str(), error.c_str());
             ++failed;
             if (error == "no offscreen GL") return 2;
+            // A full disk fails every picture after this one as well.
+            if (error.rfind(kNotWritten, 0) == 0) {
+                std::fprintf(stderr, "skewer: --gallery %s: stopped after %zu of the pictures; no index was written\n",
+                             o.dir.c_str(), written.size());
+                return 1;
+            }
             continue;
         }
         written.push_back(r.shot);
     }
-    WriteIndex(o.dir, written, o.width, o.height);
+    if (std::string error = WriteIndex(o.dir, written, o.width, o.height); !error.empty()) {
+        std::fprintf(stderr, "skewer: --gallery: %s; no index was written\n", error.c_str());
+        return 1;
+    }
     std::fprintf(stderr, "skewer: gallery of %zu screens in %s/index.html\n", written.size(), o.dir.c_str());
     return failed == 0 ? 0 : 1;
 }
