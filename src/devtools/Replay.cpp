@@ -10,6 +10,7 @@
 
 #include "game/GameData.h"
 #include "platform/content/Content.h"
+#include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Files.h"
 #include "platform/core/GameObject.h"
@@ -297,13 +298,17 @@ std::string StateHash() {
     return d.Hex();
 }
 
-void PlayReplay(platform::Engine& engine, const ReplaySession& session) {
+size_t PlayReplay(platform::Engine& engine, const ReplaySession& session) {
     platform::InputFrame previous;
+    size_t played = 0;
     for (const platform::InputFrame& frame : session.frames) {
         platform::InjectInputFrame(frame, previous);
         engine.RunFrame(frame.deltaTime);
         previous = frame;
+        ++played;
+        if (platform::Application::quitRequested()) break;
     }
+    return played;
 }
 
 std::string StateLine(size_t frames, const std::string& hash) {

@@ -49,8 +49,9 @@ std::optional<ReplaySession> ReadReplay(const std::filesystem::path& file, std::
 std::string StateHash();
 
 /// Runs every frame of `session` on `engine` (already in its first scene), feeding each frame its
-/// recorded input and length.
-void PlayReplay(platform::Engine& engine, const ReplaySession& session);
+/// recorded input and length, and stops early when the application is asked to quit. Returns the
+/// number of frames run.
+size_t PlayReplay(platform::Engine& engine, const ReplaySession& session);
 
 /// The line a recorded or replayed run ends with on standard output.
 std::string StateLine(size_t frames, const std::string& hash);

@@ -14,6 +14,7 @@
 #include "game/SaveLocation.h"
 #include "platform/content/Content.h"
 #include "platform/core/Files.h"
+#include "platform/core/ProcessState.h"
 #include "platform/input/InputRecording.h"
 
 namespace fs = std::filesystem;
@@ -247,4 +248,28 @@ TEST(Replay, AChangeAnywhereInTheContentChangesItsIdentity) {
     }
     platform::Content::SetRoots(shipped, generated);
     fs::remove_all(copy);
+}
+
+TEST(Replay, AReplayWhoseSceneCannotBeLoadedIsNamedAsTheCulprit) {
+    devtools::ReplaySession s;
+    {
+        gametest::GameHarness h;  // sets the content roots for the identity
+        s.content = devtools::ContentIdentity();
+    }
+    s.seed = 1;
+    s.epoch = kNow;
+    s.scene = "NoSuchScene";
+    const fs::path file = TempFile("no-scene.txt");
+    ASSERT_EQ(devtools::WriteReplay(file, s), "");
+    app::RunOptions o;
+    o.replay = file;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(app::Run(o), 2);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("--replay " + file.string() + ": its scene NoSuchScene: the scene could not be loaded"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("--scene"), std::string::npos) << "no --scene option was given: " << said;
+    platform::ResetProcessState();
+    fs::remove(file);
 }
