@@ -59,8 +59,6 @@ void Engine::Guard(const char* what, const std::function<void()>& fn) {
     }
 }
 
-// ---- The frame --------------------------------------------------------------------------------
-
 void Engine::RunFrame(float unscaledSeconds) {
     Time::BeginFrame(unscaledSeconds);
     const float dt = Time::deltaTime();
@@ -180,8 +178,6 @@ void Engine::FlushDestroyed() {
     }
 }
 
-// ---- Scenes ------------------------------------------------------------------------------------
-
 std::vector<GameObject*> Engine::LiveRoots() const {
     std::vector<GameObject*> out = active_->roots_;
     out.insert(out.end(), persistent_->roots_.begin(), persistent_->roots_.end());
@@ -268,8 +264,6 @@ void Engine::Quit() {
             Guard("OnApplicationQuit", [c] { c->OnApplicationQuit(); });
     for (auto& s : systems_) s->OnApplicationQuit();
 }
-
-// ---- SceneManager facade --------------------------------------------------------------------------
 
 void SceneManager::LoadScene(int buildIndex) {
     const auto& scenes = BuildSettings::Current().scenes;
