@@ -121,6 +121,7 @@ void GameController::LoadLevel(int lvl) {
         platform::Log::Debug("LoadLevel: level variable below zero, correcting with maxLevel(" +
                              std::to_string(MaxLevel) + ")... " + std::to_string(lvl));
     }
+    lvl = std::min(lvl, GameData::kMaxLevel);
     GameData::level = lvl;
     const SceneChoice choice = ChooseScene(lvl, MaxLevel);
     doMirror = choice.mirror;
@@ -142,6 +143,9 @@ void GameController::RestartGame() {
     CancelInvoke(kRestartGame);
     gameStarted = false;
     gameOver = false;
+    // Each attempt counts its own shots and headshots, as a freshly loaded level does.
+    shootNum = 0;
+    headShoot = 0;
     ApplyTheme(GameData::level);
     const platform::Scene& active = platform::SceneManager::GetActiveScene();
     // A scene outside the build list (a test fixture) is known only by its file.
@@ -179,7 +183,8 @@ void GameController::Win() {
     if (DNZQManager* bridge = Bridge()) bridge->OnTjStartWin(GameData::level);
     gameOver = true;
     platform::Analytics::Progression(platform::ProgressionStatus::Complete, LevelName(GameData::level));
-    ++GameData::level;
+    // The last level the HUD can number is played again rather than counted past.
+    if (GameData::level < GameData::kMaxLevel) ++GameData::level;
     if (!noAds && GameData::level >= interstitialStart && interstitialBeforeWin) {
         if (AdManager* ads = AdManager::instance.get()) {
             platform::Ref<GameController> self(this);
@@ -257,6 +262,8 @@ void GameController::SetUpLevelScene() {
     }
     CollectEnemies();
     ShowLevelMenus(true);
+    // An offer left open by a restart would have lost its decline button with the pending ShowCancel.
+    SetShown(tryPanel.get(), false);
     AddMissingWeaponsForTesters();
     SetShown(shopButton.get(), static_cast<int>(GameData::weaponsUnlocked.size()) < CatalogueCount(data.get()));
     SetShown(upgradeTabs.get(), GameData::level > 0);

@@ -229,3 +229,19 @@ TEST_F(TryWeapon, TheMainMenuIsIdleOnlyWhileEveryPanelOverItIsHidden) {
     controller->CloseShop();
     EXPECT_FALSE(platform::PublisherAds::IsOpen("mini_video")) << "no native ad over a hidden main menu";
 }
+
+TEST_F(TryWeapon, ARestartWhileTheOfferIsOpenClosesIt) {
+    AtLevel(1);
+    controller->StartGame();
+    ASSERT_TRUE(PanelShown());
+    h.StepSeconds(0.5f);
+    controller->RestartGame();
+    FinishLoad(h);
+    h.StepSeconds(2.5f);
+    EXPECT_FALSE(PanelShown()) << "its decline button's timer went with the old scene";
+    EXPECT_FALSE(controller->gameStarted);
+    controller->StartGame();
+    EXPECT_TRUE(PanelShown()) << "the next start offers it afresh";
+    h.StepSeconds(2.1f);
+    EXPECT_TRUE(CancelShown());
+}
