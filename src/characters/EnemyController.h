@@ -66,6 +66,10 @@ public:
     static constexpr float kFxHeight = 6.5f;
     /// Seconds between death and the accessory drop.
     static constexpr float kAccessoryDelay = 0.1f;
+    /// A frame of more steps of 1/60 s than this (a clock far faster than the engine) ends in one long step.
+    static constexpr int kMaxStepsPerFrame = 240;
+    /// A frame that is a step long give or take float rounding runs as one step.
+    static constexpr float kStepSlack = 1.001f;
 
     /// Wakes the enemy: it walks its chain, then at `newPlayerTarget`.
     void InitEnemy(platform::Ref<PlayerController> newPlayerTarget);
@@ -91,6 +95,6 @@ private:
     float FrameFactor() const;
     void WalkPath(float k);
     void ApproachPlayer(float k);
-    void TurnToward(const glm::vec3& target);
+    void TurnToward(const glm::vec3& target, float k);
     void SetMove(bool move);
 };
