@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <glm/geometric.hpp>
 #include <set>
@@ -40,12 +41,12 @@ using platform::GameObject;
 constexpr const char* kHeadBone = "mixamorig:Head";
 constexpr const char* kSdkOverlay = "Publisher SDK";
 constexpr const char* kUi = "GameController/";
-/// Frames between two shots: a little over the quickest gun's cool-down, so no tap is wasted on it.
-constexpr int kShotGap = 20;
-/// Frames to let a screen react to a tap on one of its controls before looking again.
-constexpr int kSettleFrames = 20;
-/// Frames the bot waits for an offer it wants to take to become tappable.
-constexpr int kOfferPatience = 180;
+/// Seconds between two shots: a little over the quickest gun's cool-down, so no tap is wasted on it.
+constexpr float kShotGap = 1.0f / 3;
+/// Seconds to let a screen react to a tap on one of its controls before looking again.
+constexpr float kSettleTime = 1.0f / 3;
+/// Seconds the bot waits for an offer it wants to take to become tappable.
+constexpr float kOfferPatience = 3;
 
 std::optional<int> ParseShown(std::string_view s) {
     int v = 0;
@@ -239,6 +240,10 @@ std::string LevelReport::ToJson() const {
 
 Autoplay::Autoplay(AutoplayOptions options) : options_(options) {}
 
+int Autoplay::Frames(float seconds) const {
+    return std::max(1, static_cast<int>(std::lround(seconds * static_cast<float>(options_.fps))));
+}
+
 bool Autoplay::succeeded() const {
     const int wanted = options_.levels.last - options_.levels.first + 1;
     if (static_cast<int>(reports_.size()) != wanted) return false;
@@ -365,7 +370,7 @@ bool Autoplay::TapButton(const std::string& path) {
     if (!go || !Tappable(*go)) return false;
     auto* rect = dynamic_cast<platform::RectTransform*>(&go->transform());
     if (!rect) return false;
-    Tap(rect->ScreenRect().center(), kSettleFrames);
+    Tap(rect->ScreenRect().center(), Frames(kSettleTime));
     return true;
 }
 
@@ -381,7 +386,7 @@ bool Autoplay::TapSdkPanel() {
         if (!close || !close->activeInHierarchy()) continue;
         auto* rect = dynamic_cast<platform::RectTransform*>(&close->transform());
         if (!rect) continue;
-        Tap(rect->ScreenRect().center(), kSettleFrames);
+        Tap(rect->ScreenRect().center(), Frames(kSettleTime));
         return true;
     }
     return false;
@@ -394,7 +399,7 @@ bool Autoplay::TapControls() {
     // tappable (no video to show) is declined after a while, as a player would.
     auto offer = [&](const std::string& take, const std::string& decline) {
         if (ads && !tappedOnce_.count(take) && Shown(take)) {
-            if (TapButton(take) || ++offerWait_ > kOfferPatience) {
+            if (TapButton(take) || ++offerWait_ > Frames(kOfferPatience)) {
                 tappedOnce_.insert(take);
                 offerWait_ = 0;
                 return true;
@@ -446,7 +451,7 @@ std::optional<glm::vec2> Autoplay::ChooseShot() const {
 bool Autoplay::AimAndTap() {
     const std::optional<glm::vec2> at = ChooseShot();
     if (!at) return false;
-    Tap(*at, kShotGap);
+    Tap(*at, Frames(kShotGap));
     return true;
 }
 
@@ -459,7 +464,7 @@ int RunAutoplay(platform::Engine& engine, const AutoplayOptions& options) {
     bot.onGiveUp = [](const std::string& why) { std::fprintf(stderr, "skewer: autoplay gives up: %s\n", why.c_str()); };
     while (!bot.finished()) {
         bot.BeforeFrame();
-        engine.RunFrame(1.0f / 60.0f);
+        engine.RunFrame(1.0f / static_cast<float>(options.fps));
         bot.AfterFrame();
         if (platform::Application::quitRequested() && !bot.finished()) {
             bot.onGiveUp("the game asked to quit");

@@ -170,6 +170,7 @@ void EnemyController::_CharacterHit() {
     }
     if (headshot && game) game->Headshot();
     active = false;
+    dead = true;
     if (game) game->ActivateHitEffect();
     CharacterRagdoll::GoLimp(timeComp, animComp, colliderComp, characterBodyParts);
     for (const auto& renderer : rendererCompList) CharacterRagdoll::GreyOut(renderer);

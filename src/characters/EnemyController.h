@@ -37,6 +37,8 @@ public:
     float moveSpeed = 10;
     /// True from waking until death.
     bool active = false;
+    /// True once killed. An enemy that has not woken yet is neither active nor dead.
+    bool dead = false;
     /// The player to walk to; set when woken.
     platform::Ref<PlayerController> playerTarget;
     /// Death effects, spawned 6.5 units above the enemy.

@@ -74,6 +74,7 @@ void HostageController::CharacterHit() {
         });
     }
     active = false;
+    dead = true;
     if (game) game->ActivateHitEffect();
     CharacterRagdoll::GoLimp(timeComp, animComp, colliderComp, characterBodyParts);
     CharacterRagdoll::GreyOut(rendererComp);
