@@ -131,7 +131,9 @@ Line CheckLine(const platform::Ray& ray, GameObject* targetCharacter, GameObject
         }
         if (GameObject* who = CharacterOf(go)) {
             if (who->GetComponent<HostageController>()) return Line::Blocked;
-            if (who == targetCharacter) reached = true;
+            // Nails ignore the living character's own collider around it; only a body part on
+            // the line is a hit.
+            if (who == targetCharacter && go.CompareTag("Character Body Part")) reached = true;
             continue;  // the nail goes through an enemy and on
         }
         if (go.GetComponentInParent<ExplosiveBarrel>()) {
@@ -158,15 +160,22 @@ std::optional<Shot> ShotAt(const platform::Camera& cam, const glm::vec3& point, 
     return Shot{{screen.x, screen.y}};
 }
 
+/// The middle of a body part's collider: a bone's origin sits at one end of it (the head's at
+/// the neck), where a tap grazes the edge or misses.
+glm::vec3 AimPoint(const GameObject& part) {
+    const platform::Collider* collider = part.GetComponent<platform::Collider>();
+    return collider ? part.transform().TransformPoint(collider->shape().center) : part.transform().position();
+}
+
 /// The head first (a headshot), then the other body parts.
 std::optional<Shot> ShotAtEnemy(const platform::Camera& cam, EnemyController& enemy,
                                 const std::vector<glm::vec3>& hostages) {
     GameObject& root = enemy.gameObject();
     if (GameObject* head = FindDescendant(root, kHeadBone))
-        if (auto shot = ShotAt(cam, head->transform().position(), &root, nullptr, hostages)) return shot;
+        if (auto shot = ShotAt(cam, AimPoint(*head), &root, nullptr, hostages)) return shot;
     for (const auto& part : enemy.characterBodyParts)
         if (GameObject* p = part.get(); p && p->activeInHierarchy())
-            if (auto shot = ShotAt(cam, p->transform().position(), &root, nullptr, hostages)) return shot;
+            if (auto shot = ShotAt(cam, AimPoint(*p), &root, nullptr, hostages)) return shot;
     return std::nullopt;
 }
 
