@@ -358,10 +358,14 @@ void PlayerController::SinkCamera(platform::GameObject& cam) {
             p.y = y;
             o->transform().SetPosition(p);
         });
+    // Read back, a pitch is 0 to 360 degrees: a camera looking up (say 340) would otherwise tip
+    // over the top to -50. As a signed angle it takes the short way.
+    float pitch = cam.transform().eulerAngles().x;
+    if (pitch > 180) pitch -= 360;
     Kestrove::Tween::New()
         ->SetEase(Kestrove::Ease::InOutCubic)
         .SetTime(kDeathTipSeconds)
-        .SetStart(cam.transform().eulerAngles().x)
+        .SetStart(pitch)
         .SetEnd(kDeathCameraPitch)
         .SetOnUpdate([ref](float pitch, float) {
             platform::GameObject* o = ref.get();
