@@ -94,8 +94,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, RunOptions& o) {
         std::fprintf(stderr, "skewer: %s\nRun 'skewer --help' for the options.\n", e.what());
         return 2;
     }
-    if (o.fps && !o.headless && o.screenshot.empty() && !o.frames && !o.autoplay && o.replay.empty() &&
-        !o.validate) {
+    if (o.fps && !o.headless && o.screenshot.empty() && !o.frames && !o.autoplay && o.replay.empty() && !o.validate) {
         std::fprintf(stderr,
                      "skewer: --fps %d: a window runs at the display's pace; --fps is for runs without one "
                      "(--headless, --frames, --screenshot, --autoplay)\n",
@@ -214,8 +213,8 @@ int RunLoop(platform::Engine& engine, const RunOptions& o) {
     auto last = clock::now();
     for (int i = 0; frames < 0 || i < frames; ++i) {
         auto start = clock::now();
-        float dt = o.headless || !o.screenshot.empty() || o.fps ? fixed
-                                                                : std::chrono::duration<float>(start - last).count();
+        float dt =
+            o.headless || !o.screenshot.empty() || o.fps ? fixed : std::chrono::duration<float>(start - last).count();
         last = start;
         engine.RunFrame(i == 0 && paced ? 1.0f / 60.0f : dt);
         if (platform::Application::quitRequested()) break;

@@ -86,7 +86,7 @@ TEST_F(Hazards, OnlyFixedSceneryMakesAHazardHarmless) {
     };
     // A hostage's own collider has no body, but it wraps her body parts: no floor.
     // The lift's deck is a collider without a body of its own (the body is the lift's): scenery.
-    const Case cases[] = {{"LooseProp", false}, {"PlayerBody", false}, {"BulletBody", false},
+    const Case cases[] = {{"LooseProp", false},   {"PlayerBody", false}, {"BulletBody", false},
                           {"TriggerBody", false}, {"GroundBody", false}, {"Landed", false},
                           {"Scenery", true},      {"Ground", true},      {"Deck", true}};
     for (const Case& c : cases) {
@@ -226,7 +226,7 @@ TEST_F(Hazards, ARescueStopIsDoneOnlyOnceItsHazardsAreOverAndItsHostageLives) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.node);
         NavigationNode* node = Object(c.node)->GetComponent<NavigationNode>();
-        DangerController* danger = node->Dangers.front().get();
+        DangerController* danger = dynamic_cast<DangerController*>(node->Dangers.front().get());
         node->ActivateNode(nullptr);
         HostageController* hostage = Object(c.hostage)->GetComponent<HostageController>();
         EXPECT_TRUE(hostage->active);

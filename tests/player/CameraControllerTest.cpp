@@ -179,8 +179,8 @@ TEST(CameraDeath, TheTiltTurnsTheShortWayAndAShakeEndingDuringItDoesNotPopTheCam
         float height = t.position().y, largestTurn = 0, largestRise = 0;
         for (int frame = 0; frame < 60; ++frame) {
             fresh.h.Step(1);
-            largestTurn = std::max(largestTurn, glm::degrees(2 * std::acos(std::min(1.0f, std::abs(glm::dot(
-                                                                          before, t.rotation()))))));
+            largestTurn = std::max(
+                largestTurn, glm::degrees(2 * std::acos(std::min(1.0f, std::abs(glm::dot(before, t.rotation()))))));
             largestRise = std::max(largestRise, t.position().y - height);
             EXPECT_GT(t.up().y, 0) << "upside down at frame " << frame;
             before = t.rotation();

@@ -32,8 +32,8 @@ struct HarnessOptions {
     float frameTime = 1.0f / 60.0f;
 };
 
-/// The engine booted headless for tests: fixed frames (1/60 s unless the options say otherwise), a seeded random generator, the null
-/// renderer, recorded audio and the local SDKs; log lines kept for reading back.
+/// The engine booted headless for tests: fixed frames (1/60 s unless the options say otherwise), a seeded random
+/// generator, the null renderer, recorded audio and the local SDKs; log lines kept for reading back.
 class Harness {
 public:
     explicit Harness(HarnessOptions options = {});

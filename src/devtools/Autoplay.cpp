@@ -1,4 +1,4 @@
-#include "app/Autoplay.h"
+#include "devtools/Autoplay.h"
 
 #include <fmt/format.h>
 
@@ -14,7 +14,7 @@
 #include "characters/HostageController.h"
 #include "effects/ExplosiveBarrel.h"
 #include "effects/Hazard.h"
-#include "game/GameController.h"
+#include "flow/GameController.h"
 #include "game/GameData.h"
 #include "game/SaveLocation.h"
 #include "platform/core/Application.h"
@@ -33,7 +33,7 @@
 #include "platform/ui/Selectable.h"
 #include "player/PlayerController.h"
 
-namespace app {
+namespace devtools {
 namespace {
 
 using platform::GameObject;
@@ -483,4 +483,4 @@ int RunAutoplay(platform::Engine& engine, const AutoplayOptions& options) {
     return bot.succeeded() ? 0 : 1;
 }
 
-}  // namespace app
+}  // namespace devtools
