@@ -263,7 +263,7 @@ void GameController::SetUpLevelScene() {
     CollectEnemies();
     ShowLevelMenus(true);
     // An offer left open by a restart would have lost its decline button with the pending ShowCancel.
-    SetShown(tryPanel.get(), false);
+    if (TryWeaponOffer* offer = TryOffer()) SetShown(offer->tryPanel.get(), false);
     AddMissingWeaponsForTesters();
     SetShown(shopButton.get(), static_cast<int>(GameData::weaponsUnlocked.size()) < CatalogueCount(data.get()));
     SetShown(upgradeTabs.get(), GameData::level > 0);
