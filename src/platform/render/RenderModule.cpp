@@ -201,6 +201,7 @@ public:
         uiBatches_.back().count += count;
     }
     glm::ivec2 screenSize() const override { return Screen::size(); }
+    bool drawsPixels() const override { return gl_ != nullptr; }
     void SetOverlayCallback(std::function<void()> callback) override { overlay_ = std::move(callback); }
 
 private:
