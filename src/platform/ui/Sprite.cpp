@@ -56,8 +56,6 @@ void DialZone::RegisterFields(Fields<DialZone>& f) {
     f.Add("color", &DialZone::color);
 }
 
-// ---- Generated shapes ---------------------------------------------------------------------------
-
 namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
@@ -157,8 +155,6 @@ std::unique_ptr<Sprite> GenerateSprite(const ShapeDesc& d) {
     if (d.shape == SpriteShape::RoundedRect) border = glm::vec4(std::ceil(corner));
     return std::make_unique<Sprite>(w, h, Sprite::Painter([d, w, h] { return PaintShape(d, w, h); }), border);
 }
-
-// ---- Content ------------------------------------------------------------------------------------
 
 namespace {
 
