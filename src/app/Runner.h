@@ -13,7 +13,8 @@ inline constexpr int kScreenshotFrames = 1;
 struct RunOptions {
     bool headless = false;
     bool validate = false;
-    std::string scene;  ///< empty: the first scene of the build list
+    std::string expand;  ///< print this scene as the game builds it, as JSON, and exit
+    std::string scene;   ///< empty: the first scene of the build list
     std::optional<int> frames;
     std::filesystem::path dataDir;
     std::filesystem::path contentDir;

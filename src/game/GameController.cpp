@@ -124,6 +124,7 @@ int GameController::ThemeForLevel(int level) {
 
 void GameController::ApplyTheme(int level) {
     ThemeSwitcher::Theme = overrideTheme != -1 ? overrideTheme : ThemeForLevel(level);
+    ThemeSwitcher::ChosenByFlow = true;
 }
 
 // ---- Level flow ---------------------------------------------------------------------------------
