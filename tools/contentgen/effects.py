@@ -54,13 +54,411 @@ def barrel():
     }]
 
 
+# The puff's look: it wakes dark with a white rim, flashes white, runs through yellow, orange and
+# red to black while its base turns smoke grey, swells and shrinks away. Colours eased by the
+# timeline keep alpha 0 (the working colour's); the constant white flash and the waking colours 1.
+PUFF_LOOK = {
+    "start": {
+        "colours": [
+            {
+                "property": "_DiffColor",
+                "from": [
+                    0,
+                    0,
+                    0,
+                    1
+                ],
+                "to": [
+                    0,
+                    0,
+                    0,
+                    1
+                ]
+            },
+            {
+                "property": "_EmissionColor",
+                "from": [
+                    0,
+                    0,
+                    0,
+                    1
+                ],
+                "to": [
+                    0,
+                    0,
+                    0,
+                    1
+                ]
+            },
+            {
+                "property": "_FresnelColor",
+                "from": [
+                    1,
+                    1,
+                    1,
+                    1
+                ],
+                "to": [
+                    1,
+                    1,
+                    1,
+                    1
+                ]
+            }
+        ],
+        "values": [
+            {
+                "property": "_FresnelStrength",
+                "from": 0.2,
+                "to": 0.2
+            }
+        ]
+    },
+    "timeline": [
+        {
+            "until": 0.02
+        },
+        {
+            "until": 0.1,
+            "colours": [
+                {
+                    "property": "_EmissionColor",
+                    "from": [
+                        1,
+                        1,
+                        1,
+                        1
+                    ],
+                    "to": [
+                        1,
+                        1,
+                        1,
+                        1
+                    ]
+                },
+                {
+                    "property": "_FresnelColor",
+                    "from": [
+                        1,
+                        1,
+                        1,
+                        0
+                    ],
+                    "to": [
+                        1,
+                        1,
+                        0,
+                        0
+                    ],
+                    "delay": 0.02,
+                    "duration": 0.08
+                }
+            ],
+            "values": [
+                {
+                    "property": "_FresnelStrength",
+                    "from": 1,
+                    "to": 1
+                },
+                {
+                    "property": "size",
+                    "from": 1.5,
+                    "to": 2.2,
+                    "delay": 0.02,
+                    "duration": 0.08,
+                    "ease": "Custom",
+                    "curve": {
+                        "keys": [
+                            {
+                                "time": 0,
+                                "value": 0,
+                                "inTangent": 0,
+                                "outTangent": 2
+                            },
+                            {
+                                "time": 1,
+                                "value": 1,
+                                "inTangent": 0,
+                                "outTangent": 0
+                            }
+                        ]
+                    }
+                }
+            ]
+        },
+        {
+            "until": 0.2,
+            "colours": [
+                {
+                    "property": "_EmissionColor",
+                    "from": [
+                        1,
+                        1,
+                        1,
+                        0
+                    ],
+                    "to": [
+                        1,
+                        1,
+                        0,
+                        0
+                    ],
+                    "delay": 0.1,
+                    "duration": 0.1
+                },
+                {
+                    "property": "_FresnelColor",
+                    "from": [
+                        1,
+                        1,
+                        0,
+                        0
+                    ],
+                    "to": [
+                        1,
+                        0.55,
+                        0,
+                        0
+                    ],
+                    "delay": 0.1,
+                    "duration": 0.1
+                }
+            ],
+            "values": [
+                {
+                    "property": "size",
+                    "from": 2.2,
+                    "to": 1,
+                    "delay": 0.1,
+                    "duration": 0.5,
+                    "ease": "InOutQuad"
+                }
+            ]
+        },
+        {
+            "until": 0.3,
+            "colours": [
+                {
+                    "property": "_EmissionColor",
+                    "from": [
+                        1,
+                        1,
+                        0,
+                        0
+                    ],
+                    "to": [
+                        1,
+                        0.55,
+                        0,
+                        0
+                    ],
+                    "delay": 0.2,
+                    "duration": 0.1
+                },
+                {
+                    "property": "_FresnelColor",
+                    "from": [
+                        1,
+                        0.55,
+                        0,
+                        0
+                    ],
+                    "to": [
+                        1,
+                        0.22,
+                        0,
+                        0
+                    ],
+                    "delay": 0.2,
+                    "duration": 0.1
+                }
+            ],
+            "values": [
+                {
+                    "property": "size",
+                    "from": 2.2,
+                    "to": 1,
+                    "delay": 0.1,
+                    "duration": 0.5,
+                    "ease": "InOutQuad"
+                }
+            ]
+        },
+        {
+            "until": 0.4,
+            "colours": [
+                {
+                    "property": "_EmissionColor",
+                    "from": [
+                        1,
+                        0.55,
+                        0,
+                        0
+                    ],
+                    "to": [
+                        1,
+                        0.22,
+                        0,
+                        0
+                    ],
+                    "delay": 0.3,
+                    "duration": 0.1
+                },
+                {
+                    "property": "_FresnelColor",
+                    "from": [
+                        1,
+                        0.22,
+                        0,
+                        0
+                    ],
+                    "to": [
+                        0,
+                        0,
+                        0,
+                        0
+                    ],
+                    "delay": 0.3,
+                    "duration": 0.1
+                }
+            ],
+            "values": [
+                {
+                    "property": "size",
+                    "from": 2.2,
+                    "to": 1,
+                    "delay": 0.1,
+                    "duration": 0.5,
+                    "ease": "InOutQuad"
+                }
+            ]
+        },
+        {
+            "until": 0.5,
+            "colours": [
+                {
+                    "property": "_EmissionColor",
+                    "from": [
+                        1,
+                        0.22,
+                        0,
+                        0
+                    ],
+                    "to": [
+                        0,
+                        0,
+                        0,
+                        0
+                    ],
+                    "delay": 0.4,
+                    "duration": 0.2
+                }
+            ],
+            "values": [
+                {
+                    "property": "size",
+                    "from": 2.2,
+                    "to": 1,
+                    "delay": 0.1,
+                    "duration": 0.5,
+                    "ease": "InOutQuad"
+                },
+                {
+                    "property": "_FresnelStrength",
+                    "from": 1,
+                    "to": 2,
+                    "delay": 0.4,
+                    "duration": 0.1,
+                    "ease": "InQuad"
+                }
+            ]
+        },
+        {
+            "until": 0.6,
+            "colours": [
+                {
+                    "property": "_EmissionColor",
+                    "from": [
+                        1,
+                        0.22,
+                        0,
+                        0
+                    ],
+                    "to": [
+                        0,
+                        0,
+                        0,
+                        0
+                    ],
+                    "delay": 0.4,
+                    "duration": 0.2
+                },
+                {
+                    "property": "_DiffColor",
+                    "from": [
+                        0,
+                        0,
+                        0,
+                        0
+                    ],
+                    "to": [
+                        0.34,
+                        0.34,
+                        0.34,
+                        0
+                    ],
+                    "delay": 0.4,
+                    "duration": 0.2,
+                    "ease": "InOutQuad"
+                }
+            ],
+            "values": [
+                {
+                    "property": "size",
+                    "from": 2.2,
+                    "to": 1,
+                    "delay": 0.1,
+                    "duration": 0.5,
+                    "ease": "InOutQuad"
+                }
+            ]
+        },
+        {
+            "until": 1.1,
+            "values": [
+                {
+                    "property": "size",
+                    "from": 1,
+                    "to": 0.001,
+                    "delay": 0.6,
+                    "duration": 0.5,
+                    "ease": "InQuad"
+                }
+            ]
+        }
+    ],
+    "lifetime": 1.1,
+    "startSize": 1.5,
+    "baseScale": 2.4,
+    "sizeSpread": 1.3,
+    "speedRange": [
+        0.36,
+        0.47
+    ],
+    "risingSpeed": 0.3,
+    "speedKept": 0.89,
+    "wander": 0.1,
+    "startOffset": 0.7
+}
+
+
 def puff():
     return [{
         "name": "Puff", "layer": "Ignore Raycast",
         "components": [
             {"type": "MeshFilter", "mesh": "Sphere"},
             {"type": "MeshRenderer", "materials": ["puff"]},
-            {"type": "ExplosionParticle"},
+            dict(type="ExplosionParticle", **PUFF_LOOK),
         ],
     }]
 
@@ -71,7 +469,9 @@ def burn():
         "components": [
             {"type": "MeshFilter", "mesh": "Quad"},
             {"type": "MeshRenderer", "materials": ["burn-mark"]},
-            {"type": "BurnParticle"},
+            {"type": "BurnParticle", "startColour": [1, 0, 0, 1], "lifetime": 2,
+             "glow": {"from": 1, "to": 0, "delay": 0.2, "duration": 0.2, "ease": "InOutQuad"},
+             "fade": {"from": 1, "to": 0, "delay": 1, "duration": 1, "ease": "InOutQuad"}},
         ],
         "transform": {"scale": [1.4, 1.4, 1.4]},
     }]
