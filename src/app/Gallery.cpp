@@ -13,6 +13,8 @@ namespace {
 std::string OtherOption(const RunOptions& o) {
     if (o.headless) return "--headless";
     if (o.validate) return "--validate";
+    if (!o.expand.empty()) return "--expand";
+    if (o.fps) return "--fps";
     if (!o.scene.empty()) return "--scene";
     if (o.frames) return "--frames";
     if (!o.dataDir.empty()) return "--data-dir";

@@ -21,6 +21,7 @@
 #include "platform/core/BuildSettings.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Files.h"
+#include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
@@ -70,9 +71,16 @@ std::optional<int> ParseCommandLine(int argc, char** argv, RunOptions& o) {
         "", "GIVEN");
     cli.add_flag("--headless", o.headless, "Run without a window or GL (log to standard error)");
     cli.add_flag("--validate", o.validate, "Check all of content/ and list every error and warning");
+    cli.add_option("--expand", o.expand,
+                   "Print a scene as the game builds it (templates and plans applied) as JSON, then exit")
+        ->check(given);
     cli.add_option("--scene", o.scene, "Scene to start: a name from the build list or a path to a scene file")
         ->check(given);
     cli.add_option("--frames", o.frames, "Run this many frames, then exit")->check(CLI::Range(0, 1 << 30));
+    cli.add_option("--fps", o.fps,
+                   "Frames a second of a run without a window (--headless, --frames, --screenshot, --autoplay, "
+                   "--record): each frame lasts 1/N s")
+        ->check(CLI::Range(1, 1000));
     cli.add_option("--data-dir", o.dataDir, "Persistent data folder (default $XDG_DATA_HOME/skewer)")->check(given);
     cli.add_option("--content", o.contentDir, "Content folder (default: the one built in)")->check(given);
     cli.add_option("--seed", o.seed, "Seed of the random generator");
@@ -99,12 +107,21 @@ std::optional<int> ParseCommandLine(int argc, char** argv, RunOptions& o) {
         std::fprintf(stderr, "skewer: %s\nRun 'skewer --help' for the options.\n", e.what());
         return 2;
     }
+    if (o.fps && !o.headless && o.screenshot.empty() && !o.frames && !o.autoplay && o.replay.empty() && !o.validate) {
+        std::fprintf(stderr,
+                     "skewer: --fps %d: a window runs at the display's pace; --fps is for runs without one "
+                     "(--headless, --frames, --screenshot, --autoplay)\n",
+                     *o.fps);
+        return 2;
+    }
     return o.screenshot.empty() ? std::nullopt : CheckScreenshotOption(o);
 }
 
 namespace {
 
-bool WantsWindow(const RunOptions& o) { return !o.headless && !o.validate && o.screenshot.empty() && !o.frames; }
+bool Checking(const RunOptions& o) { return o.validate || !o.expand.empty(); }
+
+bool WantsWindow(const RunOptions& o) { return !o.headless && !Checking(o) && o.screenshot.empty() && !o.frames; }
 
 bool Set(const char* name) {
     const char* v = std::getenv(name);
@@ -135,7 +152,7 @@ bool PrepareDataDir(const fs::path& dir) {
 void InstallModules(platform::Engine& engine, const RunOptions& o) {
     using namespace platform;
     EngineModulesOptions mo;
-    mo.render.headless = o.headless || o.validate;
+    mo.render.headless = o.headless || Checking(o);
     mo.render.window = !mo.render.headless && o.screenshot.empty() && !o.frames;
     mo.render.width = o.width;
     mo.render.height = o.height;
@@ -157,6 +174,26 @@ int ValidateContent() {
     if (!warnings.empty()) std::fprintf(stderr, ", with %zu warning(s)", warnings.size());
     std::fprintf(stderr, "\n");
     return 0;
+}
+
+int ExpandScene(const std::string& scene) {
+    using platform::Content;
+    auto errors = Content::LoadAll();
+    if (errors.empty() && Content::SceneFile(scene).empty()) {
+        std::fprintf(stderr,
+                     "skewer: --expand %s: no such scene (a name from the build list, a level plan's name or a path)\n",
+                     scene.c_str());
+        return 2;
+    }
+    platform::Json out;
+    if (errors.empty()) Content::Expand(scene, out, errors);
+    for (const auto& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
+    if (!errors.empty()) {
+        std::fprintf(stderr, "skewer: --expand %s: %zu error(s)\n", scene.c_str(), errors.size());
+        return 1;
+    }
+    std::string text = out.dump(1) + "\n";
+    return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0 ? 0 : 1;
 }
 
 // A PNG ends with its IEND chunk; anything short of it was cut off on the way to the disk.
@@ -205,13 +242,14 @@ void PaceFrame(std::chrono::steady_clock::time_point frameStart) {
 
 int RunLoop(platform::Engine& engine, const RunOptions& o) {
     using clock = std::chrono::steady_clock;
-    const bool paced = !o.headless && o.screenshot.empty();
+    const bool paced = !o.headless && o.screenshot.empty() && !o.fps;
     const int frames = o.frames.value_or(-1);
+    const float fixed = 1.0f / static_cast<float>(o.fps.value_or(kDefaultFps));
     auto last = clock::now();
     for (int i = 0; frames < 0 || i < frames; ++i) {
         auto start = clock::now();
         float dt =
-            o.headless || !o.screenshot.empty() ? 1.0f / 60.0f : std::chrono::duration<float>(start - last).count();
+            o.headless || !o.screenshot.empty() || o.fps ? fixed : std::chrono::duration<float>(start - last).count();
         last = start;
         engine.RunFrame(i == 0 && paced ? 1.0f / 60.0f : dt);
         if (platform::Application::quitRequested()) break;
@@ -244,10 +282,10 @@ int Run(const RunOptions& given) {
     }
     if (WantsWindow(o)) OnlyRealDisplays();
     fs::path dataDir = o.dataDir.empty() ? Application::DefaultDataPath() : o.dataDir;
-    if (!o.validate && !PrepareDataDir(dataDir)) return 2;
+    if (!Checking(o) && !PrepareDataDir(dataDir)) return 2;
     // Two games on one folder would write over each other's progress.
     DataDirLock lock;
-    if (!o.validate) {
+    if (!Checking(o)) {
         std::string warning;
         if (std::string held = lock.Acquire(dataDir, warning); !held.empty()) {
             std::fprintf(stderr, "skewer: %s\n", held.c_str());
@@ -261,7 +299,7 @@ int Run(const RunOptions& given) {
     Random::InitState(
         o.seed.value_or(static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count())));
     // A recorded session is replayed headless, so its clock must be the frames' own there too.
-    Time::SetSimulatedRealtime(o.headless || !o.screenshot.empty() || !o.record.empty());
+    Time::SetSimulatedRealtime(o.headless || !o.screenshot.empty() || !o.record.empty() || o.fps);
     Content::SetRoots(o.contentDir.empty() ? fs::path(SKEWER_APP_CONTENT_DIR) : o.contentDir, SKEWER_APP_GENERATED_DIR);
 
     if (auto code = session.CheckContent()) return *code;
@@ -271,6 +309,7 @@ int Run(const RunOptions& given) {
     Content::LoadBuildSettings();
     InstallModules(engine, o);
     if (o.validate) return ValidateContent();
+    if (!o.expand.empty()) return ExpandScene(o.expand);
     if (WantsWindow(o) && !RenderingWithGl()) {
         std::fprintf(stderr,
                      "skewer: no window could be opened on the display (see the log above); use --headless "

@@ -8,13 +8,18 @@ namespace app {
 
 /// Frames rendered for --screenshot when --frames is not given.
 inline constexpr int kScreenshotFrames = 1;
+/// Frames a second of a run without a window when --fps is not given.
+inline constexpr int kDefaultFps = 60;
 
 /// What the command line asked for.
 struct RunOptions {
     bool headless = false;
     bool validate = false;
-    std::string scene;  ///< empty: the first scene of the build list
+    std::string expand;  ///< print this scene as the game builds it, as JSON, and exit
+    std::string scene;   ///< empty: the first scene of the build list
     std::optional<int> frames;
+    /// Frames a second of a run without a window: each frame lasts 1/fps s of simulated time.
+    std::optional<int> fps;
     std::filesystem::path dataDir;
     std::filesystem::path contentDir;
     std::optional<uint32_t> seed;

@@ -236,7 +236,8 @@ TEST(Replay, AChangeAnywhereInTheContentChangesItsIdentity) {
     const std::string same = devtools::ContentIdentity();
     platform::Content::SetRoots(shipped, generated);
     EXPECT_EQ(same, devtools::ContentIdentity()) << "the same files agree wherever they lie";
-    for (const char* file : {"assets/themes.json", "ui/style.json", "scenes/Level01.json", "sdk/README.md"}) {
+    for (const char* file :
+         {"assets/themes.json", "ui/style.json", "scenes/Init.json", "levels/Level01.json", "sdk/README.md"}) {
         SCOPED_TRACE(file);
         const std::string before = ReadText(copy / file);
         ASSERT_FALSE(before.empty());
