@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/GameTypes.h"
+#include "gametypes/GameTypes.h"
 #include "devtools/ScreenGallery.h"
 #include "economy/EpochSeconds.h"
 #include "game/GameData.h"

@@ -25,7 +25,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/GameTypes.h"
+#include "gametypes/GameTypes.h"
 #include "characters/EnemyController.h"
 #include "devtools/Autoplay.h"
 #include "effects/ExplosiveBarrel.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/GameTypes.h"
+#include "gametypes/GameTypes.h"
 #include "flow/GameController.h"
 #include "level/ThemeSwitcher.h"
 #include "platform/content/Content.h"

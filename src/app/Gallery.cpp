@@ -1,6 +1,6 @@
 #include "app/Gallery.h"
 
-#include "app/GameTypes.h"
+#include "gametypes/GameTypes.h"
 #include "devtools/ScreenGallery.h"
 
 namespace app {

@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "app/Gallery.h"
-#include "app/GameTypes.h"
+#include "gametypes/GameTypes.h"
 #include "app/RunSession.h"
 #include "platform/anim/AnimModule.h"
 #include "platform/audio/AudioModule.h"
