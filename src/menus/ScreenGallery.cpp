@@ -1,5 +1,7 @@
 #include "menus/ScreenGallery.h"
 
+#include <fmt/format.h>
+
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -20,7 +22,10 @@
 #include "platform/sdk/PublisherAds.h"
 #include "platform/sdk/PublisherCore.h"
 #include "platform/testing/Harness.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Strings.h"
+#include "platform/ui/Text.h"
 #include "screens/IngameController.h"
 #include "screens/LoseController.h"
 #include "screens/WinBonusController.h"
@@ -120,6 +125,7 @@ void Combo(Harness& h) {
 
 void Headshot(Harness& h) {
     StartLevel(h);
+    GameController::instance->headShoot = 2;
     On<IngameController>("Hud").DoHeadShot();
     h.StepSeconds(0.4f);
 }
@@ -289,7 +295,34 @@ std::string MenuSceneOverLevel() {
 
 namespace {
 
-bool RenderShot(const Recipe& r, const GalleryOptions& o, std::string& error) {
+// Rounding of glyph sizes at small canvas scales is no overflow.
+constexpr float kFitSlack = 6.0f;
+
+bool Visible(const platform::Text& t) {
+    if (!t.isActiveAndEnabled() || t.text.empty() || t.color.a <= 0.01f) return false;
+    for (const platform::Transform* p = &t.transform(); p; p = p->parent())
+        if (auto* g = p->gameObject().GetComponent<platform::CanvasGroup>(); g && g->alpha <= 0.01f) return false;
+    return true;
+}
+
+void CheckFit(const std::string& shot, const GalleryOptions& o) {
+    if (!o.overflows) return;
+    for (platform::Text* t : GameObject::FindObjectsOfType<platform::Text>()) {
+        platform::RectTransform* rt = t->rectTransform();
+        if (!rt || !Visible(*t)) continue;
+        glm::vec2 box = rt->rect().size();
+        glm::vec2 drawn = t->renderedSize();
+        if (drawn.x <= box.x + kFitSlack && drawn.y <= box.y + kFitSlack) continue;
+        o.overflows->push_back(fmt::format("{}: '{}' ({} x {}) is larger than its box ({} x {})", shot, t->text,
+                                           drawn.x, drawn.y, box.x, box.y));
+    }
+}
+
+std::string ShotName(const std::string& name, const std::string& language) {
+    return language == GalleryLanguages().front() ? name : name + "-" + language;
+}
+
+bool RenderShot(const Recipe& r, const std::string& language, const GalleryOptions& o, std::string& error) {
     platform::ResetProcessState();
     platform::testing::HarnessOptions ho;
     ho.gl = true;
@@ -317,6 +350,7 @@ bool RenderShot(const Recipe& r, const GalleryOptions& o, std::string& error) {
         }
     } restore;
     r.prepare();
+    platform::Strings::SetLanguage(language);
     GameData::saveFilePath = (h.dataDir() / "savedata.dat").string();
     fs::path scene = h.dataDir() / "gallery.json";
     std::ofstream(scene) << MenuSceneOverLevel();
@@ -334,7 +368,8 @@ bool RenderShot(const Recipe& r, const GalleryOptions& o, std::string& error) {
         return false;
     }
     h.Step();
-    return platform::SaveScreenshot(o.dir / (r.shot.name + ".png"), error);
+    CheckFit(ShotName(r.shot.name, language), o);
+    return platform::SaveScreenshot(o.dir / (ShotName(r.shot.name, language) + ".png"), error);
 }
 
 void WriteIndex(const fs::path& dir, const std::vector<GalleryShot>& shots, int width, int height) {
@@ -354,9 +389,13 @@ void WriteIndex(const fs::path& dir, const std::vector<GalleryShot>& shots, int 
 
 }  // namespace
 
+std::vector<std::string> GalleryLanguages() { return {"en", "zh"}; }
+
 std::vector<GalleryShot> GalleryShots() {
     std::vector<GalleryShot> out;
-    for (const Recipe& r : Recipes()) out.push_back(r.shot);
+    for (const std::string& language : GalleryLanguages())
+        for (const Recipe& r : Recipes())
+            out.push_back({ShotName(r.shot.name, language), r.shot.caption + " (" + language + ")"});
     return out;
 }
 
@@ -370,15 +409,18 @@ int RenderGallery(const GalleryOptions& o) {
     }
     std::vector<GalleryShot> written;
     int failed = 0;
-    for (const Recipe& r : Recipes()) {
-        std::string error;
-        if (!RenderShot(r, o, error)) {
-            std::fprintf(stderr, "skewer: --gallery: %s: %s\n", r.shot.name.c_str(), error.c_str());
-            ++failed;
-            if (error == "no offscreen GL") return 2;
-            continue;
+    for (const std::string& language : GalleryLanguages()) {
+        for (const Recipe& r : Recipes()) {
+            GalleryShot shot{ShotName(r.shot.name, language), r.shot.caption + " (" + language + ")"};
+            std::string error;
+            if (!RenderShot(r, language, o, error)) {
+                std::fprintf(stderr, "skewer: --gallery: %s: %s\n", shot.name.c_str(), error.c_str());
+                ++failed;
+                if (error == "no offscreen GL") return 2;
+                continue;
+            }
+            written.push_back(shot);
         }
-        written.push_back(r.shot);
     }
     WriteIndex(o.dir, written, o.width, o.height);
     std::fprintf(stderr, "skewer: gallery of %zu screens in %s/index.html\n", written.size(), o.dir.c_str());

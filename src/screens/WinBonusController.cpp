@@ -14,6 +14,7 @@
 #include "platform/core/ProcessState.h"
 #include "platform/core/Time.h"
 #include "platform/sdk/PublisherStats.h"
+#include "platform/ui/Strings.h"
 #include "screens/CoinCounter.h"
 #include "screens/ScreenTweens.h"
 #include "screens/WinController.h"
@@ -243,7 +244,7 @@ void WinBonusController::ShowHeadshotRate() {
         if (enemies > 0) rate = static_cast<int>(gc->headShoot / static_cast<float>(enemies) * 100);
         platform::Log::Error(fmt::format("headshots{}shootNum{}", gc->headShoot, enemies));
     }
-    SetText(headShootTransform.get(), fmt::format("本局暴击率:{}%", rate));
+    SetText(headShootTransform.get(), platform::Strings::Format("winbonus.headshot_rate", rate));
 }
 
 // ---- Progress stage -----------------------------------------------------------------------------
@@ -423,7 +424,7 @@ void WinBonusController::DoUnlock() {
     Animate(
         Ease::Custom, 0, 0.4f, 0.4f, 0.2f,
         [self](float v) { SetScale(self->gainProgressTransform.get(), 1 + v, 1 + v); }, {}, &ElasticCurve);
-    SetText(progressText.get(), "解锁!");
+    SetText(progressText.get(), platform::Strings::Get("winbonus.unlocked"));
     UnlockCurrent();
     screens::PlaySound("unlockweapon");
     screens::After(1.0f, [self] { self->CloseWeaponUnlock(); });

@@ -32,7 +32,7 @@ size_t ColoursIn(const fs::path& png) {
 
 }  // namespace
 
-TEST(Gallery, WritesEveryScreenAsAPictureWithContentAndAnIndexPage) {
+TEST(Gallery, WritesEveryScreenInEveryLanguageAsAPictureWhoseTextsFitTheirBoxes) {
     fs::path dir = fs::temp_directory_path() / ("skewer-gallery-test-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     {
@@ -42,7 +42,10 @@ TEST(Gallery, WritesEveryScreenAsAPictureWithContentAndAnIndexPage) {
     o.dir = dir;
     o.width = 270;  // a quarter of the reference keeps the test quick; the layout is the same
     o.height = 480;
+    std::vector<std::string> overflows;
+    o.overflows = &overflows;
     ASSERT_EQ(RenderGallery(o), 0);
+    for (const std::string& line : overflows) ADD_FAILURE() << line;
     platform::ResetProcessState();
 
     std::ifstream index(dir / "index.html");

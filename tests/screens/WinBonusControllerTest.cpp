@@ -9,6 +9,7 @@
 #include "ScreenTestSupport.h"
 #include "platform/sdk/PublisherAds.h"
 #include "platform/sdk/PublisherCore.h"
+#include "platform/ui/Strings.h"
 #include "screens/WinBonusController.h"
 #include "services/DNZQManager.h"
 
@@ -170,6 +171,7 @@ TEST_F(WinBonus, TheHeadshotRateNeverDividesByZero) {
         {0, 0, 3, "本局暴击率:0%", false},  {6, 2, 4, "本局暴击率:50%", true}, {5, 1, 3, "本局暴击率:33%", true},
         {3, 3, 3, "本局暴击率:100%", true}, {4, 2, 0, "本局暴击率:0%", true},  // a level without enemies
     };
+    platform::Strings::SetLanguage("zh");
     for (const Case& c : cases) {
         GameController& gc = *GameController::instance;
         gc.shootNum = c.shots;
