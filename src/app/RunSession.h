@@ -3,9 +3,9 @@
 #include <optional>
 #include <string>
 
-#include "app/Autoplay.h"
-#include "app/Replay.h"
 #include "app/Runner.h"
+#include "devtools/Autoplay.h"
+#include "devtools/Replay.h"
 
 namespace platform {
 class Engine;

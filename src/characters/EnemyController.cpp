@@ -4,7 +4,7 @@
 
 #include "characters/CharacterRagdoll.h"
 #include "characters/MafiaAccessory.h"
-#include "game/GameController.h"
+#include "flow/GameController.h"
 #include "level/NavigationNode.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Log.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "characters/CharacterRagdoll.h"
-#include "game/GameController.h"
+#include "flow/GameController.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"

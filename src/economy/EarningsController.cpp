@@ -6,7 +6,7 @@
 
 #include "economy/EpochSeconds.h"
 #include "effects/CoinFountain.h"
-#include "game/GameController.h"
+#include "flow/GameController.h"
 #include "game/GameData.h"
 #include "platform/core/GameObject.h"
 #include "platform/sdk/PublisherAds.h"

@@ -6,6 +6,7 @@
 #include "characters/EnemyController.h"
 #include "characters/HostageController.h"
 #include "effects/ExplosionParticle.h"
+#include "effects/NailAction.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Transform.h"
@@ -15,7 +16,6 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/sdk/Vibration.h"
 #include "services/SoundPlayer.h"
-#include "weapons/NailAction.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "game/GameController.h"
+#include "flow/GameController.h"
 #include "game/GameData.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"

@@ -5,7 +5,7 @@
 #include <unordered_set>
 
 #include "characters/EnemyController.h"
-#include "game/GameController.h"
+#include "flow/GameController.h"
 #include "level/BackgroundContainer.h"
 #include "level/NavigationNode.h"
 #include "level/ThemeSwitcher.h"

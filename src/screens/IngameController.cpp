@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "game/GameController.h"
+#include "flow/GameController.h"
 #include "game/GameData.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"

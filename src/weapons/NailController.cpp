@@ -9,7 +9,8 @@
 #include "characters/HostageController.h"
 #include "characters/MovableParent.h"
 #include "effects/Hazard.h"
-#include "game/GameController.h"
+#include "effects/NailAction.h"
+#include "flow/GameController.h"
 #include "game/GameData.h"
 #include "level/DestroyTimer.h"
 #include "platform/anim/Animator.h"
@@ -27,7 +28,6 @@
 #include "platform/time/Timeline.h"
 #include "services/SoundPlayer.h"
 #include "tween/Tween.h"
-#include "weapons/NailAction.h"
 
 namespace {
 

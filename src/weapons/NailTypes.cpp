@@ -1,7 +1,7 @@
 #include "weapons/NailTypes.h"
 
+#include "effects/NailAction.h"
 #include "platform/core/TypeRegistry.h"
-#include "weapons/NailAction.h"
 #include "weapons/NailController.h"
 #include "weapons/NailVolley.h"
 

@@ -10,12 +10,12 @@
 #include "characters/HostageController.h"
 #include "effects/ExplosionParticle.h"
 #include "effects/ExplosiveBarrel.h"
+#include "effects/NailAction.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/sdk/Vibration.h"
-#include "weapons/NailAction.h"
 #include "weapons/NailController.h"
 #include "weapons/NailVolley.h"
 

@@ -10,7 +10,7 @@
 #include "GameHarness.h"
 #include "characters/EnemyController.h"
 #include "characters/HostageController.h"
-#include "game/GameController.h"
+#include "flow/GameController.h"
 #include "game/GameData.h"
 #include "level/NavigationNode.h"
 #include "platform/core/BuildSettings.h"

@@ -9,7 +9,8 @@
 #include "characters/EnemyArmor.h"
 #include "characters/EnemyController.h"
 #include "characters/HostageController.h"
-#include "game/GameController.h"
+#include "effects/NailAction.h"
+#include "flow/GameController.h"
 #include "game/GameData.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/GameObject.h"
@@ -18,7 +19,6 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Material.h"
 #include "platform/render/ParticleSystem.h"
-#include "weapons/NailAction.h"
 #include "weapons/NailController.h"
 #include "weapons/NailVolley.h"
 

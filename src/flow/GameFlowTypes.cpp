@@ -1,8 +1,8 @@
-#include "game/GameFlowTypes.h"
+#include "flow/GameFlowTypes.h"
 
-#include "game/GameController.h"
+#include "flow/GameController.h"
+#include "flow/Init.h"
 #include "game/GameData.h"
-#include "game/Init.h"
 #include "platform/core/ProcessState.h"
 
 void RegisterGameFlowTypes() {

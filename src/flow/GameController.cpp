@@ -1,4 +1,4 @@
-#include "game/GameController.h"
+#include "flow/GameController.h"
 
 #include <algorithm>
 #include <string>

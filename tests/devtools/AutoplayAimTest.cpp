@@ -8,10 +8,10 @@
 #include <string>
 
 #include "GameHarness.h"
-#include "app/Autoplay.h"
 #include "characters/CharacterParent.h"
 #include "characters/EnemyController.h"
 #include "characters/HostageController.h"
+#include "devtools/Autoplay.h"
 #include "effects/ExplosiveBarrel.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider.h"

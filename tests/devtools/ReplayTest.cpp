@@ -7,9 +7,9 @@
 #include <string>
 
 #include "GameHarness.h"
-#include "app/Autoplay.h"
-#include "app/Replay.h"
 #include "app/RunSession.h"
+#include "devtools/Autoplay.h"
+#include "devtools/Replay.h"
 #include "economy/EpochSeconds.h"
 #include "game/SaveLocation.h"
 #include "platform/core/Files.h"

@@ -1,4 +1,4 @@
-#include "app/Replay.h"
+#include "devtools/Replay.h"
 
 #include <fmt/format.h>
 

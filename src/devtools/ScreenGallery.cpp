@@ -1,4 +1,4 @@
-#include "menus/ScreenGallery.h"
+#include "devtools/ScreenGallery.h"
 
 #include <fmt/format.h>
 
@@ -9,7 +9,7 @@
 
 #include "economy/EpochSeconds.h"
 #include "economy/UpgradeTab.h"
-#include "game/GameController.h"
+#include "flow/GameController.h"
 #include "game/GameData.h"
 #include "menus/CheatController.h"
 #include "platform/content/Content.h"

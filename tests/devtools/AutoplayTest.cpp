@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "GameHarness.h"
-#include "app/Autoplay.h"
+#include "devtools/Autoplay.h"
 #include "platform/sdk/PublisherAds.h"
 
 namespace {
