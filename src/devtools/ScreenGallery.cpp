@@ -133,7 +133,7 @@ void Headshot(Harness& h) {
 std::function<void(Harness&)> WinBonus(WinBonusView view) {
     return [view](Harness& h) {
         StartLevel(h);
-        WinBonusController& screen = *GameController::instance->winMenu;
+        WinBonusController& screen = *platform::RefCast<WinBonusController>(GameController::instance->winMenu);
         screen.ResetIU();
         screen.gameObject().SetActive(true);
         h.Step();

@@ -79,6 +79,10 @@ int32_t EarningsController::getEarningsValue() const {
     return std::min(coins, kMaxCoins);
 }
 
+void EarningsController::OnFirstLevelScene() {
+    if (GameData::earningsTime == -1) ResetOfflineTimer();
+}
+
 void EarningsController::ResetOfflineTimer() {
     GameData::earningsTime = SecondsSinceEpoch();
     GameData::SaveGameData();

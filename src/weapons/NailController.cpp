@@ -10,8 +10,8 @@
 #include "characters/MovableParent.h"
 #include "effects/Hazard.h"
 #include "effects/NailAction.h"
-#include "flow/GameController.h"
 #include "game/GameData.h"
+#include "game/GameEvents.h"
 #include "level/DestroyTimer.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
@@ -253,7 +253,7 @@ bool NailController::HitsEnemy(platform::GameObject& character, platform::GameOb
     if (part.name != kHeadBone) {
         enemy.CharacterHit(force);
     } else {
-        if (GameController* game = GameController::instance.get()) game->headShoot += 1;
+        events::Publish(events::NailHeadshot{});
         Play("headshot", 1 + 0.15f * static_cast<float>(headshots));
         headshots += 1;
         enemy.CharacterHit(force, true);
