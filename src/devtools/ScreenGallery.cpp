@@ -142,6 +142,15 @@ std::function<void(Harness&)> WinBonus(WinBonusView view) {
     };
 }
 
+std::function<void(Harness&)> Lose(LoseReason reason) {
+    return [reason](Harness& h) {
+        StartLevel(h);
+        GameController::instance->loseReason = reason;
+        GameController::instance->loseMenu->gameObject().SetActive(true);
+        h.StepSeconds(2.4f);
+    };
+}
+
 void Knock(Harness& h) {
     for (const char* b : {"KnockLeft", "KnockRight", "KnockLeft"}) Tap(h, std::string("MainMenu/Cheat/") + b);
 }
@@ -236,13 +245,9 @@ std::vector<Recipe> Recipes() {
         {{"winbonus-coins", "Win bonus: coin reward and multiplier"},
          [] { Player(100); },
          WinBonus(WinBonusView::Coins)},
-        {{"lose", "Lose screen"},
-         [] { Player(100); },
-         [](Harness& h) {
-             StartLevel(h);
-             GameController::instance->loseMenu->gameObject().SetActive(true);
-             h.StepSeconds(2.4f);
-         }},
+        {{"lose-enemy", "Lose screen: an enemy reached the player"}, [] { Player(100); },
+         Lose(LoseReason::EnemyReached)},
+        {{"lose-hostage", "Lose screen: a hostage was hit"}, [] { Player(100); }, Lose(LoseReason::HostageHit)},
         {{"cheat-pass", "Cheat: pass-code field after the knocks"},
          [] { Player(100); },
          [](Harness& h) {

@@ -134,6 +134,7 @@ void GameController::LoadLevel(int lvl) {
     platform::SceneManager::LoadScene(choice.sceneLevel + 1);
     gameStarted = false;
     gameOver = false;
+    loseReason = LoseReason::None;
     shootNum = 0;
     headShoot = 0;
 }
@@ -147,6 +148,7 @@ void GameController::RestartGame() {
     CancelInvoke(kRestartGame);
     gameStarted = false;
     gameOver = false;
+    loseReason = LoseReason::None;
     ApplyTheme(GameData::level);
     const platform::Scene& active = platform::SceneManager::GetActiveScene();
     // A scene outside the build list (a test fixture) is known only by its file.
@@ -169,6 +171,7 @@ void GameController::StartLevel() {
     SetShown(menuMain.get(), false);
     gameStarted = true;
     gameOver = false;
+    loseReason = LoseReason::None;
     platform::GameObject* playerObject = platform::GameObject::FindWithTag("Player");
     PlayerController* player = playerObject ? playerObject->GetComponent<PlayerController>() : nullptr;
     if (!player) {
@@ -225,11 +228,13 @@ void GameController::Headshot() { events::Publish(events::Headshot{}); }
 
 void GameController::OnHostageKilled(float failDelay) {
     if (gameOver) return;
+    if (loseReason == LoseReason::None) loseReason = LoseReason::HostageHit;
     platform::Log::Error("Game over - show fail screen");
     Invoke("Fail", failDelay, [this] { Fail(); });
 }
 
 void GameController::OnPlayerCaught() {
+    if (!gameOver && loseReason == LoseReason::None) loseReason = LoseReason::EnemyReached;
     Fail();
     if (PlayerController* player = PlayerController::instance.get()) player->Die();
 }
@@ -510,6 +515,7 @@ void GameController::Start() {
     if (duplicate_) return;
     gameStarted = false;
     gameOver = false;
+    loseReason = LoseReason::None;
     SetShown(menuMain.get(), false);
     if (!InBootScene()) ShowLevelMenus(false);
     platform::Vibration::Init();

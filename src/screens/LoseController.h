@@ -1,4 +1,5 @@
 #pragma once
+#include "flow/GameController.h"
 #include "flow/GameScreen.h"
 #include "platform/anim/Curve.h"
 #include "platform/core/Component.h"
@@ -6,6 +7,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 
 /// The level-failed panel, shown by the game controller on a loss. It darkens the level, drops
 /// in the title, grows in the retry button and requests the "level_fail" plaque: when it opens on
@@ -24,9 +26,15 @@ public:
     platform::Ref<platform::RectTransform> RetryTransform;
     platform::Ref<platform::Button> RetryButton;
     platform::AnimationCurve ElasticCurve;
+    /// Says what lost the level, and the advice under the retry button; both set when the panel opens.
+    platform::Ref<platform::Text> reasonText;
+    platform::Ref<platform::Text> hintText;
 
     /// Bound to the retry button: restarts the level once, hides the panel, sends "self_InGame".
     void RetryLevel();
+
+    /// The texts for `reason` (no reason: the enemy one, the game's usual way to lose).
+    void ShowReason(LoseReason reason);
 
     /// The opening sequence, every time the panel is shown.
     void OnEnable() override;
