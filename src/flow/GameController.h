@@ -84,8 +84,8 @@ public:
     int32_t MaxLevel = kDefaultMaxLevel;
 
     // Per level.
-    bool gameStarted = false;                           ///< from the start tap until the next scene load or restart
-    bool gameOver = false;                              ///< set by the first Win or Fail of a level
+    bool gameStarted = false;  ///< from the start tap until the next scene load or restart
+    bool gameOver = false;     ///< set by the first Win or Fail of a level
     /// What lost the level, for the lose screen: the first cause counts (a hit hostage dooms the level
     /// even when an enemy reaches the player before the fail shows).
     LoseReason loseReason = LoseReason::None;
