@@ -49,10 +49,10 @@ private:
     bool autoplay_ = false;
     bool replaying_ = false;
     bool recording_ = false;
-    AutoplayOptions bot_;
+    devtools::AutoplayOptions bot_;
     std::filesystem::path replayFile_;
     std::filesystem::path recordFile_;
-    ReplaySession session_;
+    devtools::ReplaySession session_;
     platform::InputRecording* recorded_ = nullptr;
     std::filesystem::path tempDataDir_;
 };

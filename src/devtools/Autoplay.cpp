@@ -32,7 +32,7 @@
 #include "platform/ui/Selectable.h"
 #include "player/PlayerController.h"
 
-namespace app {
+namespace devtools {
 namespace {
 
 using platform::GameObject;
@@ -469,4 +469,4 @@ int RunAutoplay(platform::Engine& engine, const AutoplayOptions& options) {
     return bot.succeeded() ? 0 : 1;
 }
 
-}  // namespace app
+}  // namespace devtools

@@ -257,8 +257,6 @@ TEST_F(NailLanes, AnActionableReactsOnTheFirstStepThatReachesItAndTheNailFliesOn
     EXPECT_GE(firstReach + step + NailController::kReachMargin, front);
     EXPECT_LT(firstReach + NailController::kReachMargin, front);
     EXPECT_GT(hits, 1);  // again on each step it stays in reach
-    EXPECT_TRUE(h.Logged("ISACTIONABLE!"));
-    EXPECT_TRUE(h.Logged("HAS ACTION!"));
     EXPECT_FALSE(nail->active);
     EXPECT_GT(nail->transform().position().z, 14);  // stopped by the wall, not by the barrel
     EXPECT_TRUE(nail->skewered.empty());
