@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -50,14 +51,14 @@ const char* kScene = R"({
       {"type": "SoundPlayer", "sounds": ".", "audioClips": "sfx"}]},
     {"name": "GameController", "tag": "GameController", "components": [{"type": "GameController",
       "menuMain": "/MainMenu", "shopMenu": "/Shop", "setting": "/Settings", "earningsMenu": "/Earnings",
-      "tryPanel": "/TryPanel", "tryImage": "/TryPanel/Panel/Showcase/Weapon", "tryGet": "/TryPanel/Panel/Get",
-      "tryCancel": "/TryPanel/Cancel", "shopButton": "/MainMenu/ShopButton", "upgradeTabs": "/MainMenu/UpgradeTabs",
+      "shopButton": "/MainMenu/ShopButton", "upgradeTabs": "/MainMenu/UpgradeTabs",
       "cheatMenu": "/MainMenu/Cheat", "ingameMenu": "/Hud", "winMenu": "/WinBonus", "loseMenu": "/Lose",
-      "data": "weapons"}]},
+      "data": "weapons"}, {"type": "TryWeaponOffer", "tryPanel": "/TryPanel",
+      "tryImage": "/TryPanel/Panel/Showcase/Weapon", "tryGet": "/TryPanel/Panel/Get", "tryCancel": "/TryPanel/Cancel"}]},
     {"name": "Hud", "prefab": "ui-hud"},
     {"name": "MainMenu", "prefab": "ui-mainmenu"},
-    {"name": "WinBonus", "prefab": "ui-winbonus"},
-    {"name": "Lose", "prefab": "ui-lose"},
+    {"name": "WinBonus", "prefab": "ui-winbonus", "active": false},
+    {"name": "Lose", "prefab": "ui-lose", "active": false},
     {"name": "Shop", "prefab": "ui-shop"},
     {"name": "Settings", "prefab": "ui-settings"},
     {"name": "Earnings", "prefab": "ui-earnings"},
@@ -125,6 +126,7 @@ void Combo(Harness& h) {
 
 void Headshot(Harness& h) {
     StartLevel(h);
+    // The banner shows the level's count, which the nail raises before it calls.
     GameController::instance->headShoot = 2;
     On<IngameController>("Hud").DoHeadShot();
     h.StepSeconds(0.4f);
@@ -374,8 +376,10 @@ bool RenderShot(const Recipe& r, const std::string& language, const GalleryOptio
         return false;
     }
     h.Step();
-    CheckFit(ShotName(r.shot.name, language), o);
-    return platform::SaveScreenshot(o.dir / (ShotName(r.shot.name, language) + ".png"), error);
+    const std::string name = ShotName(r.shot.name, language);
+    CheckFit(name, o);
+    if (o.inspect) o.inspect(name);
+    return platform::SaveScreenshot(o.dir / (name + ".png"), error);
 }
 
 void WriteIndex(const fs::path& dir, const std::vector<GalleryShot>& shots, int width, int height) {
@@ -417,6 +421,7 @@ int RenderGallery(const GalleryOptions& o) {
     int failed = 0;
     for (const std::string& language : GalleryLanguages()) {
         for (const Recipe& r : Recipes()) {
+            if (!o.only.empty() && std::find(o.only.begin(), o.only.end(), r.shot.name) == o.only.end()) continue;
             GalleryShot shot{ShotName(r.shot.name, language), r.shot.caption + " (" + language + ")"};
             std::string error;
             if (!RenderShot(r, language, o, error)) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,11 @@ struct GalleryOptions {
     std::filesystem::path contentDir;
     /// Filled with one line per label whose text is larger than its box (screen, language, label).
     std::vector<std::string>* overflows = nullptr;
+    /// The shots to render by name (without the language's suffix), in every language; every shot when empty.
+    std::vector<std::string> only;
+    /// Called in each shot's scene just before its picture is taken (with the picture's name), for
+    /// tests that read texts.
+    std::function<void(const std::string& shot)> inspect;
 };
 
 /// One picture of the gallery.

@@ -66,7 +66,7 @@ void UpgradeTab::Awake() {
 }
 
 void UpgradeTab::ShowTexts() {
-    if (auto* t = levelText.get()) t->text = platform::Strings::Format("upgrade.level", upgradeLevel + 1);
+    if (auto* t = levelText.get()) t->text = platform::Strings::Format("upgrade.level", int64_t{upgradeLevel} + 1);
     if (auto* t = coinCostText.get()) t->text = std::to_string(cost);
 }
 
@@ -92,6 +92,8 @@ void UpgradeTab::Update() {
 }
 
 void UpgradeTab::DoUpgrade(bool force) {
+    // The last level the tab can count to: nothing more to sell or grant.
+    if (upgradeLevel >= GameData::kMaxUpgrade) return;
     if (!force) {
         if (isPlaying || GameData::coins < cost) return;
         Play("buy", platform::Random::Range(0.9f, 1.1f));
