@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "app/GameTypes.h"
 #include "devtools/ScreenGallery.h"
+#include "gametypes/GameTypes.h"
 
 namespace app {
 
@@ -26,6 +26,7 @@ std::string OtherOption(const RunOptions& o) {
     if (!o.record.empty()) return "--record";
     if (!o.replay.empty()) return "--replay";
     if (!o.ads.empty()) return "--ads";
+    if (!o.lang.empty()) return "--lang";  // every language is rendered
     return {};
 }
 

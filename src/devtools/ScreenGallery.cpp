@@ -1,11 +1,14 @@
 #include "devtools/ScreenGallery.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "devtools/LevelMap.h"
 #include "economy/EpochSeconds.h"
 #include "economy/UpgradeTab.h"
 #include "flow/GameController.h"
@@ -22,7 +25,10 @@
 #include "platform/sdk/PublisherAds.h"
 #include "platform/sdk/PublisherCore.h"
 #include "platform/testing/Harness.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Strings.h"
+#include "platform/ui/Text.h"
 #include "screens/IngameController.h"
 #include "screens/LoseController.h"
 #include "screens/WinBonusController.h"
@@ -140,6 +146,15 @@ std::function<void(Harness&)> WinBonus(WinBonusView view) {
     };
 }
 
+std::function<void(Harness&)> Lose(LoseReason reason) {
+    return [reason](Harness& h) {
+        StartLevel(h);
+        GameController::instance->loseReason = reason;
+        GameController::instance->loseMenu->gameObject().SetActive(true);
+        h.StepSeconds(2.4f);
+    };
+}
+
 void Knock(Harness& h) {
     for (const char* b : {"KnockLeft", "KnockRight", "KnockLeft"}) Tap(h, std::string("MainMenu/Cheat/") + b);
 }
@@ -234,13 +249,10 @@ std::vector<Recipe> Recipes() {
         {{"winbonus-coins", "Win bonus: coin reward and multiplier"},
          [] { Player(100); },
          WinBonus(WinBonusView::Coins)},
-        {{"lose", "Lose screen"},
+        {{"lose-enemy", "Lose screen: an enemy reached the player"},
          [] { Player(100); },
-         [](Harness& h) {
-             StartLevel(h);
-             GameController::instance->loseMenu->gameObject().SetActive(true);
-             h.StepSeconds(2.4f);
-         }},
+         Lose(LoseReason::EnemyReached)},
+        {{"lose-hostage", "Lose screen: a hostage was hit"}, [] { Player(100); }, Lose(LoseReason::HostageHit)},
         {{"cheat-pass", "Cheat: pass-code field after the knocks"},
          [] { Player(100); },
          [](Harness& h) {
@@ -293,10 +305,37 @@ std::string MenuSceneOverLevel() {
 
 namespace {
 
+// Rounding of glyph sizes at small canvas scales is no overflow.
+constexpr float kFitSlack = 6.0f;
+
+bool Visible(const platform::Text& t) {
+    if (!t.isActiveAndEnabled() || t.text.empty() || t.color.a <= 0.01f) return false;
+    for (const platform::Transform* p = &t.transform(); p; p = p->parent())
+        if (auto* g = p->gameObject().GetComponent<platform::CanvasGroup>(); g && g->alpha <= 0.01f) return false;
+    return true;
+}
+
+void CheckFit(const std::string& shot, const GalleryOptions& o) {
+    if (!o.overflows) return;
+    for (platform::Text* t : GameObject::FindObjectsOfType<platform::Text>()) {
+        platform::RectTransform* rt = t->rectTransform();
+        if (!rt || !Visible(*t)) continue;
+        glm::vec2 box = rt->rect().size();
+        glm::vec2 drawn = t->renderedSize();
+        if (drawn.x <= box.x + kFitSlack && drawn.y <= box.y + kFitSlack) continue;
+        o.overflows->push_back(fmt::format("{}: '{}' ({} x {}) is larger than its box ({} x {})", shot, t->text,
+                                           drawn.x, drawn.y, box.x, box.y));
+    }
+}
+
+std::string ShotName(const std::string& name, const std::string& language) {
+    return language == GalleryLanguages().front() ? name : name + "-" + language;
+}
+
 // A shot that rendered but whose picture could not be written: the disk, not the screen, is at fault.
 constexpr const char* kNotWritten = "not written: ";
 
-bool RenderShot(const Recipe& r, const GalleryOptions& o, std::string& error) {
+bool RenderShot(const Recipe& r, const std::string& language, const GalleryOptions& o, std::string& error) {
     platform::ResetProcessState();
     platform::testing::HarnessOptions ho;
     ho.gl = true;
@@ -324,6 +363,7 @@ bool RenderShot(const Recipe& r, const GalleryOptions& o, std::string& error) {
         }
     } restore;
     r.prepare();
+    platform::Strings::SetLanguage(language);
     GameData::saveFilePath = (h.dataDir() / "savedata.dat").string();
     fs::path scene = h.dataDir() / "gallery.json";
     if (std::string e = platform::WriteFileAtomic(scene, MenuSceneOverLevel()); !e.empty()) {
@@ -344,25 +384,41 @@ bool RenderShot(const Recipe& r, const GalleryOptions& o, std::string& error) {
         return false;
     }
     h.Step();
-    if (o.inspect) o.inspect(r.shot.name);
-    if (platform::SaveScreenshot(o.dir / (r.shot.name + ".png"), error)) return true;
+    const std::string name = ShotName(r.shot.name, language);
+    CheckFit(name, o);
+    if (o.inspect) o.inspect(name);
+    if (platform::SaveScreenshot(o.dir / (name + ".png"), error)) return true;
     error = kNotWritten + error;
     return false;
 }
 
-std::string WriteIndex(const fs::path& dir, const std::vector<GalleryShot>& shots, int width, int height) {
+std::string WriteIndex(const fs::path& dir, const std::vector<GalleryShot>& shots, const std::vector<std::string>& maps,
+                       int width, int height) {
     std::ostringstream html;
     html << "<!doctype html>\n<html><head><meta charset=\"utf-8\"><title>Skewer screens</title>\n"
             "<style>body{background:#10172B;color:#C8D0E8;font-family:sans-serif;margin:24px}"
             "main{display:flex;flex-wrap:wrap;gap:24px}figure{margin:0}"
             "img{width:"
          << width / 2 << "px;height:" << height / 2
-         << "px;border-radius:12px;display:block}figcaption{max-width:" << width / 2
-         << "px;margin-top:8px;font-size:14px}</style></head>\n<body><h1>Skewer screens</h1><main>\n";
+         << "px;border-radius:12px;display:block}img.map{width:auto;height:auto;max-width:270px;max-height:480px}"
+            "figcaption{max-width:"
+         << width / 2 << "px;margin-top:8px;font-size:14px}</style></head>\n<body><h1>Skewer screens</h1><main>\n";
     for (const GalleryShot& s : shots)
         html << "<figure><a href=\"" << s.name << ".png\"><img src=\"" << s.name << ".png\" alt=\"" << s.caption
              << "\"></a><figcaption><b>" << s.name << "</b><br>" << s.caption << "</figcaption></figure>\n";
-    html << "</main></body></html>\n";
+    html << "</main>\n";
+    if (!maps.empty()) {
+        html << "<h1>Level maps</h1><p>From above, forward up: <span style=\"color:#F2C230\">path</span>, "
+                "<span style=\"color:#fff\">stops</span>, <span style=\"color:#3DD68C\">exit</span>, "
+                "<span style=\"color:#78A0FF\">start</span>, <span style=\"color:#E5484D\">enemies</span>, "
+                "<span style=\"color:#5AEBDC\">hostages</span>, <span style=\"color:#F76B15\">barrels</span>, "
+                "<span style=\"color:#AA64E6\">hazards</span>, <span style=\"color:#5A6784\">props</span>.</p><main>\n";
+        for (const std::string& m : maps)
+            html << "<figure><a href=\"maps/" << m << ".png\"><img class=\"map\" src=\"maps/" << m << ".png\" alt=\""
+                 << m << "\"></a><figcaption><b>" << m << "</b></figcaption></figure>\n";
+        html << "</main>\n";
+    }
+    html << "</body></html>\n";
     return platform::WriteFileAtomic(dir / "index.html", html.str());
 }
 
@@ -378,9 +434,13 @@ std::string CheckWritable(const fs::path& dir) {
 
 }  // namespace
 
+std::vector<std::string> GalleryLanguages() { return {"en", "zh"}; }
+
 std::vector<GalleryShot> GalleryShots() {
     std::vector<GalleryShot> out;
-    for (const Recipe& r : Recipes()) out.push_back(r.shot);
+    for (const std::string& language : GalleryLanguages())
+        for (const Recipe& r : Recipes())
+            out.push_back({ShotName(r.shot.name, language), r.shot.caption + " (" + language + ")"});
     return out;
 }
 
@@ -400,27 +460,37 @@ int RenderGallery(const GalleryOptions& o) {
     }
     std::vector<GalleryShot> written;
     int failed = 0;
-    for (const Recipe& r : Recipes()) {
-        if (!o.only.empty() && std::find(o.only.begin(), o.only.end(), r.shot.name) == o.only.end()) continue;
-        std::string error;
-        if (!RenderShot(r, o, error)) {
-            std::fprintf(stderr, "skewer: --gallery: %s: %s\n", r.shot.name.c_str(), error.c_str());
-            ++failed;
-            if (error == "no offscreen GL") return 2;
-            // A full disk fails every picture after this one as well.
-            if (error.rfind(kNotWritten, 0) == 0) {
-                std::fprintf(stderr, "skewer: --gallery %s: stopped after %zu of the pictures; no index was written\n",
-                             o.dir.c_str(), written.size());
-                return 1;
+    for (const std::string& language : GalleryLanguages()) {
+        for (const Recipe& r : Recipes()) {
+            if (!o.only.empty() && std::find(o.only.begin(), o.only.end(), r.shot.name) == o.only.end()) continue;
+            GalleryShot shot{ShotName(r.shot.name, language), r.shot.caption + " (" + language + ")"};
+            std::string error;
+            if (!RenderShot(r, language, o, error)) {
+                std::fprintf(stderr, "skewer: --gallery: %s: %s\n", shot.name.c_str(), error.c_str());
+                ++failed;
+                if (error == "no offscreen GL") return 2;
+                // A full disk fails every picture after this one as well.
+                if (error.rfind(kNotWritten, 0) == 0) {
+                    std::fprintf(stderr,
+                                 "skewer: --gallery %s: stopped after %zu of the pictures; no index was written\n",
+                                 o.dir.c_str(), written.size());
+                    return 1;
+                }
+                continue;
             }
-            continue;
+            written.push_back(shot);
         }
-        written.push_back(r.shot);
     }
-    if (std::string error = WriteIndex(o.dir, written, o.width, o.height); !error.empty()) {
+    std::vector<std::string> mapErrors;
+    std::vector<std::string> maps =
+        o.only.empty() ? LevelMap::DrawAll(o.dir, o.contentDir, mapErrors) : std::vector<std::string>{};
+    for (const std::string& e : mapErrors) std::fprintf(stderr, "skewer: --gallery: map of %s\n", e.c_str());
+    failed += static_cast<int>(mapErrors.size());
+    if (std::string error = WriteIndex(o.dir, written, maps, o.width, o.height); !error.empty()) {
         std::fprintf(stderr, "skewer: --gallery: %s; no index was written\n", error.c_str());
         return 1;
     }
-    std::fprintf(stderr, "skewer: gallery of %zu screens in %s/index.html\n", written.size(), o.dir.c_str());
+    std::fprintf(stderr, "skewer: gallery of %zu screens and %zu level maps in %s/index.html\n", written.size(),
+                 maps.size(), o.dir.c_str());
     return failed == 0 ? 0 : 1;
 }
