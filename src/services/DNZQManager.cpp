@@ -136,8 +136,8 @@ void DNZQManager::OnTjStartWin(int level) { platform::PublisherStats::LevelFinis
 void DNZQManager::OnTjLevelFail(int level) { platform::PublisherStats::LevelFail(LevelName(level), ""); }
 
 bool DNZQManager::GetChannel() const {
-    std::string name = platform::PublisherCore::ChannelName();
-    return name == "sucai" || name == "common";
+    std::string channel = platform::PublisherCore::ChannelName();
+    return channel == "sucai" || channel == "common";
 }
 
 bool DNZQManager::GetChannel(const std::string& channel) const {
