@@ -18,7 +18,7 @@
 #include "app/GameTypes.h"
 #include "characters/EnemyController.h"
 #include "effects/ExplosiveBarrel.h"
-#include "game/GameController.h"
+#include "flow/GameController.h"
 #include "game/GameData.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
