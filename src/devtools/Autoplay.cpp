@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <glm/geometric.hpp>
 #include <set>
 
@@ -31,6 +32,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "player/PlayerController.h"
+#include "services/DNZQManager.h"
 
 namespace devtools {
 namespace {
@@ -221,12 +223,23 @@ std::optional<LevelRange> ParseLevelRange(std::string_view text, std::string& er
         error = "the range ends before it starts";
         return std::nullopt;
     }
+    // The HUD shows the level and the next one; past this the game's numbers run out.
+    constexpr int kLastShown = GameData::kMaxLevel + 1;
+    if (*last > kLastShown) {
+        error = "the game numbers its levels up to " + std::to_string(kLastShown);
+        return std::nullopt;
+    }
     return LevelRange{*first, *last};
 }
 
 void PrepareStartLevel(int shownLevel) {
     GameData::saveFilePath = SaveLocation::SaveFilePath();
+    std::error_code ec;
+    const bool fresh = !std::filesystem::exists(GameData::saveFilePath, ec);
     GameData::LoadGameData();
+    // The boot would make this new game with the bridge awake, and the testers' channels start
+    // rich; there is no bridge yet, so the channel is asked directly.
+    if (fresh && DNZQManager::TestChannel()) GameData::coins = 99999;
     GameData::level = shownLevel - 1;
     GameData::SaveGameData();
 }

@@ -19,8 +19,6 @@ void CameraController::RegisterFields(platform::Fields<CameraController>& f) {
     f.Add("active", &CameraController::active);
 }
 
-// ---- Lifecycle ---------------------------------------------------------------------------------
-
 void CameraController::Awake() {
     if (!instance) instance = this;
 }
@@ -41,8 +39,6 @@ void CameraController::OnDestroy() {
     CancelInvoke();
     if (instance.get() == this) instance.reset();
 }
-
-// ---- Shake -------------------------------------------------------------------------------------
 
 void CameraController::UpdateScreenShake(float newScreenShakeTime) {
     if (newScreenShakeTime > screenShakeTimer) screenShakeTimer = newScreenShakeTime;
@@ -73,8 +69,6 @@ void CameraController::ShakeStep() {
     // At exactly 0 the step above would never run again, leaving the camera off its rest pose.
     if (screenShakeTimer <= 0) StopScreenShake();
 }
-
-// ---- Focus -------------------------------------------------------------------------------------
 
 void CameraController::SetFocusTarget(platform::Ref<platform::GameObject> value) {
     if (value != focusTarget_) StartFocusBlend();

@@ -63,8 +63,6 @@ GunController* HeldGun() {
 
 }  // namespace
 
-// ---- Start-up and path -------------------------------------------------------------------------
-
 void PlayerController::Start() {
     if (BackgroundContainer* background = backgroundContainer.get(); background && !background->colors.empty())
         if (platform::Camera* cam = platform::Camera::main())
@@ -118,8 +116,6 @@ float PlayerController::BrakingDistance() const {
     } while (v > 0);
     return sum;
 }
-
-// ---- Every frame -------------------------------------------------------------------------------
 
 float PlayerController::FrameTime() const {
     if (platform::Timeline* time = timeComp.get()) return time->deltaTime();
@@ -179,8 +175,6 @@ void PlayerController::Advance(float step, float dist, const NavigationNode& nod
     Face(segment > 0 ? std::clamp(1 - dist / segment, 0.0f, 1.0f) : 1.0f);
 }
 
-// ---- Node actions ------------------------------------------------------------------------------
-
 void PlayerController::MoveOn() {
     NavigationNode* node = currentNode.get();
     currentNode = node ? node->Next : platform::Ref<NavigationNode>();
@@ -235,8 +229,6 @@ void PlayerController::FocusNearestEnemy(NavigationNode& node) {
     if (CameraController* cam = camComp.get()) cam->SetFocusTarget(nearest);
 }
 
-// ---- Facing ------------------------------------------------------------------------------------
-
 glm::vec3 PlayerController::PointBefore(const NavigationNode& node) const {
     if (const NavigationNode* previous = node.Previous.get()) return PositionOf(*previous);
     return startPosition;
@@ -257,8 +249,6 @@ void PlayerController::Face(float progress) {
     const glm::quat to = FacingOf(node);
     transform().SetRotation(platform::Nlerp(from, to, progress));
 }
-
-// ---- Shooting ----------------------------------------------------------------------------------
 
 void PlayerController::HandleTap() {
     if (!platform::Input::GetMouseButtonDown(0)) return;
@@ -302,8 +292,6 @@ void PlayerController::FireFrom(GunController& gun) {
     if (NailController* controller = nail->GetComponent<NailController>())
         controller->ActivateBullet(position, rotation);
 }
-
-// ---- Death -------------------------------------------------------------------------------------
 
 void PlayerController::Die() {
     if (dead) return;

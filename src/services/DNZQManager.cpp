@@ -135,7 +135,9 @@ void DNZQManager::OnTjStartWin(int level) { platform::PublisherStats::LevelFinis
 
 void DNZQManager::OnTjLevelFail(int level) { platform::PublisherStats::LevelFail(LevelName(level), ""); }
 
-bool DNZQManager::GetChannel() const {
+bool DNZQManager::GetChannel() const { return TestChannel(); }
+
+bool DNZQManager::TestChannel() {
     std::string channel = platform::PublisherCore::ChannelName();
     return channel == "sucai" || channel == "common";
 }

@@ -44,8 +44,6 @@ void DialZone::RegisterFields(Fields<DialZone>& f) {
     f.Add("color", &DialZone::color);
 }
 
-// ---- Generated shapes ---------------------------------------------------------------------------
-
 namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
@@ -136,8 +134,6 @@ std::unique_ptr<Sprite> GenerateSprite(const ShapeDesc& d) {
     if (d.shape == SpriteShape::RoundedRect) border = glm::vec4(std::ceil(corner));
     return std::make_unique<Sprite>(w, h, std::move(px), border);
 }
-
-// ---- Content ------------------------------------------------------------------------------------
 
 namespace {
 

@@ -136,8 +136,6 @@ void UiSystem::Bind() {
     if (d) d->SetOverlayCallback([this] { DrawOverlay(); });
 }
 
-// ---- Layout and picking -----------------------------------------------------------------------
-
 void UiSystem::Collect() {
     canvases_.clear();
     entries_.clear();
@@ -203,8 +201,6 @@ Selectable* UiSystem::ControlAt(glm::vec2 screen) {
     return hit ? ControlFor(*hit) : nullptr;
 }
 
-// ---- Events -------------------------------------------------------------------------------------
-
 void UiSystem::DispatchUiEvents() {
     Bind();
     if (!Input::GetMouseButton()) {
@@ -248,8 +244,6 @@ void UiSystem::ClearFocus(InputField* field) {
     focused_.reset();
     StopTextInput();
 }
-
-// ---- Drawing ------------------------------------------------------------------------------------
 
 void UiSystem::Render() { Bind(); }
 
