@@ -263,7 +263,7 @@ void GameController::SetUpLevelScene() {
     CollectEnemies();
     ShowLevelMenus(true);
     // An offer left open by a restart would have lost its decline button with the pending ShowCancel.
-    SetShown(tryPanel.get(), false);
+    if (TryWeaponOffer* offer = TryOffer()) offer->Withdraw();
     AddMissingWeaponsForTesters();
     SetShown(shopButton.get(), static_cast<int>(GameData::weaponsUnlocked.size()) < CatalogueCount(data.get()));
     SetShown(upgradeTabs.get(), GameData::level > 0);
@@ -277,8 +277,10 @@ void GameController::SetUpLevelScene() {
 }
 
 void GameController::ResetSceneState() {
-    // A Fail that a hostage of the previous scene scheduled must not end the new one.
+    // A Fail that a hostage of the previous scene scheduled must not end the new one, nor the
+    // offer's decline button show over it.
     CancelInvoke();
+    if (TryWeaponOffer* offer = TryOffer()) offer->CancelInvoke();
     StopAllRoutines();
     hitEffectRoutine_ = 0;
     GetLevelClock()->localTimeScale = 1;

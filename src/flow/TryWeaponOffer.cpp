@@ -126,4 +126,9 @@ void TryWeaponOffer::CancelTryWeapon() {
     SetShown(tryPanel.get(), false);
 }
 
+void TryWeaponOffer::Withdraw() {
+    CancelInvoke("ShowCancel");
+    SetShown(tryPanel.get(), false);
+}
+
 void RegisterTryWeaponOffer() { platform::TypeRegistry::Get().Register<TryWeaponOffer>("TryWeaponOffer"); }

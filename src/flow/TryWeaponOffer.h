@@ -41,6 +41,8 @@ public:
     void GetTryWeapon();
     /// The decline button: the level with the saved weapon.
     void CancelTryWeapon();
+    /// Closes the offer without starting anything, its decline button's timer included.
+    void Withdraw();
 
 private:
     /// The controller beside the offer; null (and said once by the controller) when there is none.
