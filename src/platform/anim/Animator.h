@@ -93,7 +93,6 @@ private:
     float fadeDuration_ = 0;
     std::vector<Binding> bindings_, previousBindings_;
     mutable std::vector<std::string> warned_;
-    size_t registryIndex_ = SIZE_MAX;
 };
 
 }  // namespace platform
