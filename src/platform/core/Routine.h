@@ -2,8 +2,8 @@
 #if __has_include(<coroutine>)
 #include <coroutine>
 namespace platform::co {
-using co::coroutine_handle;
-using co::suspend_always;
+using std::coroutine_handle;
+using std::suspend_always;
 }  // namespace platform::co
 #else
 // The browser build's C++ library (libc++ 13) still has coroutines under their experimental names.

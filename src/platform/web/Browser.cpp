@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/core/Files.h"
 
@@ -17,7 +18,22 @@ EM_JS(void, PageFirstFrame, (), { Module.skewerPage.firstFrame(); });
 struct Loop {
     std::function<bool(float)> frame;
     double last = -1;
+    // Frames and the time the game spent in them since the last report.
+    int frames = 0;
+    double busy = 0;
+    double since = -1;
 };
+
+// Every ten seconds the console says how fast the page runs and how much of each frame the game takes.
+void Report(Loop& loop, double now) {
+    if (loop.since < 0) loop.since = now;
+    if (now - loop.since < 10000 || loop.frames == 0) return;
+    std::printf("skewer: %.1f fps, %.1f ms of game per frame\n", loop.frames * 1000.0 / (now - loop.since),
+                loop.busy / loop.frames);
+    loop.frames = 0;
+    loop.busy = 0;
+    loop.since = now;
+}
 
 Loop& TheLoop() {
     static Loop loop;
@@ -31,7 +47,11 @@ void Step() {
     float dt = loop.last < 0 ? 1.0f / 60.0f : static_cast<float>((now - loop.last) / 1000.0);
     loop.last = now;
     dt = std::clamp(dt, 0.0f, 0.1f);
-    if (loop.frame(dt)) return;
+    const bool goOn = loop.frame(dt);
+    loop.frames++;
+    loop.busy += emscripten_get_now() - now;
+    Report(loop, now);
+    if (goOn) return;
     emscripten_cancel_main_loop();
     PageRestart();
 }
