@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "app/GameTypes.h"
+#include "devtools/ScreenGallery.h"
 #include "economy/EpochSeconds.h"
 #include "game/GameData.h"
-#include "menus/ScreenGallery.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/ProcessState.h"
 #include "platform/testing/Harness.h"

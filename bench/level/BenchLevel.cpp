@@ -1,32 +1,47 @@
-// A busy level's frame, headless, with all of the game running: 30 enemies walking at the player,
-// nails fired five times a second (about ten in flight) that kill walkers and pin them to the back
-// wall, ragdolls falling, 20 props, and two groups of barrels that nails set off halfway through.
-// Each of FRAMES frames (default 600) is timed whole (game logic, animation, physics, queries) and,
-// within it, Bullet's own step (the physics module's timing, as bench-physics reads it).
-// Printed: frame_us_median, bullet_step_us_median, ratio (goal <= 1.3), peak_rss_mb, and
-// raycast_all_us for one all-hits ray through a row of four ragdolls (goal under 5 us).
-// bench-level [FRAMES]
+// What a frame of the game costs, headless with the null renderer building the render queue as a
+// drawn frame builds it, each run printed as one JSON line:
+//  - "level": a shipped level played by the bot from its load to its end (win bonus included), with
+//    the camera and the UI on. Frames of a scene load and the two after it are left out.
+//  - "busy": a synthetic busy world with the camera on: 30 enemies walking at the player, nails fired
+//    five times a second that kill walkers and pin them to the back wall, ragdolls falling, 20 props,
+//    and two groups of barrels that nails set off halfway through; then one all-hits ray through a
+//    row of four ragdolls.
+//  - with --scan A-B, a "level" line for every level of the range (to find the heaviest).
+// Per frame: the whole frame, Bullet's own step (the physics module's timing), and the phases:
+// update (delayed calls, Start, Update, routines), animation, physics sync (the physics phase less
+// Bullet's step), render queue (the render phase less the UI's drawing) and UI (its events and its
+// drawing). Wall-clock times: on a shared machine run it twice and read the lower figures.
+// bench-level [--level N] [--scan A-B] [--frames F]
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/GameTypes.h"
 #include "characters/EnemyController.h"
+#include "devtools/Autoplay.h"
 #include "effects/ExplosiveBarrel.h"
-#include "game/GameController.h"
+#include "flow/GameController.h"
 #include "game/GameData.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/ProcessState.h"
+#include "platform/core/Scene.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/RenderModule.h"
+#include "platform/render/UiDraw.h"
 #include "platform/testing/Harness.h"
+#include "platform/ui/UiSystem.h"
 #include "player/PlayerController.h"
 #include "weapons/NailController.h"
 #include "weapons/NailVolley.h"
@@ -37,14 +52,132 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
+/// The heaviest of the shipped levels in play (found with --scan 1-31).
+constexpr int kHeaviestLevel = 28;
 constexpr int kFireEvery = 12;  // frames: 5 nails a second, each about two seconds in flight
 constexpr int kRayRepeats = 2000;
 
 double Micros(Clock::time_point from) { return std::chrono::duration<double, std::micro>(Clock::now() - from).count(); }
 
-double Median(std::vector<double> v) {
-    std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
-    return v[v.size() / 2];
+double Percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    size_t k = std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())));
+    std::nth_element(v.begin(), v.begin() + static_cast<long>(k), v.end());
+    return v[k];
+}
+double Median(const std::vector<double>& v) { return Percentile(v, 0.5); }
+
+double PeakRssMb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
+/// The timings of every measured frame.
+struct Samples {
+    std::vector<double> frame, bullet, update, animation, sync, queue, ui;
+    size_t drawCallsMax = 0, sceneDrawCallsMax = 0;
+
+    void Add(double frameUs, const platform::Engine& engine, double bulletUs, double uiDrawUs) {
+        const auto& p = engine.lastPhaseTimes();
+        frame.push_back(frameUs);
+        bullet.push_back(bulletUs);
+        update.push_back(p.update);
+        animation.push_back(p.animation);
+        sync.push_back(std::max(0.0, p.physics - bulletUs));
+        queue.push_back(std::max(0.0, p.render - uiDrawUs));
+        ui.push_back(p.ui + uiDrawUs);
+        auto stats = platform::LastRenderStats();
+        drawCallsMax = std::max(drawCallsMax, stats.drawCalls);
+        sceneDrawCallsMax = std::max(sceneDrawCallsMax, stats.sceneDrawCalls);
+    }
+
+    std::string Json() const {
+        const double f = Median(frame), b = Median(bullet);
+        char buf[640];
+        std::snprintf(buf, sizeof buf,
+                      R"("frames": %zu, "frame_us_median": %.1f, "frame_us_p99": %.1f, "bullet_step_us_median": %.1f, )"
+                      R"("ratio": %.3f, "update_us_median": %.1f, "animation_us_median": %.1f, )"
+                      R"("physics_sync_us_median": %.1f, "render_queue_us_median": %.1f, "ui_us_median": %.1f, )"
+                      R"("draw_calls_max": %zu, "scene_draw_calls_max": %zu, "peak_rss_mb": %.1f)",
+                      frame.size(), f, Percentile(frame, 0.99), b, b > 0 ? f / b : 0.0, Median(update),
+                      Median(animation), Median(sync), Median(queue), Median(ui), drawCallsMax, sceneDrawCallsMax,
+                      PeakRssMb());
+        return buf;
+    }
+};
+
+/// Times the UI's drawing inside the render phase, so the render queue's share can be told apart.
+class UiDrawTimer {
+public:
+    UiDrawTimer() {
+        if (platform::UiDraw* draw = platform::UiDraw::Get())
+            draw->SetOverlayCallback([this] {
+                auto start = Clock::now();
+                if (platform::UiSystem* ui = platform::UiSystem::Find()) ui->DrawOverlay();
+                last_ = Micros(start);
+            });
+    }
+    double TakeLast() { return std::exchange(last_, 0.0); }
+
+private:
+    double last_ = 0;
+};
+
+double BulletMicros(Harness& h) {
+    const auto* world = h.engine().GetSystem<platform::detail::PhysicsWorld>();
+    return world ? world->stats().bulletMicros : 0.0;
+}
+
+/// The bot plays shown level `level` from the boot; the frames from the level's load to its end.
+bool PlayLevel(int level, int maxFrames) {
+    platform::ResetProcessState();
+    Harness h;
+    platform::Log::SetEcho(false);
+    if (!h.contentErrors().empty()) {
+        std::fprintf(stderr, "bench-level: the content does not load\n");
+        return false;
+    }
+    devtools::PrepareStartLevel(level);
+    devtools::AutoplayOptions options;
+    options.levels = {level, level};
+    devtools::Autoplay bot(options);
+    std::string result = "stuck";
+    bot.onReport = [&result](const devtools::LevelReport& r) { result = r.result; };
+    int loads = 0;
+    const int listener = platform::SceneManager::AddSceneLoaded([&loads](platform::Scene&) { ++loads; });
+    if (!h.LoadScene("Init")) {
+        std::fprintf(stderr, "bench-level: the boot scene did not load\n");
+        return false;
+    }
+    UiDrawTimer uiTimer;
+    Samples samples;
+    std::string levelScene;
+    int settle = 0;
+    for (int frame = 0; frame < maxFrames && !bot.finished(); ++frame) {
+        const int loadsBefore = loads;
+        bot.BeforeFrame();
+        auto start = Clock::now();
+        h.engine().RunFrame(Harness::kFrame);
+        const double us = Micros(start);
+        bot.AfterFrame();
+        const double uiDraw = uiTimer.TakeLast();
+        if (loads != loadsBefore) settle = 3;
+        if (settle > 0) {
+            --settle;
+            continue;
+        }
+        const std::string& scene = h.engine().activeScene().name;
+        if (levelScene.empty() && scene != "Init") levelScene = scene;
+        if (scene != levelScene) continue;
+        samples.Add(us, h.engine(), BulletMicros(h), uiDraw);
+    }
+    platform::SceneManager::RemoveSceneLoaded(listener);
+    std::printf(R"({"bench": "level", "level": %d, "result": "%s", %s})"
+                "\n",
+                level, result.c_str(), samples.Json().c_str());
+    std::fflush(stdout);
+    return !samples.frame.empty();
 }
 
 /// Lanes of the nails: most pass between the enemies' columns, every third one goes down a column
@@ -63,11 +196,11 @@ Shot ShotAt(int n, int frame, int frames) {
     return {{x, y, -60}, {x, y, 120}};
 }
 
-bool WakeTheLevel() {
+bool WakeTheBusyWorld() {
     GameController* game = GameController::instance.get();
     PlayerController* player = GameObject::FindObjectOfType<PlayerController>();
     if (!game || !player) {
-        std::fprintf(stderr, "bench-level: the level has no game controller or player\n");
+        std::fprintf(stderr, "bench-level: the busy world has no game controller or player\n");
         return false;
     }
     game->gameStarted = true;
@@ -94,40 +227,20 @@ double RaycastThroughRow(int& hits) {
     return Micros(start) / kRayRepeats;
 }
 
-double PeakRssMb() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
-    const int frames = argc > 1 ? std::atoi(argv[1]) : 600;
-    if (frames <= 0) {
-        std::fprintf(stderr, "bench-level: FRAMES must be a positive number, got '%s'\n", argv[1]);
-        return 2;
-    }
-    RegisterGameTypes();
+bool BusyWorld(int frames) {
     platform::ResetProcessState();
     Harness h;
     platform::Log::SetEcho(false);
     GameData::saveFilePath = (h.dataDir() / "savedata.dat").string();
     if (!h.contentErrors().empty() || !h.LoadScene(Harness::Fixture("fx/heavy.json").string())) {
-        std::fprintf(stderr, "bench-level: the heavy level did not load\n");
-        return 1;
+        std::fprintf(stderr, "bench-level: the busy world did not load\n");
+        return false;
     }
-    // Drawing is bench-render's to time. Headless, the null renderer would still transform every
-    // vertex of the level into its queue on the CPU, which no device frame pays for in that form.
-    if (GameObject* camera = GameObject::FindWithTag("MainCamera")) camera->SetActive(false);
     h.Step();
-    if (!WakeTheLevel()) return 1;
+    if (!WakeTheBusyWorld()) return false;
     NailVolley* volley = GameObject::FindObjectOfType<NailVolley>();
-    const auto* world = h.engine().GetSystem<platform::detail::PhysicsWorld>();
-
-    std::vector<double> frameUs, bulletUs;
-    frameUs.reserve(frames);
-    bulletUs.reserve(frames);
+    UiDrawTimer uiTimer;
+    Samples samples;
     int shots = 0;
     for (int frame = 0; frame < frames; ++frame) {
         auto start = Clock::now();
@@ -137,10 +250,8 @@ int main(int argc, char** argv) {
             volley->Fire(s.from, s.to);
         }
         h.Step();
-        frameUs.push_back(Micros(start));
-        bulletUs.push_back(world->stats().bulletMicros);
+        samples.Add(Micros(start), h.engine(), BulletMicros(h), uiTimer.TakeLast());
     }
-
     int alive = 0;
     for (EnemyController* e : GameObject::FindObjectsOfType<EnemyController>()) alive += e->active;
     int pinning = 0;
@@ -148,14 +259,44 @@ int main(int argc, char** argv) {
     const int barrels = static_cast<int>(GameObject::FindObjectsOfType<ExplosiveBarrel>().size());
     int rayHits = 0;
     const double rayUs = RaycastThroughRow(rayHits);
-    const double frameMedian = Median(frameUs);
-    const double bulletMedian = Median(bulletUs);
-    std::printf("frames: %d, nails fired: %d (%d carry or pin bodies), enemies still walking: %d, barrels left: %d\n",
-                frames, shots, pinning, alive, barrels);
-    std::printf("frame_us_median: %.1f\n", frameMedian);
-    std::printf("bullet_step_us_median: %.1f\n", bulletMedian);
-    std::printf("ratio: %.3f\n", bulletMedian > 0 ? frameMedian / bulletMedian : 0.0);
-    std::printf("peak_rss_mb: %.1f\n", PeakRssMb());
-    std::printf("raycast_all_us: %.2f (%d hits through the row)\n", rayUs, rayHits);
+    std::printf(R"({"bench": "busy", "nails": %d, "pinning": %d, "walking": %d, "barrels_left": %d, %s, )"
+                R"("raycast_all_us": %.2f, "raycast_all_hits": %d})"
+                "\n",
+                shots, pinning, alive, barrels, samples.Json().c_str(), rayUs, rayHits);
+    return true;
+}
+
+int Usage(const char* why) {
+    std::fprintf(stderr, "bench-level: %s\nusage: bench-level [--level N] [--scan A-B] [--frames F]\n", why);
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int level = kHeaviestLevel, frames = 600;
+    std::optional<devtools::LevelRange> scan;
+    for (int i = 1; i < argc; ++i) {
+        const bool hasValue = i + 1 < argc;
+        if (!std::strcmp(argv[i], "--level") && hasValue) level = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--frames") && hasValue) frames = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--scan") && hasValue) {
+            std::string error;
+            scan = devtools::ParseLevelRange(argv[++i], error);
+            if (!scan) return Usage(("--scan: " + error).c_str());
+        } else return Usage((std::string("unknown or incomplete option ") + argv[i]).c_str());
+    }
+    if (frames <= 0) return Usage("--frames must be a positive number");
+    RegisterGameTypes();
+    // A level and its win bonus take well under this many frames.
+    constexpr int kMaxLevelFrames = 60 * 150;
+    if (scan) {
+        for (int l = scan->first; l <= scan->last; ++l) PlayLevel(l, kMaxLevelFrames);
+        platform::ResetProcessState();
+        return 0;
+    }
+    if (level < 1) return Usage("--level must be a shown level number, 1 or more");
+    if (!PlayLevel(level, kMaxLevelFrames) || !BusyWorld(frames)) return 1;
+    platform::ResetProcessState();
     return 0;
 }

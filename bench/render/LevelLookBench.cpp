@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/GameTypes.h"
-#include "game/GameController.h"
+#include "flow/GameController.h"
 #include "level/ThemeSwitcher.h"
 #include "platform/content/Content.h"
 #include "platform/core/Application.h"

@@ -1,7 +1,7 @@
 #include "app/Gallery.h"
 
 #include "app/GameTypes.h"
-#include "menus/ScreenGallery.h"
+#include "devtools/ScreenGallery.h"
 
 namespace app {
 

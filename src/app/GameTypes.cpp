@@ -4,7 +4,7 @@
 #include "characters/CharacterTypes.h"
 #include "economy/EconomyTypes.h"
 #include "effects/EffectTypes.h"
-#include "game/GameFlowTypes.h"
+#include "flow/GameFlowTypes.h"
 #include "level/PathTypes.h"
 #include "level/SceneUtilityTypes.h"
 #include "menus/MenuTypes.h"

@@ -65,7 +65,7 @@ std::optional<int> RunSession::OpenReplay(RunOptions& o) {
                       ": a replay runs in a fresh data folder with the file's ads and channel; drop --data-dir, --ads "
                       "and --channel");
     std::string error;
-    auto session = ReadReplay(o.replay, error);
+    auto session = devtools::ReadReplay(o.replay, error);
     if (!session) return Refuse(name + ": " + error);
     session_ = std::move(*session);
     replaying_ = true;
@@ -83,7 +83,7 @@ std::optional<int> RunSession::OpenAutoplay(RunOptions& o) {
         return Refuse(
             "--autoplay starts at the boot and plays until the last level; drop --scene, --frames and --screenshot");
     std::string error;
-    auto range = ParseLevelRange(o.levels.empty() ? "1" : o.levels, error);
+    auto range = devtools::ParseLevelRange(o.levels.empty() ? "1" : o.levels, error);
     if (!range) return Refuse("--levels " + o.levels + ": " + error);
     bot_.levels = *range;
     bot_.takeAds = o.ads == "ready";
@@ -126,14 +126,14 @@ bool RunSession::MakeTempDataDir(RunOptions& o) {
 
 std::optional<int> RunSession::CheckContent() {
     if (!replaying_) return std::nullopt;
-    const std::string here = ContentIdentity();
+    const std::string here = devtools::ContentIdentity();
     if (session_.content == here) return std::nullopt;
     return Refuse("--replay " + replayFile_.string() + ": it was made with other content (its content is " +
                   session_.content + ", this build's is " + here + ")");
 }
 
 void RunSession::BeforeBoot(platform::Engine& engine, const RunOptions&) {
-    if (autoplay_) PrepareStartLevel(bot_.levels.first);
+    if (autoplay_) devtools::PrepareStartLevel(bot_.levels.first);
     const std::string savePath = SaveLocation::SaveFilePath();
     if (replaying_ && !session_.save.empty() && !savePath.empty()) {
         SaveLocation::CheckDirectories();
@@ -144,27 +144,27 @@ void RunSession::BeforeBoot(platform::Engine& engine, const RunOptions&) {
     if (!recording_) return;
     std::error_code ec;
     if (!savePath.empty() && fs::exists(savePath, ec)) session_.save = platform::ReadFile(savePath).value_or("");
-    session_.content = ContentIdentity();
+    session_.content = devtools::ContentIdentity();
     recorded_ = &platform::InputRecording::Install(engine);
 }
 
 int RunSession::RunFrames(platform::Engine& engine) {
     if (replaying_) {
-        PlayReplay(engine, session_);
+        devtools::PlayReplay(engine, session_);
         return 0;
     }
-    return RunAutoplay(engine, bot_);
+    return devtools::RunAutoplay(engine, bot_);
 }
 
 int RunSession::Finish(platform::Engine& engine, int code) {
     engine.Quit();
     if (!recording_ && !replaying_) return code;
     const size_t frames = recording_ ? recorded_->frames().size() : session_.frames.size();
-    std::fprintf(stdout, "%s\n", StateLine(frames, StateHash()).c_str());
+    std::fprintf(stdout, "%s\n", devtools::StateLine(frames, devtools::StateHash()).c_str());
     std::fflush(stdout);
     if (!recording_) return code;
     session_.frames = recorded_->frames();
-    if (std::string e = WriteReplay(recordFile_, session_); !e.empty()) {
+    if (std::string e = devtools::WriteReplay(recordFile_, session_); !e.empty()) {
         std::fprintf(stderr, "skewer: --record %s: %s\n", recordFile_.c_str(), e.c_str());
         return 1;
     }

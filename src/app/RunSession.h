@@ -3,9 +3,9 @@
 #include <optional>
 #include <string>
 
-#include "app/Autoplay.h"
-#include "app/Replay.h"
 #include "app/Runner.h"
+#include "devtools/Autoplay.h"
+#include "devtools/Replay.h"
 
 namespace platform {
 class Engine;
@@ -49,10 +49,10 @@ private:
     bool autoplay_ = false;
     bool replaying_ = false;
     bool recording_ = false;
-    AutoplayOptions bot_;
+    devtools::AutoplayOptions bot_;
     std::filesystem::path replayFile_;
     std::filesystem::path recordFile_;
-    ReplaySession session_;
+    devtools::ReplaySession session_;
     platform::InputRecording* recorded_ = nullptr;
     std::filesystem::path tempDataDir_;
 };

@@ -4,7 +4,8 @@
 
 #include "characters/CharacterRagdoll.h"
 #include "characters/MafiaAccessory.h"
-#include "game/GameController.h"
+#include "game/GameEvents.h"
+#include "game/GameFlow.h"
 #include "level/NavigationNode.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Log.h"
@@ -15,7 +16,6 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Renderer.h"
 #include "platform/time/Timeline.h"
-#include "player/PlayerController.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ void EnemyController::RegisterFields(platform::Fields<EnemyController>& f) {
 
 void EnemyController::Awake() { maxSpeed = moveSpeed * 0.01f; }
 
-void EnemyController::InitEnemy(platform::Ref<PlayerController> newPlayerTarget) {
+void EnemyController::InitEnemy(platform::Ref<platform::Behaviour> newPlayerTarget) {
     playerTarget = newPlayerTarget;
     active = true;
     UpdateBodyParts(false);
@@ -69,8 +69,7 @@ void EnemyController::SetMove(bool move) {
 
 void EnemyController::Update() {
     if (!active) return;
-    GameController* game = GameController::instance.get();
-    if (!game || !game->gameStarted || game->gameOver) {
+    if (!GameFlow::LevelRunning()) {
         SetMove(false);
         return;
     }
@@ -107,8 +106,8 @@ void EnemyController::WalkPath(float k) {
 }
 
 void EnemyController::ApproachPlayer(float k) {
-    GameController* game = GameController::instance.get();
-    if (!game || game->gameOver) return;
+    const GameFlow* flow = GameFlow::Current();
+    if (!flow || flow->IsGameOver()) return;
     walkSpeed = MoveTowards(walkSpeed, maxSpeed, k * accelerate);
     platform::Transform& self = transform();
     glm::vec3 target = playerTarget->transform().position();
@@ -120,8 +119,7 @@ void EnemyController::ApproachPlayer(float k) {
         return;
     }
     platform::Log::Error("Game over - show fail screen");
-    game->Fail();
-    if (PlayerController* player = PlayerController::instance.get()) player->Die();
+    events::Publish(events::PlayerCaught{});
 }
 
 void EnemyController::TurnToward(const glm::vec3& target) {
@@ -152,16 +150,15 @@ void EnemyController::CharacterHit(const glm::vec3& force, bool isHeadshot) {
 
 void EnemyController::_CharacterHit() {
     if (!active) return;
-    GameController* game = GameController::instance.get();
-    if (game) game->KilledEnemy();
+    events::Publish(events::EnemyKilled{headshot});
     const platform::Ref<platform::GameObject>& fx = headshot ? headshotFx : dieFx;
     if (platform::GameObject* templ = fx.get()) {
         glm::vec3 at = transform().position() + kFxHeight * transform().up();
         platform::Instantiate(*templ, at, glm::quat(1, 0, 0, 0))->SetActive(true);
     }
-    if (headshot && game) game->Headshot();
+    if (headshot) events::Publish(events::Headshot{});
     active = false;
-    if (game) game->ActivateHitEffect();
+    events::Publish(events::CharacterDown{});
     CharacterRagdoll::GoLimp(timeComp, animComp, colliderComp, characterBodyParts);
     for (const auto& renderer : rendererCompList) CharacterRagdoll::GreyOut(renderer);
     for (const auto& object : deactivateOnDeath)

@@ -2,6 +2,7 @@
 #include <glm/vec3.hpp>
 #include <vector>
 
+#include "level/StopMembers.h"
 #include "platform/core/Component.h"
 #include "platform/core/Fields.h"
 
@@ -13,13 +14,12 @@ class Timeline;
 }  // namespace platform
 class MafiaAccessory;
 class NavigationNode;
-class PlayerController;
 
 /// A mafia enemy: sleeps until its stop wakes it, then walks its own node chain and straight at
 /// the player; within 4.2 units of the player the level is lost. Dies once, from any hit, into a
 /// ragdoll that follows the "Level" clock, greys out and drops its accessories.
 /// Speeds are per 1/60 s and scaled by the timeline's frame time × 60.
-class EnemyController : public platform::Behaviour {
+class EnemyController : public StopEnemy {
 public:
     /// Scaled frame time of the enemy; switched to the "Level" clock at death.
     platform::Ref<platform::Timeline> timeComp;
@@ -37,8 +37,8 @@ public:
     float moveSpeed = 10;
     /// True from waking until death.
     bool active = false;
-    /// The player to walk to; set when woken.
-    platform::Ref<PlayerController> playerTarget;
+    /// The player to walk to (a behaviour of the player's object); set when woken.
+    platform::Ref<platform::Behaviour> playerTarget;
     /// Death effects, spawned 6.5 units above the enemy.
     platform::Ref<platform::GameObject> dieFx;
     platform::Ref<platform::GameObject> headshotFx;
@@ -68,8 +68,8 @@ public:
     static constexpr float kAccessoryDelay = 0.1f;
 
     /// Wakes the enemy: it walks its chain, then at `newPlayerTarget`.
-    void InitEnemy(platform::Ref<PlayerController> newPlayerTarget);
-    bool IsCharacterAlive() const { return active; }
+    void InitEnemy(platform::Ref<platform::Behaviour> newPlayerTarget) override;
+    bool IsCharacterAlive() const override { return active; }
 
     /// A hit without a direction (hazards).
     void CharacterHit();

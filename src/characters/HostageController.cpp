@@ -3,8 +3,9 @@
 #include <algorithm>
 
 #include "characters/CharacterRagdoll.h"
-#include "game/GameController.h"
+#include "game/GameEvents.h"
 #include "platform/anim/Animator.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
@@ -65,16 +66,9 @@ void HostageController::Celebrate() {
 void HostageController::CharacterHit() {
     // A hostage dies once: a dead one that had celebrated must not fail the level a second time.
     if (!active) return;
-    GameController* game = GameController::instance.get();
-    if (game && !game->gameOver) {
-        platform::Log::Error("Game over - show fail screen");
-        platform::Ref<GameController> controller(game);
-        game->Invoke("Fail", kFailDelay, [controller] {
-            if (GameController* g = controller.get()) g->Fail();
-        });
-    }
+    events::Publish(events::HostageKilled{kFailDelay});
     active = false;
-    if (game) game->ActivateHitEffect();
+    events::Publish(events::CharacterDown{});
     CharacterRagdoll::GoLimp(timeComp, animComp, colliderComp, characterBodyParts);
     CharacterRagdoll::GreyOut(rendererComp);
 }

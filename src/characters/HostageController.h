@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 
+#include "level/StopMembers.h"
 #include "platform/core/Component.h"
 #include "platform/core/Fields.h"
 
@@ -14,7 +15,7 @@ class Timeline;
 
 /// A civilian at a stop: screams while awake, celebrates when the stop is cleared, and if
 /// anything kills it the level is lost two seconds later. Never counted as a kill.
-class HostageController : public platform::Behaviour {
+class HostageController : public StopHostage {
 public:
     /// Switched to the "Level" clock at death.
     platform::Ref<platform::Timeline> timeComp;
@@ -42,12 +43,12 @@ public:
     static constexpr float kScreamHeight = 8;
 
     /// Wakes the hostage: it starts screaming at once.
-    void InitHostage();
+    void InitHostage() override;
     /// The stop is cleared: one celebration, screams stop.
-    void Celebrate();
+    void Celebrate() override;
     /// Kills the hostage; the level fails 2 s later unless it is over by then.
     void CharacterHit();
-    bool IsCharacterAlive() const { return active; }
+    bool IsCharacterAlive() const override { return active; }
 
     static void RegisterFields(platform::Fields<HostageController>& f);
 

@@ -6,7 +6,7 @@
 
 #include "economy/EpochSeconds.h"
 #include "effects/CoinFountain.h"
-#include "game/GameController.h"
+#include "flow/GameController.h"
 #include "game/GameData.h"
 #include "platform/core/GameObject.h"
 #include "platform/sdk/PublisherAds.h"
@@ -77,6 +77,10 @@ int32_t EarningsController::getEarningsValue() const {
     float amount = static_cast<float>(elapsed) / 60.0f * perMinute;
     int32_t coins = static_cast<int32_t>(std::floor(amount)) + kBaseCoins;
     return std::min(coins, kMaxCoins);
+}
+
+void EarningsController::OnFirstLevelScene() {
+    if (GameData::earningsTime == -1) ResetOfflineTimer();
 }
 
 void EarningsController::ResetOfflineTimer() {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "flow/GameScreen.h"
 #include "platform/anim/Curve.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
@@ -14,7 +15,7 @@
 /// The offline-earnings panel: coins that accrued since the last collection, paid by a plain
 /// collect button or tripled by a rewarded advertisement at "out_mfzs". The panel is shown by the
 /// game controller; this component runs its opening, collection and closing.
-class EarningsController : public platform::Behaviour {
+class EarningsController : public GameScreen {
 public:
     static void RegisterFields(platform::Fields<EarningsController>& f);
     static void RegisterMethods(platform::Methods<EarningsController>& m);
@@ -40,12 +41,16 @@ public:
     /// Never on the first level (GameData.level 0); otherwise whether the cool-down has passed
     /// since the last collection.
     bool hasOfflineEarnings() const;
+    bool HasSomethingToShow() const override { return hasOfflineEarnings(); }
     /// 100 + (3 + offline upgrade level) per whole minute since the last collection, at most 1600.
     int32_t getEarningsValue() const;
     /// Starts the timer now and saves the game.
     void ResetOfflineTimer();
     /// Puts the panel in its closed look (overlay clear, "+0" amounts, buttons hidden and inert).
     void ResetIU();
+    void ResetScreen() override { ResetIU(); }
+    /// Starts the offline timer on the first run of a save that never had one.
+    void OnFirstLevelScene() override;
     /// Fades the buttons in and counts the amounts up.
     void DoCoinStage();
     /// The collect button: pays normalCoins.

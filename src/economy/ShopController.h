@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "flow/GameScreen.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/TypeRegistry.h"
@@ -11,7 +12,7 @@ class WeaponsData;
 
 /// The weapon shop panel: a large picture of the weapon in use behind a spinning shine, over a
 /// grid of ShopIcon slots. Weapons are chosen here, never bought.
-class ShopController : public platform::Behaviour {
+class ShopController : public GameScreen {
 public:
     static void RegisterFields(platform::Fields<ShopController>& f);
     static void RegisterMethods(platform::Methods<ShopController>& m);

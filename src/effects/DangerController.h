@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 
+#include "level/StopMembers.h"
 #include "platform/core/Component.h"
 #include "platform/core/Fields.h"
 
@@ -11,7 +12,7 @@ class Hazard;
 
 /// A group of loose bodies of a rescue stop, held frozen until the stop is reached; then they fall.
 /// The danger is over once every body that carries a `Hazard` has become harmless.
-class DangerController : public platform::Behaviour {
+class DangerController : public StopDanger {
 public:
     /// The bodies of this danger (content).
     std::vector<platform::Ref<platform::Rigidbody>> hazards;
@@ -21,9 +22,9 @@ public:
     std::vector<platform::Ref<Hazard>> hazardComponents;
 
     /// Releases the bodies: they fall under gravity from now on. Called when the stop is reached.
-    void InitDanger();
+    void InitDanger() override;
     /// Whether the danger is over (true for a danger without any hazard). Latches.
-    bool Status();
+    bool Status() override;
     /// Every body of `hazards` kinematic (frozen, true) or free (false).
     void SetRigidbodies(bool state);
 

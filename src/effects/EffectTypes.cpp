@@ -5,6 +5,7 @@
 #include "effects/ExplosionParticle.h"
 #include "effects/ExplosiveBarrel.h"
 #include "effects/Hazard.h"
+#include "effects/NailAction.h"
 #include "platform/core/TypeRegistry.h"
 
 void RegisterEffectTypes() {
@@ -14,4 +15,5 @@ void RegisterEffectTypes() {
     registry.Register<Hazard>("Hazard");
     registry.Register<DangerController>("DangerController");
     registry.Register<BurnParticle>("BurnParticle");
+    registry.Register<NailAction>("NailAction");
 }

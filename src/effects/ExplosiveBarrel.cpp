@@ -6,7 +6,7 @@
 #include "characters/EnemyController.h"
 #include "characters/HostageController.h"
 #include "effects/ExplosionParticle.h"
-#include "platform/core/Log.h"
+#include "effects/NailAction.h"
 #include "platform/core/Random.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/Collider.h"
@@ -15,7 +15,6 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/sdk/Vibration.h"
 #include "services/SoundPlayer.h"
-#include "weapons/NailAction.h"
 
 namespace {
 
@@ -69,7 +68,6 @@ void ExplosiveBarrel::HitCollider(platform::Collider& collider) {
     NailAction* own = nailAction.get();
     if (own && &own->gameObject() == &obj) return;
     pushObject(collider);
-    platform::Log::Debug("HIT" + obj.name);
 }
 
 void ExplosiveBarrel::HitBodyPart(platform::Collider& collider) {

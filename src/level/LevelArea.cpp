@@ -1,7 +1,5 @@
 #include "level/LevelArea.h"
 
-#include "player/PlayerController.h"
-
 void LevelArea::RegisterFields(platform::Fields<LevelArea>& f) {
     f.Add("startLocation", &LevelArea::startLocation);
     f.Add("endLocation", &LevelArea::endLocation);
@@ -9,6 +7,6 @@ void LevelArea::RegisterFields(platform::Fields<LevelArea>& f) {
     f.Add("numberOfEnemies", &LevelArea::numberOfEnemies);
 }
 
-void LevelArea::ActivateLevelArea(platform::Ref<PlayerController>) {}
+void LevelArea::ActivateLevelArea(platform::Ref<platform::Behaviour>) {}
 
 void RegisterLevelArea() { platform::TypeRegistry::Get().Register<LevelArea>("LevelArea"); }

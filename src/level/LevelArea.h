@@ -3,8 +3,6 @@
 #include "platform/core/Fields.h"
 #include "platform/core/TypeRegistry.h"
 
-class PlayerController;
-
 /// An inert marker for a section of a level (its object is tagged "Level Area"). It counts the
 /// enemies it is told about; level progress is decided by the path nodes, never by areas.
 class LevelArea : public platform::Behaviour {
@@ -15,14 +13,14 @@ public:
     platform::Ref<platform::Transform> endLocation;
     bool finishArea = false;
 
-    platform::Ref<PlayerController> player;
+    platform::Ref<platform::Behaviour> player;  ///< never set by the game
     bool active = false;
     int numberOfEnemies = 0;
 
     void IncreaseEnemyCount() { ++numberOfEnemies; }
     void DecreaseEnemyCount() { --numberOfEnemies; }
     /// Has no effect on the game.
-    void ActivateLevelArea(platform::Ref<PlayerController> newPlayer);
+    void ActivateLevelArea(platform::Ref<platform::Behaviour> newPlayer);
     /// Has no effect on the game.
     void AreaComplete() {}
 };

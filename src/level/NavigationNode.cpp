@@ -1,10 +1,5 @@
 #include "level/NavigationNode.h"
 
-#include "characters/EnemyController.h"
-#include "characters/HostageController.h"
-#include "effects/DangerController.h"
-#include "player/PlayerController.h"
-
 const glm::vec3 NavigationNode::groundOffset{0, 0.2f, 0};
 
 void NavigationNode::RegisterFields(platform::Fields<NavigationNode>& f) {
@@ -33,12 +28,12 @@ namespace {
 template <class T>
 bool IsActive(const platform::Ref<T>& character) {
     T* c = character.get();
-    return c && c->active;
+    return c && c->IsCharacterAlive();
 }
 
 }  // namespace
 
-void NavigationNode::ActivateNode(platform::Ref<PlayerController> player) {
+void NavigationNode::ActivateNode(platform::Ref<platform::Behaviour> player) {
     if (activated) return;
     // Set first, so that a trigger chain that loops back in bad content ends instead of recursing forever.
     activated = true;
@@ -56,19 +51,19 @@ void NavigationNode::ActivateNode(platform::Ref<PlayerController> player) {
     }
 }
 
-void NavigationNode::WakeEnemies(const platform::Ref<PlayerController>& player) {
+void NavigationNode::WakeEnemies(const platform::Ref<platform::Behaviour>& player) {
     for (const auto& enemy : Enemies)
-        if (EnemyController* e = enemy.get()) e->InitEnemy(player);
+        if (StopEnemy* e = enemy.get()) e->InitEnemy(player);
 }
 
 void NavigationNode::WakeHostages() {
     for (const auto& hostage : Hostages)
-        if (HostageController* h = hostage.get()) h->InitHostage();
+        if (StopHostage* h = hostage.get()) h->InitHostage();
 }
 
 void NavigationNode::WakeDangers() {
     for (const auto& danger : Dangers)
-        if (DangerController* d = danger.get()) d->InitDanger();
+        if (StopDanger* d = danger.get()) d->InitDanger();
 }
 
 bool NavigationNode::AllHostagesAlive() const {
@@ -85,7 +80,7 @@ bool NavigationNode::AllEnemiesDown() const {
 
 bool NavigationNode::AllDangersDone() const {
     for (const auto& danger : Dangers) {
-        DangerController* d = danger.get();
+        StopDanger* d = danger.get();
         // A danger that no longer exists can no longer hurt anyone.
         if (d && !d->Status()) return false;
     }
@@ -103,7 +98,7 @@ bool NavigationNode::StopDone() const {
 bool NavigationNode::CheckStatus() {
     if (!StopDone()) return false;
     for (const auto& hostage : Hostages)
-        if (HostageController* h = hostage.get()) h->Celebrate();
+        if (StopHostage* h = hostage.get()) h->Celebrate();
     return true;
 }
 

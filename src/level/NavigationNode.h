@@ -2,14 +2,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "level/StopMembers.h"
 #include "platform/core/Component.h"
 #include "platform/core/Fields.h"
 #include "platform/core/TypeRegistry.h"
-
-class EnemyController;
-class HostageController;
-class DangerController;
-class PlayerController;
 
 /// What the player does at a node.
 enum class Activities : int32_t {
@@ -46,11 +42,11 @@ public:
     /// Activated together with this node, before this node's own set-up.
     platform::Ref<NavigationNode> TriggerNode;
     /// What a Shoot stop wakes and waits to see down.
-    std::vector<platform::Ref<EnemyController>> Enemies;
+    std::vector<platform::Ref<StopEnemy>> Enemies;
     /// Woken at Shoot and Save stops; every one must stay alive for the stop to be done.
-    std::vector<platform::Ref<HostageController>> Hostages;
+    std::vector<platform::Ref<StopHostage>> Hostages;
     /// Released at a Save stop, which waits until each reports it is over.
-    std::vector<platform::Ref<DangerController>> Dangers;
+    std::vector<platform::Ref<StopDanger>> Dangers;
     /// On a Shoot stop the camera turns to the nearest live enemy.
     bool focusOnEnemies = false;
     /// The player faces in this node's own rotation on the way in, instead of along the segment.
@@ -73,7 +69,7 @@ public:
 
     /// Sets the node up once: the trigger link first, then its characters or dangers by kind.
     /// Later calls do nothing.
-    void ActivateNode(platform::Ref<PlayerController> player);
+    void ActivateNode(platform::Ref<platform::Behaviour> player);
     /// Whether the stop is done; true only for Shoot and Save nodes. When done, tells every hostage
     /// of the node to celebrate (on each call).
     bool CheckStatus();
@@ -81,7 +77,7 @@ public:
     bool IsStop() const;
 
 private:
-    void WakeEnemies(const platform::Ref<PlayerController>& player);
+    void WakeEnemies(const platform::Ref<platform::Behaviour>& player);
     void WakeHostages();
     void WakeDangers();
     bool AllEnemiesDown() const;

@@ -3,7 +3,7 @@
 #include <charconv>
 
 #include "economy/EpochSeconds.h"
-#include "game/GameController.h"
+#include "flow/GameController.h"
 #include "game/GameData.h"
 #include "level/ThemeSwitcher.h"
 #include "platform/core/BuildSettings.h"

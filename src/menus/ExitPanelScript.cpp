@@ -1,6 +1,6 @@
 #include "menus/ExitPanelScript.h"
 
-#include "game/GameController.h"
+#include "flow/GameController.h"
 #include "game/GameData.h"
 #include "platform/core/Application.h"
 #include "platform/core/GameObject.h"

@@ -1,6 +1,6 @@
 #include "menus/MenuButtons.h"
 
-#include "game/GameController.h"
+#include "flow/GameController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "services/DNZQManager.h"

@@ -1,6 +1,6 @@
 #include "menus/Settings.h"
 
-#include "game/GameController.h"
+#include "flow/GameController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Prefs.h"
 #include "platform/sdk/PublisherCore.h"

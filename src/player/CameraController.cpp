@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "game/GameController.h"
 #include "game/GameData.h"
+#include "game/GameFlow.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
 #include "platform/core/Random.h"
@@ -56,8 +56,8 @@ void CameraController::StopScreenShake() {
 void CameraController::UpdateEffects() { ShakeStep(); }
 
 float CameraController::ClockDeltaTime() const {
-    const GameController* game = GameController::instance.get();
-    const float scale = game ? platform::Clocks::Get().TimeScale(game->playerClock) : 1;
+    const GameFlow* flow = GameFlow::Current();
+    const float scale = flow ? platform::Clocks::Get().TimeScale(flow->PlayerClockKey()) : 1;
     return platform::Time::deltaTime() * scale;
 }
 

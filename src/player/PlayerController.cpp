@@ -4,8 +4,8 @@
 #include <cmath>
 #include <unordered_set>
 
-#include "characters/EnemyController.h"
-#include "game/GameController.h"
+#include "game/GameEvents.h"
+#include "game/GameFlow.h"
 #include "level/BackgroundContainer.h"
 #include "level/NavigationNode.h"
 #include "level/ThemeSwitcher.h"
@@ -126,20 +126,11 @@ float PlayerController::FrameTime() const {
     return platform::Time::deltaTime();
 }
 
-namespace {
-
-bool LevelRunning() {
-    GameController* game = GameController::instance.get();
-    return game && game->gameStarted && !game->gameOver;
-}
-
-}  // namespace
-
 void PlayerController::Update() {
-    if (!LevelRunning()) return;
+    if (!GameFlow::LevelRunning()) return;
     if (currentNode) Move(FrameTime() * 60);
     // Reaching the exit ends the level within this very frame; a tap then must not fire.
-    if (LevelRunning()) HandleTap();
+    if (GameFlow::LevelRunning()) HandleTap();
 }
 
 void PlayerController::Move(float k) {
@@ -200,7 +191,7 @@ bool PlayerController::NodeAction() {
     if (!node) return false;
     switch (node->NodeType) {
         case Activities::Exit:
-            if (GameController* game = GameController::instance.get()) game->Win();
+            events::Publish(events::ExitReached{});
             MoveOn();
             return false;
         case Activities::Shoot:
@@ -232,8 +223,8 @@ void PlayerController::FocusNearestEnemy(NavigationNode& node) {
     platform::GameObject* nearest = nullptr;
     float best = 0;
     for (const auto& ref : node.Enemies) {
-        EnemyController* enemy = ref.get();
-        if (!enemy || !enemy->active) continue;
+        StopEnemy* enemy = ref.get();
+        if (!enemy || !enemy->IsCharacterAlive()) continue;
         const glm::vec3 d = enemy->transform().position() - here;
         const float d2 = glm::dot(d, d);
         if (nearest && d2 >= best) continue;
@@ -271,7 +262,7 @@ void PlayerController::Face(float progress) {
 
 void PlayerController::HandleTap() {
     if (!platform::Input::GetMouseButtonDown(0)) return;
-    if (GameController* game = GameController::instance.get()) game->shootNum += 1;
+    events::Publish(events::ShotFired{});
     Shoot(platform::Input::mousePosition(), instantFire);
 }
 

@@ -5,8 +5,9 @@
 #include <algorithm>
 #include <string>
 
-#include "game/GameController.h"
+#include "flow/GameController.h"
 #include "game/GameData.h"
+#include "game/GameEvents.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
@@ -57,7 +58,21 @@ void IngameController::RegisterMethods(platform::Methods<IngameController>& m) {
     m.Add("ResetUI", &IngameController::ResetUI);
 }
 
-void IngameController::Awake() { ShowLevelNumbers(); }
+void IngameController::Awake() {
+    ShowLevelNumbers();
+    platform::Ref<IngameController> self(this);
+    killListener_ = events::Subscribe<events::EnemyKilled>([self](const events::EnemyKilled&) {
+        if (IngameController* hud = self.get()) hud->AddCombo();
+    });
+    headshotListener_ = events::Subscribe<events::Headshot>([self](const events::Headshot&) {
+        if (IngameController* hud = self.get()) hud->DoHeadShot();
+    });
+}
+
+void IngameController::OnDestroy() {
+    events::Unsubscribe(killListener_);
+    events::Unsubscribe(headshotListener_);
+}
 
 void IngameController::ResetUI() {
     ShowLevelNumbers();

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 
+#include "flow/GameScreen.h"
 #include "platform/anim/Curve.h"
 #include "platform/core/Component.h"
 #include "platform/core/TypeRegistry.h"
@@ -18,7 +19,7 @@
 /// States a player sees, for previews: after ResetUI() the plain HUD; AddCombo() twice shows the
 /// combo banner popping in at 2X; DoHeadShot() shows the headshot banner. Tweens then settle them
 /// over the next 0.56 s (combo) and 0.28 s (headshot).
-class IngameController : public platform::Behaviour {
+class IngameController : public GameScreen {
 public:
     static void RegisterFields(platform::Fields<IngameController>& f);
     static void RegisterMethods(platform::Methods<IngameController>& m);
@@ -60,13 +61,18 @@ public:
     void DoHeadShot();
     /// Level numbers from GameData::level, an empty bar, both banners hidden, no combo.
     void ResetUI();
+    void ResetScreen() override { ResetUI(); }
     /// Starts the headshot pop, then the wait and the fade.
     void makeHeadShotTween();
 
+    /// Listens to kills and headshots from now until destroyed.
     void Awake() override;
+    void OnDestroy() override;
     void Update() override;
 
 private:
+    int killListener_ = 0;
+    int headshotListener_ = 0;
     void ShowLevelNumbers();
     void UpdateProgress();
     void StartComboFade();

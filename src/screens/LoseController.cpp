@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/GameController.h"
+#include "flow/GameController.h"
 #include "game/GameData.h"
 #include "platform/core/GameObject.h"
 #include "platform/sdk/PublisherStats.h"

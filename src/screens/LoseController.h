@@ -1,4 +1,5 @@
 #pragma once
+#include "flow/GameScreen.h"
 #include "platform/anim/Curve.h"
 #include "platform/core/Component.h"
 #include "platform/core/TypeRegistry.h"
@@ -11,7 +12,7 @@
 /// the channel "oppo", on retry on every other channel. Retry restarts the same level.
 ///
 /// For previews: activate the panel's object and step 2.4 s for the settled panel.
-class LoseController : public platform::Behaviour {
+class LoseController : public GameScreen {
 public:
     static void RegisterFields(platform::Fields<LoseController>& f);
     static void RegisterMethods(platform::Methods<LoseController>& m);

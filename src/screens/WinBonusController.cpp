@@ -8,7 +8,7 @@
 #include <string>
 
 #include "effects/CoinFountain.h"
-#include "game/GameController.h"
+#include "flow/GameController.h"
 #include "game/GameData.h"
 #include "platform/core/Log.h"
 #include "platform/core/ProcessState.h"

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "flow/GameScreen.h"
 #include "platform/anim/Curve.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
@@ -31,7 +32,7 @@ enum class WinBonusView {
 /// advertisement, or declined), and the coin stage pays the level reward, multiplied by the dial
 /// zone under a swinging pointer through an advertisement, then loads the next level.
 /// The game controller calls ResetIU() and then shows the screen.
-class WinBonusController : public platform::Behaviour {
+class WinBonusController : public GameScreen {
 public:
     static void RegisterFields(platform::Fields<WinBonusController>& f);
     static void RegisterMethods(platform::Methods<WinBonusController>& m);
@@ -103,6 +104,7 @@ public:
 
     /// Builds the unlock queue once and puts every element in its starting state.
     void ResetIU();
+    void ResetScreen() override { ResetIU(); }
     /// 0.5 for 1, 0.33333 for 2, 0.25 otherwise (the number of weapons owned when the queue was built).
     static float GetUnlockStrength(int32_t value);
     /// Zone multiplier of a pointer position: 1, 2, 3 or 4 (each limit belongs to the lower zone).

@@ -1,6 +1,6 @@
 #include "screens/WinController.h"
 
-#include "game/GameController.h"
+#include "flow/GameController.h"
 #include "game/GameData.h"
 #include "platform/core/GameObject.h"
 #include "screens/ScreenTweens.h"

@@ -9,8 +9,9 @@
 #include "characters/HostageController.h"
 #include "characters/MovableParent.h"
 #include "effects/Hazard.h"
-#include "game/GameController.h"
+#include "effects/NailAction.h"
 #include "game/GameData.h"
+#include "game/GameEvents.h"
 #include "level/DestroyTimer.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
@@ -27,7 +28,6 @@
 #include "platform/time/Timeline.h"
 #include "services/SoundPlayer.h"
 #include "tween/Tween.h"
-#include "weapons/NailAction.h"
 
 namespace {
 
@@ -194,11 +194,7 @@ bool NailController::canSkewer(platform::Collider& c) {
     if (Ignored(obj.tag)) return false;
     if (obj.CompareTag(kBodyPartTag)) return !Holds(*CharacterOf(obj));
     if (obj.CompareTag("Actionable")) {
-        platform::Log::Debug("ISACTIONABLE!");
-        if (NailAction* action = obj.GetComponent<NailAction>()) {
-            platform::Log::Debug("HAS ACTION!");
-            action->DoHit();
-        }
+        if (NailAction* action = obj.GetComponent<NailAction>()) action->DoHit();
         return false;
     }
     return true;
@@ -253,7 +249,7 @@ bool NailController::HitsEnemy(platform::GameObject& character, platform::GameOb
     if (part.name != kHeadBone) {
         enemy.CharacterHit(force);
     } else {
-        if (GameController* game = GameController::instance.get()) game->headShoot += 1;
+        events::Publish(events::NailHeadshot{});
         Play("headshot", 1 + 0.15f * static_cast<float>(headshots));
         headshots += 1;
         enemy.CharacterHit(force, true);

@@ -6,7 +6,6 @@
 #include "characters/HostageController.h"
 #include "platform/core/Math.h"
 #include "platform/core/Time.h"
-#include "player/PlayerController.h"
 #include "weapons/NailController.h"
 
 void NailVolley::RegisterFields(platform::Fields<NailVolley>& f) {

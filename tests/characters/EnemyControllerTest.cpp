@@ -7,7 +7,7 @@
 #include "GameHarness.h"
 #include "characters/EnemyController.h"
 #include "characters/MafiaAccessory.h"
-#include "game/GameController.h"
+#include "flow/GameController.h"
 #include "level/NavigationNode.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"

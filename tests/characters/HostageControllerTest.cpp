@@ -5,7 +5,7 @@
 
 #include "GameHarness.h"
 #include "characters/HostageController.h"
-#include "game/GameController.h"
+#include "flow/GameController.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Rigidbody.h"

@@ -4,7 +4,7 @@
 
 #include "../menus/MenuTestSupport.h"
 #include "economy/EarningsController.h"
-#include "game/GameController.h"
+#include "flow/GameController.h"
 #include "game/GameData.h"
 #include "platform/ui/Text.h"
 #include "screens/CoinCounter.h"

@@ -10,12 +10,12 @@
 #include "characters/HostageController.h"
 #include "effects/ExplosionParticle.h"
 #include "effects/ExplosiveBarrel.h"
+#include "effects/NailAction.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/sdk/Vibration.h"
-#include "weapons/NailAction.h"
 #include "weapons/NailController.h"
 #include "weapons/NailVolley.h"
 
@@ -55,6 +55,10 @@ protected:
     }
     static ExplosiveBarrel* Barrel(const std::string& name) { return Object(name)->GetComponent<ExplosiveBarrel>(); }
     static NailAction* Action(const std::string& name) { return Barrel(name)->nailAction.get(); }
+    /// The body a blast throws: the one of the barrel's actionable object.
+    static platform::Rigidbody* Body(const std::string& name) {
+        return Action(name)->gameObject().GetComponent<platform::Rigidbody>();
+    }
     static std::vector<ExplosionParticle*> Puffs() { return GameObject::FindObjectsOfType<ExplosionParticle>(); }
 
     GameHarness h;
@@ -86,8 +90,9 @@ TEST_F(Barrels, ABlastSetsOffABarrelInReachWithinTheSameCallAndNeverReEntersTheF
     EXPECT_EQ(platform::Audio::CountPlayed("explosion"), 2);
     EXPECT_EQ(CountNope(), 2);
     EXPECT_EQ(Puffs().size(), 2u * ExplosiveBarrel::kPuffs);
-    EXPECT_TRUE(h.Logged("HITBarrelB"));
-    EXPECT_TRUE(h.Logged("HITBarrelA"));  // B's blast pushes A, but A's action is off
+    // Each blast threw the other barrel, though A's action was already off when B's blast found it.
+    EXPECT_GT(glm::length(Body("BarrelA")->velocity()), 0.1f);
+    EXPECT_GT(glm::length(Body("BarrelB")->velocity()), 0.1f);
 
     h.Step();
     EXPECT_EQ(GameObject::Find("BarrelA"), nullptr);
@@ -145,7 +150,6 @@ TEST_F(Barrels, TheBlastCentreStaysWhereTheBarrelWokeEvenIfItWasKnockedAway) {
     EXPECT_GT(glm::length(v), 0.5f);
     EXPECT_GT(v.x, 0);  // away from where the barrel stood, not from where it went
     EXPECT_GT(v.y, 0);  // the lowered centre throws upward
-    EXPECT_TRUE(h.Logged("HITProbe"));
 }
 
 TEST_F(Barrels, APinnedOrFrozenBodyInReachComesLoose) {

@@ -217,7 +217,7 @@ TEST_F(Hazards, ARescueStopIsDoneOnlyOnceItsHazardsAreOverAndItsHostageLives) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.node);
         NavigationNode* node = Object(c.node)->GetComponent<NavigationNode>();
-        DangerController* danger = node->Dangers.front().get();
+        DangerController* danger = dynamic_cast<DangerController*>(node->Dangers.front().get());
         node->ActivateNode(nullptr);
         HostageController* hostage = Object(c.hostage)->GetComponent<HostageController>();
         EXPECT_TRUE(hostage->active);

@@ -10,7 +10,7 @@
 #include "GameHarness.h"
 #include "characters/EnemyController.h"
 #include "characters/HostageController.h"
-#include "game/GameController.h"
+#include "flow/GameController.h"
 #include "game/GameData.h"
 #include "level/NavigationNode.h"
 #include "platform/core/BuildSettings.h"
@@ -142,7 +142,7 @@ TEST_F(LevelsTest, EveryEnemyBelongsToOneStopAndLivesUnderEnemies) {
         std::set<const EnemyController*> listed;
         for (NavigationNode* n : PathNodes()) {
             for (auto& ref : n->Enemies) {
-                const EnemyController* e = ref.get();
+                const EnemyController* e = dynamic_cast<const EnemyController*>(ref.get());
                 ASSERT_NE(e, nullptr) << "an empty enemy slot at " << n->gameObject().name;
                 EXPECT_TRUE(IsBelow(e->transform(), enemiesRoot->transform())) << e->gameObject().name;
                 EXPECT_TRUE(listed.insert(e).second) << e->gameObject().name << " is woken by two stops";
@@ -229,7 +229,7 @@ ScriptedRun PlayByTappingHeads(GameHarness& h, int level) {
             EnemyController* target = nullptr;
             float best = 0;
             for (auto& ref : node->Enemies) {
-                EnemyController* e = ref.get();
+                EnemyController* e = dynamic_cast<EnemyController*>(ref.get());
                 if (!e || !e->active) continue;
                 const float d = glm::length(e->transform().position() - player->transform().position());
                 if (!target || d < best) target = e, best = d;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "GameHarness.h"
-#include "game/GameController.h"
+#include "flow/GameController.h"
 #include "level/DisableRenderer.h"
 #include "level/DontDestroy.h"
 #include "level/TransitionController.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "MenuTestSupport.h"
-#include "game/GameController.h"
+#include "flow/GameController.h"
 #include "menus/CheatController.h"
 #include "platform/core/BuildSettings.h"
 #include "platform/time/Clocks.h"

@@ -4,7 +4,7 @@
 
 #include "MenuTestSupport.h"
 #include "economy/UpgradeTab.h"
-#include "game/GameController.h"
+#include "flow/GameController.h"
 #include "platform/core/Prefs.h"
 #include "platform/core/Time.h"
 #include "services/SoundPlayer.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "GameHarness.h"
-#include "game/GameController.h"
+#include "flow/GameController.h"
 #include "level/NavigationNode.h"
 #include "platform/core/GameObject.h"
 #include "player/PlayerController.h"

@@ -4,7 +4,7 @@
 
 #include "GameHarness.h"
 #include "characters/EnemyController.h"
-#include "game/GameController.h"
+#include "flow/GameController.h"
 #include "level/BackgroundContainer.h"
 #include "level/NavigationNode.h"
 #include "level/ThemeSwitcher.h"

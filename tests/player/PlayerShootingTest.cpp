@@ -3,7 +3,7 @@
 #include <glm/geometric.hpp>
 
 #include "PathFixture.h"
-#include "game/GameController.h"
+#include "flow/GameController.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"

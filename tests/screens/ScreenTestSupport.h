@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "GameHarness.h"
-#include "game/GameController.h"
+#include "flow/GameController.h"
 #include "game/GameData.h"
 #include "platform/audio/Audio.h"
 #include "platform/content/Content.h"

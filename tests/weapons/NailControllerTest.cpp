@@ -9,7 +9,8 @@
 #include "characters/EnemyArmor.h"
 #include "characters/EnemyController.h"
 #include "characters/HostageController.h"
-#include "game/GameController.h"
+#include "effects/NailAction.h"
+#include "flow/GameController.h"
 #include "game/GameData.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/GameObject.h"
@@ -18,7 +19,6 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Material.h"
 #include "platform/render/ParticleSystem.h"
-#include "weapons/NailAction.h"
 #include "weapons/NailController.h"
 #include "weapons/NailVolley.h"
 
@@ -257,8 +257,6 @@ TEST_F(NailLanes, AnActionableReactsOnTheFirstStepThatReachesItAndTheNailFliesOn
     EXPECT_GE(firstReach + step + NailController::kReachMargin, front);
     EXPECT_LT(firstReach + NailController::kReachMargin, front);
     EXPECT_GT(hits, 1);  // again on each step it stays in reach
-    EXPECT_TRUE(h.Logged("ISACTIONABLE!"));
-    EXPECT_TRUE(h.Logged("HAS ACTION!"));
     EXPECT_FALSE(nail->active);
     EXPECT_GT(nail->transform().position().z, 14);  // stopped by the wall, not by the barrel
     EXPECT_TRUE(nail->skewered.empty());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <chrono>
 
 #include "platform/core/BuildSettings.h"
 #include "platform/core/Log.h"
@@ -61,21 +62,48 @@ void Engine::Guard(const char* what, const std::function<void()>& fn) {
 
 // ---- The frame --------------------------------------------------------------------------------
 
+namespace {
+
+/// Microseconds since the last call, for the phase times.
+class Lap {
+public:
+    double operator()() {
+        auto now = std::chrono::steady_clock::now();
+        double us = std::chrono::duration<double, std::micro>(now - last_).count();
+        last_ = now;
+        return us;
+    }
+
+private:
+    std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+};
+
+}  // namespace
+
 void Engine::RunFrame(float unscaledSeconds) {
+    Lap lap;
+    PhaseTimes& t = phaseTimes_;
     Time::BeginFrame(unscaledSeconds);
     const float dt = Time::deltaTime();
     invokeClock_ += dt;
     for (auto& s : systems_) s->PollInput();
+    t.input = lap();
     for (auto& s : systems_) s->StepPhysics(dt);
+    t.physics = lap();
     RunDueInvocations();
     StartAndUpdate();
     ResumeRoutines(dt, Time::unscaledDeltaTime());
+    t.update = lap();
     for (auto& s : systems_) s->DispatchUiEvents();
+    t.ui = lap();
     for (auto& s : systems_) s->Animate(dt);
+    t.animation = lap();
     LateUpdateAll();
     FlushDestroyed();
     CarryOutSceneLoad();
+    t.late = lap();
     for (auto& s : systems_) s->Render();
+    t.render = lap();
     for (auto& s : systems_) s->EndFrame();
 }
 

@@ -99,6 +99,13 @@ public:
     /// Calls `fn`; an exception escaping it is logged at the exception level and goes no further.
     static void Guard(const char* what, const std::function<void()>& fn);
 
+    /// Wall-clock microseconds of each phase of the last frame (benchmarks read them). `update` holds
+    /// the due delayed calls, Start, Update and routines; `late` LateUpdate, destruction and a scene load.
+    struct PhaseTimes {
+        double input = 0, physics = 0, update = 0, ui = 0, animation = 0, late = 0, render = 0;
+    };
+    const PhaseTimes& lastPhaseTimes() const { return phaseTimes_; }
+
     size_t objectCount() const { return objects_.size(); }
     size_t updatingBehaviourCount() const { return updateList_.size(); }
 
@@ -201,6 +208,7 @@ private:
     std::vector<Listener> loadedListeners_, unloadedListeners_;
     int nextListenerId_ = 1;
     bool quitDone_ = false;
+    PhaseTimes phaseTimes_;
 
     static Engine* current_;
 };

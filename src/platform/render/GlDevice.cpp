@@ -90,6 +90,11 @@ struct Target {
 
 }  // namespace
 
+/// The texture unit of the bone palette.
+constexpr GLint kBoneUnit = 2;
+/// Floats of a vertex in a mesh's buffer: position, uv, bone.
+constexpr GLsizei kMeshVertexFloats = 6;
+
 struct GlDevice::GpuMesh {
     GLuint vbo = 0;
     GLuint ibo = 0;
@@ -110,6 +115,10 @@ struct GlDevice::Impl {
     GLint uScreen = -1, uUiTex = -1;
     GLuint vao = 0, instanceVbo = 0, worldVbo = 0, worldIbo = 0, uiVbo = 0;
     GLuint softDot = 0;
+    /// The bone palettes of the scene queue and of the shadow casters, and their rows.
+    GLuint bones[2] = {0, 0};
+    int boneRows[2] = {0, 0};
+    std::vector<glm::mat4> bonePadding;
     Target scene, final;
     std::unordered_map<uint64_t, GpuMesh> meshes;
     int framesSinceSweep = 0;
@@ -205,6 +214,11 @@ bool GlDevice::BuildPrograms(std::string& error) {
     m.uLightColor = glGetUniformLocation(m.sceneProgram, "uLightColor");
     m.uEye = glGetUniformLocation(m.sceneProgram, "uEye");
     m.uSceneTex = glGetUniformLocation(m.sceneProgram, "uTex");
+    for (GLuint program : {m.sceneProgram, m.shadowProgram}) {
+        glUseProgram(program);
+        glUniform1i(glGetUniformLocation(program, "uBones"), kBoneUnit);
+    }
+    glUseProgram(0);
     m.uScreen = glGetUniformLocation(m.uiProgram, "uScreen");
     m.uUiTex = glGetUniformLocation(m.uiProgram, "uTex");
     return true;
@@ -223,6 +237,7 @@ GlDevice::~GlDevice() {
         m.final.Release();
         if (m.shadowFbo) glDeleteFramebuffers(1, &m.shadowFbo);
         if (m.shadowDepth) glDeleteTextures(1, &m.shadowDepth);
+        glDeleteTextures(2, m.bones);
         glDeleteProgram(m.shadowProgram);
         GLuint buffers[4] = {m.instanceVbo, m.worldVbo, m.worldIbo, m.uiVbo};
         glDeleteBuffers(4, buffers);
@@ -313,10 +328,12 @@ GlDevice::GpuMesh& GlDevice::Upload(const Mesh& mesh) {
     g.mesh = Ref<Mesh>(const_cast<Mesh*>(&mesh));
     g.version = mesh.version();
     std::vector<float> vertices;
-    vertices.reserve(mesh.positions.size() * 5);
+    vertices.reserve(mesh.positions.size() * kMeshVertexFloats);
     for (size_t i = 0; i < mesh.positions.size(); ++i) {
         glm::vec2 uv = i < mesh.uvs.size() ? mesh.uvs[i] : glm::vec2(0);
-        vertices.insert(vertices.end(), {mesh.positions[i].x, mesh.positions[i].y, mesh.positions[i].z, uv.x, uv.y});
+        float bone = i < mesh.boneIndices.size() ? float(mesh.boneIndices[i]) : 0.0f;
+        vertices.insert(vertices.end(),
+                        {mesh.positions[i].x, mesh.positions[i].y, mesh.positions[i].z, uv.x, uv.y, bone});
     }
     std::vector<uint32_t> indices;
     g.ranges.clear();
@@ -389,6 +406,40 @@ void GlDevice::UploadFrame(const RenderQueue& queue) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.worldIbo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)), indices.data(),
                  GL_STREAM_DRAW);
+    UploadBones(queue.bones());
+}
+
+void GlDevice::UploadBones(const std::vector<glm::mat4>& bones) {
+    Impl& m = *impl_;
+    if (bones.empty()) return;
+    // Each pass has its own texture, so the shadow pass's palette is not written over while in use.
+    const int slot = shadowPass_ ? 1 : 0;
+    constexpr size_t kPerRow = gl::kBoneTextureWidth / 4;
+    const int rows = int((bones.size() + kPerRow - 1) / kPerRow);
+    const glm::mat4* data = bones.data();
+    if (bones.size() % kPerRow) {
+        m.bonePadding.assign(bones.begin(), bones.end());
+        m.bonePadding.resize(size_t(rows) * kPerRow, glm::mat4(1));
+        data = m.bonePadding.data();
+    }
+    glActiveTexture(GL_TEXTURE0 + kBoneUnit);
+    if (!m.bones[slot]) {
+        glGenTextures(1, &m.bones[slot]);
+        glBindTexture(GL_TEXTURE_2D, m.bones[slot]);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    glBindTexture(GL_TEXTURE_2D, m.bones[slot]);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    if (rows > m.boneRows[slot]) {
+        m.boneRows[slot] = rows;
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, gl::kBoneTextureWidth, rows, 0, GL_RGBA, GL_FLOAT, data);
+    } else {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, gl::kBoneTextureWidth, rows, GL_RGBA, GL_FLOAT, data);
+    }
+    glActiveTexture(GL_TEXTURE0);
 }
 
 void GlDevice::DrawQueue(const RenderQueue& queue) {
@@ -456,10 +507,14 @@ void GlDevice::DrawMeshBatch(const MeshBatch& b, size_t instanceOffset) {
     Impl& m = *impl_;
     GpuMesh& g = Upload(*b.mesh);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glEnableVertexAttribArray(0);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 5 * sizeof(float), nullptr);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 5 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+    const GLsizei vertexStride = kMeshVertexFloats * sizeof(float);
+    for (GLuint a : {0u, 1u, 10u}) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 0);
+    }
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, vertexStride, nullptr);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, vertexStride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glVertexAttribPointer(10, 1, GL_FLOAT, GL_FALSE, vertexStride, reinterpret_cast<void*>(5 * sizeof(float)));
     glBindBuffer(GL_ARRAY_BUFFER, m.instanceVbo);
     const GLsizei stride = sizeof(InstanceData);
     const size_t base = instanceOffset * sizeof(InstanceData);
@@ -502,6 +557,8 @@ void GlDevice::DrawWorldBatch(const WorldBatch& b, size_t vertexOffset, size_t i
     glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(WorldVertex, fresnel)));
     glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(WorldVertex, shade)));
     // World batches are already in world space: the model matrix is the identity.
+    glDisableVertexAttribArray(10);
+    glVertexAttrib4f(10, 0, 0, 0, 1);
     for (GLuint a = 5; a <= 8; ++a) {
         glDisableVertexAttribArray(a);
         glm::vec4 col(0);
@@ -571,7 +628,7 @@ void GlDevice::DrawUi(glm::ivec2 screen, const std::vector<UiVertex>& vertices, 
         glEnableVertexAttribArray(a);
         glVertexAttribDivisor(a, 0);
     }
-    for (GLuint a = 3; a <= 9; ++a) glDisableVertexAttribArray(a);
+    for (GLuint a = 3; a <= 10; ++a) glDisableVertexAttribArray(a);
     const GLsizei stride = sizeof(UiVertex);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, position)));
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, uv)));

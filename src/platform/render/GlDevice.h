@@ -71,6 +71,8 @@ private:
     bool MakeShadowMap(std::string& error);
     /// Every instance and every world vertex of `queue` go up in one upload each.
     void UploadFrame(const RenderQueue& queue);
+    /// The queue's bone palette into the texture of the pass being drawn (bound to its unit).
+    void UploadBones(const std::vector<glm::mat4>& bones);
     void DrawQueue(const RenderQueue& queue);
     void DrawShadowMap(const LightInfo& light, const RenderQueue& casters);
     void SetSceneUniforms(const ViewInfo& view, const LightInfo& light);

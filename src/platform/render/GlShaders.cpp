@@ -4,17 +4,29 @@
 
 namespace platform::gl {
 
-const char* const kSceneVertex = R"(#version 300 es
-layout(location = 0) in vec3 aPos;
+// Skinned instances (iShade.z = 1) take their model matrix from the bone palette: four texels a
+// matrix, a row of the texture holds 256 of them; iShade.y is the instance's first bone.
+#define SKEWER_MODEL_MATRIX                                                                              \
+    "layout(location = 5) in vec4 iModel0;\n"                                                            \
+    "layout(location = 6) in vec4 iModel1;\n"                                                            \
+    "layout(location = 7) in vec4 iModel2;\n"                                                            \
+    "layout(location = 8) in vec4 iModel3;\n"                                                            \
+    "layout(location = 9) in vec4 iShade;\n"                                                             \
+    "layout(location = 10) in float aBone;\n"                                                            \
+    "uniform highp sampler2D uBones;\n"                                                                  \
+    "mat4 Model() {\n"                                                                                   \
+    "    if (iShade.z < 0.5) return mat4(iModel0, iModel1, iModel2, iModel3);\n"                         \
+    "    int t = (int(iShade.y + 0.5) + int(aBone + 0.5)) * 4;\n"                                        \
+    "    ivec2 p = ivec2(t % 1024, t / 1024);\n"                                                         \
+    "    return mat4(texelFetch(uBones, p, 0), texelFetch(uBones, p + ivec2(1, 0), 0),\n"                \
+    "                texelFetch(uBones, p + ivec2(2, 0), 0), texelFetch(uBones, p + ivec2(3, 0), 0));\n" \
+    "}\n"
+
+const char* const kSceneVertex = "#version 300 es\n" SKEWER_MODEL_MATRIX R"(layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 iColor;
 layout(location = 3) in vec4 iEmission;
 layout(location = 4) in vec4 iFresnel;
-layout(location = 5) in vec4 iModel0;
-layout(location = 6) in vec4 iModel1;
-layout(location = 7) in vec4 iModel2;
-layout(location = 8) in vec4 iModel3;
-layout(location = 9) in vec4 iShade;
 uniform mat4 uViewProj;
 out vec3 vWorld;
 out vec2 vUv;
@@ -23,7 +35,7 @@ out vec4 vEmission;
 out vec4 vFresnel;
 out float vReceive;
 void main() {
-    vec4 world = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPos, 1.0);
+    vec4 world = Model() * vec4(aPos, 1.0);
     vWorld = world.xyz;
     vUv = aUv;
     vColor = iColor;
@@ -113,15 +125,12 @@ void main() {
 )";
 
 // Depth only, from the light: positions of instanced meshes and of world vertices.
-const char* const kShadowVertex = R"(#version 300 es
-layout(location = 0) in vec3 aPos;
-layout(location = 5) in vec4 iModel0;
-layout(location = 6) in vec4 iModel1;
-layout(location = 7) in vec4 iModel2;
-layout(location = 8) in vec4 iModel3;
+const char* const kShadowVertex = "#version 300 es\n" SKEWER_MODEL_MATRIX R"(layout(location = 0) in vec3 aPos;
 uniform mat4 uViewProj;
-void main() { gl_Position = uViewProj * (mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPos, 1.0)); }
+void main() { gl_Position = uViewProj * (Model() * vec4(aPos, 1.0)); }
 )";
+
+#undef SKEWER_MODEL_MATRIX
 
 const char* const kShadowFragment = R"(#version 300 es
 precision mediump float;

@@ -5,7 +5,11 @@
 
 namespace platform::gl {
 
-/// The lit scene program: instanced meshes and world vertices, flat light, fresnel, grey-out.
+/// Texels in a row of the bone palette texture (RGBA32F, four texels a matrix), as the programs read it.
+inline constexpr int kBoneTextureWidth = 1024;
+
+/// The lit scene program: instanced and skinned meshes and world vertices, flat light, fresnel,
+/// grey-out. Both scene and shadow programs read the bone palette from texture unit 2 (`uBones`).
 extern const char* const kSceneVertex;
 extern const char* const kSceneFragment;
 /// The shadow pass: depth from the light, nothing else.

@@ -27,6 +27,22 @@ const Bounds& Mesh::bounds() const {
     return bounds_;
 }
 
+const std::vector<Mesh::BoneBox>& Mesh::boneBoxes() const {
+    if (boneBoxesVersion_ == version_) return boneBoxes_;
+    boneBoxes_.clear();
+    for (size_t i = 0; i < boneIndices.size() && i < positions.size(); ++i) {
+        const size_t b = boneIndices[i];
+        if (b >= boneBoxes_.size()) boneBoxes_.resize(b + 1);
+        BoneBox& bone = boneBoxes_[b];
+        const glm::vec3& p = positions[i];
+        if (!bone.used) bone = {{p, p}, true};
+        bone.box.min = glm::min(bone.box.min, p);
+        bone.box.max = glm::max(bone.box.max, p);
+    }
+    boneBoxesVersion_ = version_;
+    return boneBoxes_;
+}
+
 std::string Mesh::Validate() const {
     if (!uvs.empty() && uvs.size() != positions.size()) return "uvs: one per vertex expected";
     if (!boneIndices.empty() && boneIndices.size() != positions.size()) return "bones: one per vertex expected";

@@ -43,6 +43,13 @@ public:
     /// Bumps on every MarkChanged.
     uint64_t version() const { return version_; }
     const Bounds& bounds() const;
+    /// Per bone index (up to the highest one used): the box of the vertices that follow that bone,
+    /// in mesh space; `used` is false for a bone no vertex follows. Empty without bone indices.
+    struct BoneBox {
+        Bounds box;
+        bool used = false;
+    };
+    const std::vector<BoneBox>& boneBoxes() const;
 
     /// Empty when the mesh is sound, otherwise what is wrong (an index out of range, a ragged list).
     std::string Validate() const;
@@ -51,6 +58,8 @@ private:
     uint64_t version_ = 1;
     mutable Bounds bounds_;
     mutable uint64_t boundsVersion_ = 0;
+    mutable std::vector<BoneBox> boneBoxes_;
+    mutable uint64_t boneBoxesVersion_ = 0;
 };
 
 /// One piece of a combined mesh.

@@ -27,11 +27,18 @@ void RenderQueue::Begin(const ViewInfo& view, bool castersOnly) {
     view_ = view;
     castersOnly_ = castersOnly;
     receiveShadows_ = true;
-    meshes_.clear();
-    worlds_.clear();
+    meshCount_ = 0;
+    worldCount_ = 0;
+    bones_.clear();
     order_.clear();
     meshIndex_.clear();
     culled_ = 0;
+}
+
+bool RenderQueue::InView(const glm::vec3& centre, float radius) const {
+    for (const glm::vec4& plane : view_.frustum)
+        if (glm::dot(glm::vec3(plane), centre) + plane.w < -radius) return false;
+    return true;
 }
 
 bool RenderQueue::Visible(const Bounds& local, const glm::mat4& model) const {
@@ -39,10 +46,36 @@ bool RenderQueue::Visible(const Bounds& local, const glm::mat4& model) const {
     glm::vec3 e = local.extents();
     float scale = std::max(
         {glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])), glm::length(glm::vec3(model[2]))});
-    float radius = glm::length(e) * scale;
-    for (const glm::vec4& plane : view_.frustum)
-        if (glm::dot(glm::vec3(plane), centre) + plane.w < -radius) return false;
-    return true;
+    return InView(centre, glm::length(e) * scale);
+}
+
+MeshBatch& RenderQueue::NewMeshBatch() {
+    if (meshCount_ == meshes_.size()) meshes_.emplace_back();
+    MeshBatch& b = meshes_[meshCount_++];
+    b.instances.clear();
+    return b;
+}
+
+WorldBatch& RenderQueue::NewWorldBatch() {
+    if (worldCount_ == worlds_.size()) worlds_.emplace_back();
+    WorldBatch& b = worlds_[worldCount_++];
+    b.vertices.clear();
+    b.indices.clear();
+    return b;
+}
+
+MeshBatch& RenderQueue::MeshBatchOf(const Key& key, float depth) {
+    auto [it, added] = meshIndex_.try_emplace(key, meshCount_);
+    if (!added) return meshes_[it->second];
+    MeshBatch& b = NewMeshBatch();
+    b.mesh = key.mesh;
+    b.subMesh = key.subMesh;
+    b.program = ShaderProgram(key.program);
+    b.blend = BlendMode(key.blend);
+    b.mirrored = key.mirrored;
+    b.skinned = key.skinned;
+    b.depth = depth;
+    return b;
 }
 
 void RenderQueue::AddMesh(const Mesh& mesh, int subMesh, const Material* material, const MaterialPropertyBlock* block,
@@ -53,25 +86,34 @@ void RenderQueue::AddMesh(const Mesh& mesh, int subMesh, const Material* materia
         return;
     }
     const Shader& shader = ShaderOf(material);
-    Key key{&mesh, subMesh, int(shader.program), int(shader.blend), glm::determinant(glm::mat3(model)) < 0};
-    auto [it, added] = meshIndex_.try_emplace(key, meshes_.size());
-    if (added) {
-        MeshBatch b;
-        b.mesh = &mesh;
-        b.subMesh = subMesh;
-        b.program = shader.program;
-        b.blend = shader.blend;
-        b.mirrored = key.mirrored;
-        b.depth = glm::dot(glm::vec3(model[3]) - view_.position, view_.forward);
-        meshes_.push_back(std::move(b));
-    }
+    Key key{&mesh, subMesh, int(shader.program), int(shader.blend), glm::determinant(glm::mat3(model)) < 0, false};
+    MeshBatch& batch = MeshBatchOf(key, glm::dot(glm::vec3(model[3]) - view_.position, view_.forward));
     InstanceData data = MakeInstance(material, block, model);
     data.shade.x = receiveShadows_ ? 1.0f : 0.0f;
-    meshes_[it->second].instances.push_back(data);
+    batch.instances.push_back(data);
+}
+
+uint32_t RenderQueue::AddBones(const std::vector<glm::mat4>& boneMatrices) {
+    const auto first = static_cast<uint32_t>(bones_.size());
+    bones_.insert(bones_.end(), boneMatrices.begin(), boneMatrices.end());
+    return first;
 }
 
 void RenderQueue::AddSkinned(const Mesh& mesh, int subMesh, const Material* material,
-                             const MaterialPropertyBlock* block, const std::vector<glm::mat4>& boneMatrices) {
+                             const MaterialPropertyBlock* block, uint32_t palette, bool mirrored) {
+    if (subMesh < 0 || subMesh >= mesh.subMeshCount() || mesh.subMeshes[subMesh].empty()) return;
+    const Shader& shader = ShaderOf(material);
+    Key key{&mesh, subMesh, int(shader.program), int(shader.blend), mirrored, true};
+    const float depth =
+        palette < bones_.size() ? glm::dot(glm::vec3(bones_[palette][3]) - view_.position, view_.forward) : 0.0f;
+    MeshBatch& batch = MeshBatchOf(key, depth);
+    InstanceData data = MakeInstance(material, block, glm::mat4(1));
+    data.shade = glm::vec4(receiveShadows_ ? 1.0f : 0.0f, float(palette), 1, 0);
+    batch.instances.push_back(data);
+}
+
+void RenderQueue::AddSkinnedOnCpu(const Mesh& mesh, int subMesh, const Material* material,
+                                  const MaterialPropertyBlock* block, const std::vector<glm::mat4>& boneMatrices) {
     if (subMesh < 0 || subMesh >= mesh.subMeshCount() || boneMatrices.empty()) return;
     WorldBatch& batch = WorldBatchFor(material, BatchTexture::White);
     InstanceData data = MakeInstance(material, block, glm::mat4(1));
@@ -85,27 +127,34 @@ WorldBatch& RenderQueue::WorldBatchFor(const Material* material, BatchTexture te
 }
 
 WorldBatch& RenderQueue::WorldBatchOf(ShaderProgram program, BlendMode blend, BatchTexture texture, float depth) {
-    for (auto& w : worlds_)
+    for (size_t i = 0; i < worldCount_; ++i) {
+        WorldBatch& w = worlds_[i];
         if (w.program == program && w.blend == blend && w.texture == texture) return w;
-    WorldBatch b;
+    }
+    WorldBatch& b = NewWorldBatch();
     b.program = program;
     b.blend = blend;
     b.texture = texture;
     b.depth = depth;
-    worlds_.push_back(std::move(b));
-    return worlds_.back();
+    return b;
 }
 
 void RenderQueue::AppendWorld(WorldBatch& batch, const Mesh& mesh, int subMesh, const InstanceData& data,
                               const glm::mat4* bones, size_t boneCount) {
-    uint32_t base = static_cast<uint32_t>(batch.vertices.size());
+    const auto& list = mesh.subMeshes[subMesh];
+    if (list.empty() || mesh.positions.empty()) return;
+    // Only the sub-mesh's own stretch of vertices: a character's parts each use a few of them.
+    auto [lo, hi] = std::minmax_element(list.begin(), list.end());
+    const uint32_t first = *lo, last = std::min<uint32_t>(*hi, uint32_t(mesh.positions.size() - 1));
+    const uint32_t base = static_cast<uint32_t>(batch.vertices.size()) - first;
     bool skinned = bones && !mesh.boneIndices.empty();
     auto matrixOf = [&](size_t vertex) -> const glm::mat4& {
         if (!bones) return data.model;
         size_t b = skinned ? mesh.boneIndices[vertex] : 0;
         return bones[b < boneCount ? b : 0];
     };
-    for (size_t i = 0; i < mesh.positions.size(); ++i) {
+    batch.vertices.reserve(batch.vertices.size() + (last - first + 1));
+    for (size_t i = first; i <= last; ++i) {
         WorldVertex v;
         v.position = glm::vec3(matrixOf(i) * glm::vec4(mesh.positions[i], 1));
         v.uv = i < mesh.uvs.size() ? mesh.uvs[i] : glm::vec2(0);
@@ -115,28 +164,32 @@ void RenderQueue::AppendWorld(WorldBatch& batch, const Mesh& mesh, int subMesh, 
         v.shade = data.shade;
         batch.vertices.push_back(v);
     }
-    const auto& list = mesh.subMeshes[subMesh];
+    const bool mirrored = !bones && glm::determinant(glm::mat3(data.model)) < 0;
     for (size_t t = 0; t + 2 < list.size(); t += 3) {
         uint32_t a = list[t], b = list[t + 1], c = list[t + 2];
         // Faces stay outward under a mirroring transform when their corners are reversed.
-        if (glm::determinant(glm::mat3(matrixOf(a))) < 0) std::swap(b, c);
+        if (bones ? glm::determinant(glm::mat3(matrixOf(a))) < 0 : mirrored) std::swap(b, c);
         batch.indices.insert(batch.indices.end(), {base + a, base + b, base + c});
     }
 }
 
 void RenderQueue::MergeOneOffs() {
     // A mesh drawn once costs a whole draw call; a small one is cheaper copied into a world batch.
-    std::vector<MeshBatch> kept;
-    kept.reserve(meshes_.size());
-    for (auto& b : meshes_) {
-        if (b.instances.size() != 1 || b.mesh->vertexCount() > kMergeVertexLimit) {
-            kept.push_back(std::move(b));
+    // Skinned draws stay: their vertices are placed on the GPU.
+    size_t kept = 0;
+    const size_t count = meshCount_;
+    for (size_t i = 0; i < count; ++i) {
+        MeshBatch& b = meshes_[i];
+        if (b.skinned || b.instances.size() != 1 || b.mesh->vertexCount() > kMergeVertexLimit) {
+            // Swapped, not moved, so that the slot left behind keeps its room too.
+            if (kept != i) std::swap(meshes_[kept], b);
+            ++kept;
             continue;
         }
         WorldBatch& target = WorldBatchOf(b.program, b.blend, BatchTexture::White, b.depth);
         AppendWorld(target, *b.mesh, b.subMesh, b.instances.front(), nullptr, 0);
     }
-    meshes_ = std::move(kept);
+    meshCount_ = kept;
 }
 
 void RenderQueue::Finish() {
@@ -144,31 +197,31 @@ void RenderQueue::Finish() {
     if (castersOnly_) {
         // Only solid lit surfaces throw shadows: particles, trails and glows do not.
         auto casts = [](ShaderProgram p, BlendMode b) { return p == ShaderProgram::Lit && b == BlendMode::Opaque; };
-        for (size_t i = 0; i < meshes_.size(); ++i)
+        for (size_t i = 0; i < meshCount_; ++i)
             if (casts(meshes_[i].program, meshes_[i].blend)) order_.push_back({false, i});
-        for (size_t i = 0; i < worlds_.size(); ++i)
+        for (size_t i = 0; i < worldCount_; ++i)
             if (!worlds_[i].indices.empty() && casts(worlds_[i].program, worlds_[i].blend)) order_.push_back({true, i});
         return;
     }
-    std::vector<std::pair<float, DrawItem>> transparent;
-    for (size_t i = 0; i < meshes_.size(); ++i) {
+    transparent_.clear();
+    for (size_t i = 0; i < meshCount_; ++i) {
         if (meshes_[i].blend == BlendMode::Opaque) order_.push_back({false, i});
-        else transparent.push_back({meshes_[i].depth, {false, i}});
+        else transparent_.push_back({meshes_[i].depth, {false, i}});
     }
-    for (size_t i = 0; i < worlds_.size(); ++i) {
+    for (size_t i = 0; i < worldCount_; ++i) {
         if (worlds_[i].indices.empty()) continue;
         if (worlds_[i].blend == BlendMode::Opaque) order_.push_back({true, i});
-        else transparent.push_back({worlds_[i].depth, {true, i}});
+        else transparent_.push_back({worlds_[i].depth, {true, i}});
     }
-    std::stable_sort(transparent.begin(), transparent.end(),
+    std::stable_sort(transparent_.begin(), transparent_.end(),
                      [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (auto& t : transparent) order_.push_back(t.second);
+    for (auto& t : transparent_) order_.push_back(t.second);
 }
 
 size_t RenderQueue::triangles() const {
     size_t n = 0;
-    for (auto& b : meshes_) n += b.mesh->subMeshes[b.subMesh].size() / 3 * b.instances.size();
-    for (auto& w : worlds_) n += w.indices.size() / 3;
+    for (const MeshBatch& b : meshBatches()) n += b.mesh->subMeshes[b.subMesh].size() / 3 * b.instances.size();
+    for (const WorldBatch& w : worldBatches()) n += w.indices.size() / 3;
     return n;
 }
 

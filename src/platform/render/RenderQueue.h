@@ -1,11 +1,14 @@
 #pragma once
 // The frame's draw list, built by the renderers and executed by the GL device (or only counted by
-// the null renderer). Meshes that repeat are drawn instanced; skinned meshes, small one-off meshes,
-// particles and trails are merged into world-space vertex batches. Every material input travels
-// per instance or per vertex, so renderers with different materials or property blocks that use
-// the same drawing program still share one draw.
+// the null renderer). Meshes that repeat are drawn instanced; skinned meshes are instanced too, each
+// instance reading its bones from the frame's bone palette in the vertex shader; small one-off
+// meshes, particles and trails are merged into world-space vertex batches. Every material input
+// travels per instance or per vertex, so renderers with different materials or property blocks that
+// use the same drawing program still share one draw. The queue keeps its arrays' room from frame
+// to frame.
 #include <cstdint>
 #include <glm/glm.hpp>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -15,7 +18,8 @@
 namespace platform {
 
 /// Material inputs of one instance: base colour, emission (w: grey-out), rim colour (w: strength),
-/// and how the look treats it (x: 1 when shadows darken it).
+/// and how the look treats it (x: 1 when shadows darken it; y: the first bone of a skinned
+/// instance's palette in the queue's bones, z: 1 for a skinned instance, whose model is unused).
 struct InstanceData {
     glm::mat4 model{1};
     glm::vec4 color{1};
@@ -43,6 +47,8 @@ struct MeshBatch {
     ShaderProgram program = ShaderProgram::Lit;
     BlendMode blend = BlendMode::Opaque;
     bool mirrored = false;
+    /// Vertex i of instance k is placed by bones()[instances[k].shade.y + mesh->boneIndices[i]].
+    bool skinned = false;
     float depth = 0;  ///< view distance of the first instance (transparent sorting)
     std::vector<InstanceData> instances;
 };
@@ -65,7 +71,7 @@ struct ViewInfo {
     glm::vec3 right{1, 0, 0};
     glm::vec3 up{0, 1, 0};
     glm::vec3 forward{0, 0, 1};
-    glm::vec4 frustum[6];  ///< planes, inside where dot(plane.xyz, p) + plane.w >= 0
+    glm::vec4 frustum[6]{};  ///< planes, inside where dot(plane.xyz, p) + plane.w >= 0 (zero: all inside)
 };
 
 /// Fills `view.frustum` from `view.viewProjection`.
@@ -88,9 +94,20 @@ public:
     /// One sub-mesh of `mesh` at `model`. Culled when its bounds are outside the view.
     void AddMesh(const Mesh& mesh, int subMesh, const Material* material, const MaterialPropertyBlock* block,
                  const glm::mat4& model);
-    /// One sub-mesh whose vertex `i` is placed by `boneMatrices[boneIndices[i]]` (rigid skinning).
+    /// Appends a skinned draw's bone matrices to the frame's palette; the index of the first.
+    uint32_t AddBones(const std::vector<glm::mat4>& boneMatrices);
+    /// One sub-mesh whose vertex `i` is placed by `bones()[palette + boneIndices[i]]` (rigid skinning
+    /// on the GPU). `mirrored`: every bone turns faces inside out (a negative determinant).
     void AddSkinned(const Mesh& mesh, int subMesh, const Material* material, const MaterialPropertyBlock* block,
-                    const std::vector<glm::mat4>& boneMatrices);
+                    uint32_t palette, bool mirrored);
+    /// The same placed on the CPU into a world batch, for palettes whose bones do not agree on
+    /// mirroring: each triangle gets the winding of its own bone.
+    void AddSkinnedOnCpu(const Mesh& mesh, int subMesh, const Material* material, const MaterialPropertyBlock* block,
+                         const std::vector<glm::mat4>& boneMatrices);
+    /// Whether a sphere lies (partly) inside the view.
+    bool InView(const glm::vec3& centre, float radius) const;
+    /// Counts a renderer left out because it was outside the view.
+    void CountCulled() { ++culled_; }
     /// Camera-facing quads or ribbons already in world space: four vertices per quad in order
     /// around, or a triangle list when `indices` is given. Colours multiply the material's.
     WorldBatch& WorldBatchFor(const Material* material, BatchTexture texture);
@@ -98,8 +115,9 @@ public:
     /// Sorts and merges: call once after every renderer submitted.
     void Finish();
 
-    const std::vector<MeshBatch>& meshBatches() const { return meshes_; }
-    const std::vector<WorldBatch>& worldBatches() const { return worlds_; }
+    std::span<const MeshBatch> meshBatches() const { return {meshes_.data(), meshCount_}; }
+    std::span<const WorldBatch> worldBatches() const { return {worlds_.data(), worldCount_}; }
+    const std::vector<glm::mat4>& bones() const { return bones_; }
     const std::vector<DrawItem>& order() const { return order_; }
     size_t drawCalls() const { return order_.size(); }
     size_t triangles() const;
@@ -114,15 +132,21 @@ private:
         int subMesh;
         int program, blend;
         bool mirrored;
+        bool skinned;
         friend bool operator==(const Key&, const Key&) = default;
     };
     struct KeyHash {
         size_t operator()(const Key& k) const {
             return std::hash<const void*>()(k.mesh) ^ (size_t(k.subMesh) << 8) ^ (size_t(k.program) << 16) ^
-                   (size_t(k.blend) << 20) ^ (size_t(k.mirrored) << 24);
+                   (size_t(k.blend) << 20) ^ (size_t(k.mirrored) << 24) ^ (size_t(k.skinned) << 25);
         }
     };
     bool Visible(const Bounds& local, const glm::mat4& model) const;
+    /// The batch of `key`, started at `depth` when it is new.
+    MeshBatch& MeshBatchOf(const Key& key, float depth);
+    /// A batch slot of this frame, reusing an earlier frame's room.
+    MeshBatch& NewMeshBatch();
+    WorldBatch& NewWorldBatch();
     /// The batch for these inputs; a new one starts at `depth`.
     WorldBatch& WorldBatchOf(ShaderProgram program, BlendMode blend, BatchTexture texture, float depth);
     void AppendWorld(WorldBatch& batch, const Mesh& mesh, int subMesh, const InstanceData& data,
@@ -130,9 +154,14 @@ private:
     void MergeOneOffs();
 
     ViewInfo view_;
+    // Slots past the counts are earlier frames' batches, kept for their room.
     std::vector<MeshBatch> meshes_;
+    size_t meshCount_ = 0;
     std::vector<WorldBatch> worlds_;
+    size_t worldCount_ = 0;
+    std::vector<glm::mat4> bones_;
     std::vector<DrawItem> order_;
+    std::vector<std::pair<float, DrawItem>> transparent_;
     std::unordered_map<Key, size_t, KeyHash> meshIndex_;
     size_t culled_ = 0;
     bool castersOnly_ = false;

@@ -1,9 +1,36 @@
 #include "platform/render/SkinnedMeshRenderer.h"
 
+#include <algorithm>
+
 #include "platform/core/TypeRegistry.h"
 #include "platform/render/RenderQueue.h"
 
 namespace platform {
+namespace {
+
+/// Whether any bone's vertices can be seen: each bone's box in mesh space is placed by its matrix.
+bool AnyBoneInView(const Mesh& m, const std::vector<glm::mat4>& palette, const RenderQueue& queue) {
+    const auto& boxes = m.boneBoxes();
+    for (size_t b = 0; b < boxes.size(); ++b) {
+        if (!boxes[b].used) continue;
+        const glm::mat4& model = b < palette.size() ? palette[b] : palette.front();
+        const glm::vec3 centre = glm::vec3(model * glm::vec4(boxes[b].box.center(), 1));
+        const float scale = std::max(
+            {glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])), glm::length(glm::vec3(model[2]))});
+        if (queue.InView(centre, glm::length(boxes[b].box.extents()) * scale)) return true;
+    }
+    return false;
+}
+
+/// 1 when no bone mirrors, -1 when every bone does, 0 when they disagree.
+int MirrorSign(const std::vector<glm::mat4>& palette) {
+    int negative = 0;
+    for (const glm::mat4& m : palette) negative += glm::determinant(glm::mat3(m)) < 0;
+    if (negative == 0) return 1;
+    return negative == int(palette.size()) ? -1 : 0;
+}
+
+}  // namespace
 
 void SkinnedMeshRenderer::RegisterFields(Fields<SkinnedMeshRenderer>& f) {
     f.Inherit<Renderer>(TypeRegistry::Get().FieldsOf<Renderer>());
@@ -15,25 +42,42 @@ void SkinnedMeshRenderer::RegisterFields(Fields<SkinnedMeshRenderer>& f) {
 void SkinnedMeshRenderer::BoneMatrices(const Mesh& m, std::vector<glm::mat4>& out) const {
     const Transform* root = rootBone.get();
     const glm::mat4& fallback = (root ? *root : transform()).localToWorldMatrix();
-    if (m.boneIndices.empty() || bones.empty()) {
-        out.assign(1, fallback);
-        return;
-    }
     out.resize(bones.size());
     for (size_t b = 0; b < bones.size(); ++b) {
         // A bone destroyed with a dropped limb leaves its vertices with the root.
         const Transform* t = bones[b].get();
-        glm::mat4 world = t ? t->localToWorldMatrix() : fallback;
+        const glm::mat4& world = t ? t->localToWorldMatrix() : fallback;
         out[b] = b < m.bindPoses.size() ? world * m.bindPoses[b] : world;
     }
+    // Vertices of bones past the list follow the first one.
+    if (m.boneBoxes().size() > out.size()) out.resize(m.boneBoxes().size(), out.front());
 }
 
 void SkinnedMeshRenderer::Submit(RenderQueue& queue) const {
     const Mesh* m = mesh.get();
     if (!m) return;
+    if (m->boneIndices.empty() || bones.empty()) {
+        const Transform* root = rootBone.get();
+        const glm::mat4& model = (root ? *root : transform()).localToWorldMatrix();
+        for (int s = 0; s < m->subMeshCount(); ++s) queue.AddMesh(*m, s, MaterialFor(s), propertyBlock(), model);
+        return;
+    }
+    // Both passes of a frame place the bones again: a few matrices, where the vertices are hundreds.
     thread_local std::vector<glm::mat4> matrices;
     BoneMatrices(*m, matrices);
-    for (int s = 0; s < m->subMeshCount(); ++s) queue.AddSkinned(*m, s, MaterialFor(s), propertyBlock(), matrices);
+    if (!AnyBoneInView(*m, matrices, queue)) {
+        queue.CountCulled();
+        return;
+    }
+    const int sign = MirrorSign(matrices);
+    if (sign == 0) {
+        for (int s = 0; s < m->subMeshCount(); ++s)
+            queue.AddSkinnedOnCpu(*m, s, MaterialFor(s), propertyBlock(), matrices);
+        return;
+    }
+    const uint32_t palette = queue.AddBones(matrices);
+    for (int s = 0; s < m->subMeshCount(); ++s)
+        queue.AddSkinned(*m, s, MaterialFor(s), propertyBlock(), palette, sign < 0);
 }
 
 }  // namespace platform

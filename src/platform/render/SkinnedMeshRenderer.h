@@ -10,7 +10,8 @@ namespace platform {
 /// Draws a mesh whose vertices each follow one bone rigidly: a character whose body parts are
 /// separate objects (animated, or falling as a ragdoll) draws as one renderer that follows them.
 /// Vertex i is placed by bones[boneIndices[i]] × bindPoses[boneIndices[i]]; a mesh without bone
-/// indices follows `rootBone` (or this object) as a whole.
+/// indices follows `rootBone` (or this object) as a whole. The vertex shader places the vertices:
+/// a frame costs the CPU the bone matrices only, and nothing when no bone's vertices are in view.
 class SkinnedMeshRenderer : public Renderer {
 public:
     Ref<Mesh> mesh;

@@ -9,6 +9,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderModule.h"
 #include "platform/render/Screen.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/render/UiDraw.h"
 
 using namespace platform;
@@ -82,6 +83,41 @@ TEST_F(RenderPixels, BackgroundWhereNothingIsAndLitColourWhereAnObjectStands) {
     EXPECT_TRUE(Reddish(p.At(ScreenOf("Right"))));
     // Mirrored by a negative scale, the sphere still shows its outside.
     EXPECT_TRUE(Reddish(p.At(ScreenOf("Mirrored"))));
+}
+
+TEST_F(RenderPixels, SkinnedVerticesFollowTheirBonesOnTheGpuMirroredOrNot) {
+    const auto red = RendererOf("Left").materials;
+    for (const char* name : {"Left", "Right", "Mirrored", "Pillar"}) GameObject::Find(name)->SetActive(false);
+    auto box = Meshes::Box({1.2f, 1.2f, 1.2f});
+    auto mesh = Meshes::Combine({{box.get(), glm::mat4(1), 0, 0}, {box.get(), glm::mat4(1), 0, 1}});
+    const std::pair<const char*, float> bodies[] = {{"Body", 1.0f}, {"MirroredBody", -1.0f}};
+    std::vector<Transform*> movers;
+    for (auto [name, xScale] : bodies) {
+        GameObject* root = GameObject::Create(name);
+        root->transform().SetPosition({xScale * 1.8f, 0, 0});
+        root->transform().SetLocalScale({xScale, 1, 1});
+        GameObject* still = GameObject::Create("Still", &root->transform());
+        GameObject* moved = GameObject::Create("Moved", &root->transform());
+        auto* skin = root->AddComponent<SkinnedMeshRenderer>();
+        skin->mesh = Ref<Mesh>(mesh.get());
+        skin->bones = {&still->transform(), &moved->transform()};
+        skin->materials = red;
+        movers.push_back(&moved->transform());
+    }
+    h_->Step(1);
+    auto screenOf = [](glm::vec3 world) { return glm::vec2(Camera::main()->WorldToScreenPoint(world)); };
+    const glm::vec3 above{0, 2.5f, 0};
+    Picture before = Shot();
+    for (Transform* t : movers) t->SetLocalPosition(above);
+    h_->Step(1);
+    Picture after = Shot();
+    for (auto [name, xScale] : bodies) {
+        const glm::vec3 at{xScale * 1.8f, 0, 0};
+        EXPECT_TRUE(Reddish(before.At(screenOf(at)))) << name;
+        EXPECT_FALSE(Reddish(before.At(screenOf(at + above)))) << name;
+        EXPECT_TRUE(Reddish(after.At(screenOf(at)))) << name << ": the still bone's box stays";
+        EXPECT_TRUE(Reddish(after.At(screenOf(at + above)))) << name << ": the moved bone's box went with it";
+    }
 }
 
 TEST_F(RenderPixels, FlatFacesFacingTheLightAreBrighterThanTheOthers) {

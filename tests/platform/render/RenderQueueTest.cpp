@@ -1,6 +1,8 @@
 // The null renderer batches and counts exactly what the GL one would draw.
 #include <gtest/gtest.h>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
@@ -169,6 +171,60 @@ TEST(RigidSkinning, VerticesFollowTheirBones) {
     EXPECT_EQ(w.indices[3], 3u);
     EXPECT_EQ(w.indices[4], 4u);
     EXPECT_EQ(w.indices[5], 5u);
+}
+
+TEST(RigidSkinning, CharactersShareOneInstancedDrawPerSubMeshAndSendOnlyTheirBones) {
+    Log::SetEcho(false);
+    Engine engine;
+    InstallRender(engine, RenderOptions{});
+    auto box = Meshes::Box();
+    auto mesh = Meshes::Combine({{box.get(), glm::mat4(1), 0, 0}, {box.get(), glm::mat4(1), 1, 1}});
+    ViewInfo view;
+    view.viewProjection = glm::perspectiveLH(glm::radians(60.0f), 1.0f, 0.1f, 100.0f) *
+                          glm::lookAtLH(glm::vec3(0, 0, -10), glm::vec3(0), glm::vec3(0, 1, 0));
+    ExtractFrustum(view);
+    struct Case {
+        const char* name;
+        glm::vec3 at;
+        float xScale;
+    };
+    const Case cases[] = {{"ahead", {0, 0, 0}, 1},
+                          {"beside", {2, 0, 0}, 1},
+                          {"mirrored", {-2, 0, 0}, -1},
+                          {"behind the camera", {0, 0, -30}, 1}};
+    std::vector<SkinnedMeshRenderer*> skins;
+    for (const Case& c : cases) {
+        GameObject* root = GameObject::Create(c.name);
+        root->transform().SetPosition(c.at);
+        root->transform().SetLocalScale({c.xScale, 1, 1});
+        GameObject* upper = GameObject::Create("Upper", &root->transform());
+        GameObject* lower = GameObject::Create("Lower", &root->transform());
+        upper->transform().SetLocalPosition({0, 1, 0});
+        auto* skin = root->AddComponent<SkinnedMeshRenderer>();
+        skin->mesh = Ref<Mesh>(mesh.get());
+        skin->bones = {&upper->transform(), &lower->transform()};
+        skins.push_back(skin);
+    }
+    RenderQueue queue;
+    queue.Begin(view);
+    for (auto* skin : skins) skin->Submit(queue);
+    queue.Finish();
+    EXPECT_TRUE(queue.worldBatches().empty()) << "no vertex is placed on the CPU";
+    EXPECT_EQ(queue.culled(), 1u) << cases[3].name;
+    EXPECT_EQ(queue.bones().size(), 6u) << "two bones for each of the three in view";
+    // One draw per sub-mesh for the two that agree on mirroring, one per sub-mesh for the mirrored one.
+    ASSERT_EQ(queue.meshBatches().size(), 4u);
+    for (const MeshBatch& b : queue.meshBatches()) {
+        EXPECT_TRUE(b.skinned);
+        EXPECT_EQ(b.instances.size(), b.mirrored ? 1u : 2u);
+        for (const InstanceData& d : b.instances) {
+            const auto palette = size_t(d.shade.y);
+            ASSERT_LT(palette + 1, queue.bones().size());
+            // The palette's first bone is the upper one, whichever character it belongs to.
+            EXPECT_NEAR(queue.bones()[palette][3].y, 1, 1e-5);
+        }
+    }
+    EXPECT_EQ(queue.triangles(), 3 * 2 * 12u);
 }
 
 TEST(Meshes, GeneratedShapesAreSoundAndFaceOutward) {

@@ -2,6 +2,11 @@
 // arguments, switches and text fields.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "UiTestSupport.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Button.h"
@@ -15,6 +20,15 @@
 using namespace platform;
 
 namespace {
+
+/// Runs a callback in every Update, to see what a behaviour sees at that point of the frame.
+class UpdateProbe : public Behaviour {
+public:
+    std::function<void()> onUpdate;
+    void Update() override {
+        if (onUpdate) onUpdate();
+    }
+};
 
 class UiEvents : public uitest::UiTest {
 protected:
@@ -62,6 +76,21 @@ TEST_F(UiEvents, TheClickRunsInTheFrameOfThePressAfterUpdate) {
     Find("Log")->GetComponent<Text>()->text.clear();
     engine->RunFrame(1.0f / 60);
     EXPECT_EQ(LogText(), "");
+}
+
+TEST_F(UiEvents, UpdateSeesATapThatPressesAButtonOnlyAsAPressAndItsClickOnlyTheNextFrame) {
+    std::vector<std::pair<bool, std::string>> seen;  // pointer pressed this frame, clicks so far
+    Find("Log")->AddComponent<UpdateProbe>()->onUpdate = [&] {
+        seen.push_back({Input::GetMouseButtonDown(0), LogText()});
+    };
+    Input::InjectPointerDown(CentreOf("Front"));
+    engine->RunFrame(1.0f / 60);
+    engine->RunFrame(1.0f / 60);
+    // The frame of the tap: Update sees the press but not yet the click, which the UI delivers after
+    // it; the next frame sees the click and no new press. So a start button's tap fires no nail.
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], std::make_pair(true, std::string()));
+    EXPECT_EQ(seen[1], std::make_pair(false, std::string("front")));
 }
 
 TEST_F(UiEvents, APressedButtonShowsItsPressedTintUntilReleased) {

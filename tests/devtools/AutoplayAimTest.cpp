@@ -8,10 +8,10 @@
 #include <string>
 
 #include "GameHarness.h"
-#include "app/Autoplay.h"
 #include "characters/CharacterParent.h"
 #include "characters/EnemyController.h"
 #include "characters/HostageController.h"
+#include "devtools/Autoplay.h"
 #include "effects/ExplosiveBarrel.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider.h"
@@ -62,7 +62,7 @@ std::optional<glm::vec2> ShotWithHostageAt(gametest::GameHarness& h, const Place
     GameObject::FindObjectOfType<EnemyController>()->active = true;  // its stop has woken it
     GameObject::FindObjectOfType<HostageController>()->active = true;
     h.Step();
-    return app::Autoplay(app::AutoplayOptions{}).ChooseShot();
+    return devtools::Autoplay(devtools::AutoplayOptions{}).ChooseShot();
 }
 
 }  // namespace
@@ -136,7 +136,7 @@ TEST(AutoplayAim, SetsABarrelOffAmongEnemiesOnlyWhenItsBlastSparesEveryHostage) 
         h.Step();
         for (EnemyController* e : GameObject::FindObjectsOfType<EnemyController>()) e->active = true;
         h.Step();
-        std::optional<glm::vec2> shot = app::Autoplay(app::AutoplayOptions{}).ChooseShot();
+        std::optional<glm::vec2> shot = devtools::Autoplay(devtools::AutoplayOptions{}).ChooseShot();
         ASSERT_TRUE(shot) << "two enemies stand in the open";
         EXPECT_EQ(RayMeetsBarrel(*shot), c.atBarrel);
     }

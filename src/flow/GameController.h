@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "flow/GameScreen.h"
+#include "game/GameFlow.h"
 #include "platform/core/Component.h"
 #include "platform/core/Fields.h"
 #include "platform/core/GameObject.h"
@@ -15,11 +17,6 @@
 #include "platform/ui/Image.h"
 
 class TransitionController;
-class WinBonusController;
-class LoseController;
-class IngameController;
-class ShopController;
-class EarningsController;
 class EnemyController;
 class WeaponsData;
 class DNZQManager;
@@ -28,7 +25,9 @@ class DNZQManager;
 /// scene, mirroring every other lap, choosing the theme), prepares each level scene when it has
 /// loaded, starts the level, and ends it with a win or a loss. Lives on a persistent object of the
 /// boot scene; a second controller (one placed in a level scene) removes its whole object.
-class GameController : public platform::Behaviour {
+/// Gameplay reports to it through events (kills, hits, the exit, a caught player) and asks it
+/// through `GameFlow`; it reaches the screens only as `GameScreen`s.
+class GameController : public GameFlow {
 public:
     static void RegisterFields(platform::Fields<GameController>& f);
     static void RegisterMethods(platform::Methods<GameController>& m);
@@ -65,12 +64,12 @@ public:
     /// Seconds before the offer's decline button shows.
     static constexpr float kShowCancelDelay = 2;
 
-    platform::Ref<WinBonusController> winMenu;
-    platform::Ref<LoseController> loseMenu;
-    platform::Ref<IngameController> ingameMenu;
-    platform::Ref<ShopController> shopMenu;
-    platform::Ref<EarningsController> earningsMenu;
-    bool checkEarnings = true;  ///< offline earnings are looked at on the first level scene only
+    platform::Ref<GameScreen> winMenu;  ///< the win bonus
+    platform::Ref<GameScreen> loseMenu;
+    platform::Ref<GameScreen> ingameMenu;  ///< the HUD
+    platform::Ref<GameScreen> shopMenu;
+    platform::Ref<GameScreen> earningsMenu;  ///< the offline earnings
+    bool checkEarnings = true;               ///< offline earnings are looked at on the first level scene only
     platform::Ref<platform::GameObject> shopButton;
     platform::Ref<platform::GameObject> upgradeTabs;
     platform::Ref<platform::GameObject> cheatMenu;
@@ -106,7 +105,9 @@ public:
     void Win();
     /// Ends the level as lost (once per level).
     void Fail();
+    /// Reports a kill as an enemy does (the HUD counts the combo).
     void KilledEnemy();
+    /// Reports a headshot kill as an enemy does (the HUD shows its banner).
     void Headshot();
     /// Restarts the short hit-effect timer.
     void ActivateHitEffect();
@@ -116,8 +117,9 @@ public:
     platform::GlobalClock* GetLevelClock() const;
     platform::GlobalClock* GetEnemyClock() const;
     platform::GlobalClock* GetPlayerClock() const;
-    bool HasGameStarted() const { return gameStarted; }
-    bool IsGameOver() const { return gameOver; }
+    bool HasGameStarted() const override { return gameStarted; }
+    bool IsGameOver() const override { return gameOver; }
+    const std::string& PlayerClockKey() const override { return playerClock; }
 
     // The try-weapon offer and the menu hooks.
     /// Shows the offer when this level may have one; true when it is shown.
@@ -158,6 +160,10 @@ public:
 
 private:
     void CheckMaxLevel();
+    void ListenToGameplay();
+    void StopListening();
+    void OnHostageKilled(float failDelay);
+    void OnPlayerCaught();
     void MakeClocks();
     void OnSceneLoaded(platform::Scene& scene);
     void SetUpLevelScene();
@@ -178,6 +184,7 @@ private:
     void MissingReference(const char* what);
 
     int sceneLoadedListener_ = 0;
+    std::vector<int> gameplayListeners_;
     int hitEffectRoutine_ = 0;
     bool duplicate_ = false;
     std::set<std::string> reported_;

@@ -1,4 +1,4 @@
-#include "weapons/NailAction.h"
+#include "effects/NailAction.h"
 
 void NailAction::DoHit() {
     if (OnHit) OnHit();

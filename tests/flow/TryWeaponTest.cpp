@@ -6,7 +6,7 @@
 #include "GameHarness.h"
 #include "economy/EarningsController.h"
 #include "economy/ShopController.h"
-#include "game/GameController.h"
+#include "flow/GameController.h"
 #include "game/GameData.h"
 #include "platform/sdk/PublisherAds.h"
 #include "platform/sdk/PublisherCore.h"

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "GameHarness.h"
-#include "app/Autoplay.h"
-#include "app/Replay.h"
 #include "app/RunSession.h"
+#include "devtools/Autoplay.h"
+#include "devtools/Replay.h"
 #include "economy/EpochSeconds.h"
 #include "game/SaveLocation.h"
 #include "platform/core/Files.h"
@@ -22,7 +22,7 @@ namespace {
 constexpr int64_t kNow = 1'780'000'000;
 
 struct Recorded {
-    app::ReplaySession session;
+    devtools::ReplaySession session;
     std::string state;
 };
 
@@ -30,16 +30,16 @@ struct Recorded {
 Recorded RecordLevelOne() {
     gametest::GameHarness h;  // a fresh process: the clock override is set after it
     SetEpochSecondsOverride(kNow);
-    app::PrepareStartLevel(1);
+    devtools::PrepareStartLevel(1);
     Recorded r;
-    r.session.content = app::ContentIdentity();
+    r.session.content = devtools::ContentIdentity();
     r.session.seed = 1;  // the harness's
     r.session.epoch = kNow;
     r.session.save = platform::ReadFile(SaveLocation::SaveFilePath()).value_or("");
     platform::InputRecording& recording = platform::InputRecording::Install(h.engine());
     EXPECT_TRUE(h.LoadScene("Init"));
-    app::AutoplayOptions o;
-    app::Autoplay bot(o);
+    devtools::AutoplayOptions o;
+    devtools::Autoplay bot(o);
     while (!bot.finished()) {
         bot.BeforeFrame();
         h.Step();
@@ -48,21 +48,21 @@ Recorded RecordLevelOne() {
     EXPECT_TRUE(bot.succeeded());
     h.engine().Quit();
     r.session.frames = recording.frames();
-    r.state = app::StateHash();
+    r.state = devtools::StateHash();
     SetEpochSecondsOverride(std::nullopt);
     return r;
 }
 
 /// What `--replay` does, in a fresh harness and data folder.
-std::string Replay(const app::ReplaySession& s) {
+std::string Replay(const devtools::ReplaySession& s) {
     gametest::GameHarness h;
     SetEpochSecondsOverride(s.epoch);
     SaveLocation::CheckDirectories();
     EXPECT_EQ(platform::WriteFileAtomic(SaveLocation::SaveFilePath(), s.save), "");
     EXPECT_TRUE(h.LoadScene("Init"));
-    app::PlayReplay(h.engine(), s);
+    devtools::PlayReplay(h.engine(), s);
     h.engine().Quit();
-    std::string state = app::StateHash();
+    std::string state = devtools::StateHash();
     SetEpochSecondsOverride(std::nullopt);
     return state;
 }
@@ -84,9 +84,9 @@ TEST(Replay, ARecordedSessionOfTheFirstLevelReplaysToTheSameStateTwice) {
     const Recorded& recorded = LevelOne();
     ASSERT_GT(recorded.session.frames.size(), 600u);
     const fs::path file = TempFile("level1.txt");
-    ASSERT_EQ(app::WriteReplay(file, recorded.session), "");
+    ASSERT_EQ(devtools::WriteReplay(file, recorded.session), "");
     std::string error;
-    auto read = app::ReadReplay(file, error);
+    auto read = devtools::ReadReplay(file, error);
     ASSERT_TRUE(read) << error;
     EXPECT_EQ(read->frames, recorded.session.frames) << "every frame's input survives the file";
     EXPECT_EQ(read->save, recorded.session.save);
@@ -99,7 +99,7 @@ TEST(Replay, ARecordedSessionOfTheFirstLevelReplaysToTheSameStateTwice) {
 }
 
 TEST(Replay, ADifferentInputEndsInADifferentState) {
-    app::ReplaySession s = LevelOne().session;
+    devtools::ReplaySession s = LevelOne().session;
     // Without its taps the level is never started: the state must tell.
     for (auto& f : s.frames) f.down = f.held = f.up = false;
     EXPECT_NE(Replay(s), LevelOne().state);
@@ -107,7 +107,7 @@ TEST(Replay, ADifferentInputEndsInADifferentState) {
 
 TEST(Replay, RefusesFilesThatAreCutOffGarbageOrAnotherVersionNamingWhatIsWrong) {
     const fs::path good = TempFile("good.txt");
-    ASSERT_EQ(app::WriteReplay(good, LevelOne().session), "");
+    ASSERT_EQ(devtools::WriteReplay(good, LevelOne().session), "");
     const std::string text = ReadText(good);
     const size_t headerEnd = text.find("\n", text.find("frames ")) + 1;
     const size_t tenthFrame = [&] {
@@ -141,7 +141,7 @@ TEST(Replay, RefusesFilesThatAreCutOffGarbageOrAnotherVersionNamingWhatIsWrong) 
         const fs::path file = TempFile("bad.txt");
         WriteText(file, c.contents);
         std::string error;
-        EXPECT_FALSE(app::ReadReplay(file, error)) << c.name;
+        EXPECT_FALSE(devtools::ReadReplay(file, error)) << c.name;
         EXPECT_NE(error.find(c.says), std::string::npos) << c.name << ": " << error;
         fs::remove(file);
     }
@@ -149,11 +149,11 @@ TEST(Replay, RefusesFilesThatAreCutOffGarbageOrAnotherVersionNamingWhatIsWrong) 
 }
 
 TEST(Replay, TheRunRefusesAReplayOfOtherContentWithExit2) {
-    app::ReplaySession s = LevelOne().session;
+    devtools::ReplaySession s = LevelOne().session;
     gametest::GameHarness h;  // sets the content roots
     s.content = "0123456789abcdef";
     const fs::path file = TempFile("other-content.txt");
-    ASSERT_EQ(app::WriteReplay(file, s), "");
+    ASSERT_EQ(devtools::WriteReplay(file, s), "");
     app::RunOptions o;
     o.replay = file;
     app::RunSession session;

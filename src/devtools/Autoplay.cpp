@@ -1,4 +1,4 @@
-#include "app/Autoplay.h"
+#include "devtools/Autoplay.h"
 
 #include <fmt/format.h>
 
@@ -13,7 +13,7 @@
 #include "characters/HostageController.h"
 #include "effects/ExplosiveBarrel.h"
 #include "effects/Hazard.h"
-#include "game/GameController.h"
+#include "flow/GameController.h"
 #include "game/GameData.h"
 #include "game/SaveLocation.h"
 #include "platform/core/Application.h"
@@ -32,7 +32,7 @@
 #include "platform/ui/Selectable.h"
 #include "player/PlayerController.h"
 
-namespace app {
+namespace devtools {
 namespace {
 
 using platform::GameObject;
@@ -469,4 +469,4 @@ int RunAutoplay(platform::Engine& engine, const AutoplayOptions& options) {
     return bot.succeeded() ? 0 : 1;
 }
 
-}  // namespace app
+}  // namespace devtools

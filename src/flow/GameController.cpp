@@ -1,12 +1,11 @@
-#include "game/GameController.h"
+#include "flow/GameController.h"
 
 #include <algorithm>
 #include <string>
 
 #include "characters/EnemyController.h"
-#include "economy/EarningsController.h"
-#include "economy/ShopController.h"
 #include "game/GameData.h"
+#include "game/GameEvents.h"
 #include "level/ThemeSwitcher.h"
 #include "level/TransitionController.h"
 #include "platform/core/Application.h"
@@ -20,9 +19,6 @@
 #include "platform/sdk/PublisherStats.h"
 #include "platform/sdk/Vibration.h"
 #include "player/PlayerController.h"
-#include "screens/IngameController.h"
-#include "screens/LoseController.h"
-#include "screens/WinBonusController.h"
 #include "services/AdManager.h"
 #include "services/DNZQManager.h"
 #include "weapons/WeaponManager.h"
@@ -100,8 +96,6 @@ void GameController::RegisterMethods(platform::Methods<GameController>& m) {
     m.Add("CheckEarnings", &GameController::CheckEarnings);
 }
 
-// ---- Level arithmetic ---------------------------------------------------------------------------
-
 int GameController::WrapNegativeLevel(int lvl, int maxLevel) {
     if (lvl >= 0 || maxLevel <= 0) return lvl;
     // The same as (maxLevel + lvl) % maxLevel from -1 down to -maxLevel; below that, that
@@ -125,8 +119,6 @@ int GameController::ThemeForLevel(int level) {
 void GameController::ApplyTheme(int level) {
     ThemeSwitcher::Theme = overrideTheme != -1 ? overrideTheme : ThemeForLevel(level);
 }
-
-// ---- Level flow ---------------------------------------------------------------------------------
 
 void GameController::LoadLevel(int lvl) {
     if (lvl < 0) {
@@ -209,12 +201,12 @@ void GameController::Win() {
 }
 
 void GameController::ShowWinScreen() {
-    WinBonusController* win = winMenu.get();
+    GameScreen* win = winMenu.get();
     if (!win) {
         MissingReference("winMenu");
         return;
     }
-    win->ResetIU();
+    win->ResetScreen();
     win->gameObject().SetActive(true);
 }
 
@@ -227,14 +219,19 @@ void GameController::Fail() {
     gameOver = true;
 }
 
-void GameController::KilledEnemy() {
-    if (IngameController* hud = ingameMenu.get()) hud->AddCombo();
-    else MissingReference("ingameMenu");
+void GameController::KilledEnemy() { events::Publish(events::EnemyKilled{}); }
+
+void GameController::Headshot() { events::Publish(events::Headshot{}); }
+
+void GameController::OnHostageKilled(float failDelay) {
+    if (gameOver) return;
+    platform::Log::Error("Game over - show fail screen");
+    Invoke("Fail", failDelay, [this] { Fail(); });
 }
 
-void GameController::Headshot() {
-    if (IngameController* hud = ingameMenu.get()) hud->DoHeadShot();
-    else MissingReference("ingameMenu");
+void GameController::OnPlayerCaught() {
+    Fail();
+    if (PlayerController* player = PlayerController::instance.get()) player->Die();
 }
 
 void GameController::ActivateHitEffect() {
@@ -248,8 +245,6 @@ platform::GlobalClock* GameController::GetGameClock() const { return &platform::
 platform::GlobalClock* GameController::GetLevelClock() const { return &platform::Clocks::Get().Add(levelClock); }
 platform::GlobalClock* GameController::GetEnemyClock() const { return &platform::Clocks::Get().Add(enemyClock); }
 platform::GlobalClock* GameController::GetPlayerClock() const { return &platform::Clocks::Get().Add(playerClock); }
-
-// ---- Scene set-up -------------------------------------------------------------------------------
 
 void GameController::OnSceneLoaded(platform::Scene& scene) {
     if (scene.name == kBootScene) {
@@ -297,9 +292,9 @@ void GameController::CollectEnemies() {
 void GameController::ShowLevelMenus(bool resetHud) {
     if (menuMain) menuMain->SetActive(true);
     else MissingReference("menuMain");
-    if (IngameController* hud = ingameMenu.get()) {
+    if (GameScreen* hud = ingameMenu.get()) {
         hud->gameObject().SetActive(true);
-        if (resetHud) hud->ResetUI();
+        if (resetHud) hud->ResetScreen();
     } else {
         MissingReference("ingameMenu");
     }
@@ -333,16 +328,14 @@ void GameController::MirrorScene() {
 void GameController::CheckEarningsOnce() {
     if (!checkEarnings) return;
     checkEarnings = false;
-    EarningsController* earnings = earningsMenu.get();
+    GameScreen* earnings = earningsMenu.get();
     if (!earnings) {
         MissingReference("earningsMenu");
         return;
     }
-    if (GameData::earningsTime == -1) earnings->ResetOfflineTimer();
+    earnings->OnFirstLevelScene();
     CheckEarnings();
 }
-
-// ---- Try-weapon offer and menu hooks ------------------------------------------------------------
 
 bool GameController::OnCheckTry() {
     DNZQManager* bridge = Bridge();
@@ -448,9 +441,9 @@ bool GameController::MainMenuIdle() const {
 }
 
 void GameController::CheckEarnings() {
-    EarningsController* earnings = earningsMenu.get();
-    if (!earnings || !earnings->hasOfflineEarnings()) return;
-    earnings->ResetIU();
+    GameScreen* earnings = earningsMenu.get();
+    if (!earnings || !earnings->HasSomethingToShow()) return;
+    earnings->ResetScreen();
     earnings->gameObject().SetActive(true);
 }
 
@@ -469,8 +462,6 @@ void GameController::MissingReference(const char* what) {
                            " is not set; that part of the game flow is skipped");
 }
 
-// ---- Engine hooks -------------------------------------------------------------------------------
-
 void GameController::Awake() {
     if (GameController* live = instance.get(); live && live != this) {
         duplicate_ = true;
@@ -478,6 +469,8 @@ void GameController::Awake() {
         return;
     }
     instance = platform::Ref<GameController>(this);
+    SetCurrent(this);
+    ListenToGameplay();
     CheckMaxLevel();
     MakeClocks();
     // The shop's cards below this object show the catalogue's pictures when they wake: draw them first.
@@ -539,7 +532,35 @@ void GameController::OnDisable() {
 }
 
 void GameController::OnDestroy() {
-    if (instance.get() == this) instance.reset();
+    if (instance.get() != this) return;
+    StopListening();
+    instance.reset();
+    SetCurrent(nullptr);
+}
+
+void GameController::ListenToGameplay() {
+    // Handlers hold a handle, not `this`: an event published after the controller is gone finds nothing.
+    platform::Ref<GameController> self(this);
+    auto with = [self](auto act) {
+        return [self, act](const auto&) {
+            if (GameController* c = self.get()) act(*c);
+        };
+    };
+    gameplayListeners_ = {
+        events::Subscribe<events::NailHeadshot>(with([](GameController& c) { c.headShoot += 1; })),
+        events::Subscribe<events::ShotFired>(with([](GameController& c) { c.shootNum += 1; })),
+        events::Subscribe<events::CharacterDown>(with([](GameController& c) { c.ActivateHitEffect(); })),
+        events::Subscribe<events::ExitReached>(with([](GameController& c) { c.Win(); })),
+        events::Subscribe<events::PlayerCaught>(with([](GameController& c) { c.OnPlayerCaught(); })),
+        events::Subscribe<events::HostageKilled>([self](const events::HostageKilled& e) {
+            if (GameController* c = self.get()) c->OnHostageKilled(e.failDelay);
+        }),
+    };
+}
+
+void GameController::StopListening() {
+    for (int id : gameplayListeners_) events::Unsubscribe(id);
+    gameplayListeners_.clear();
 }
 
 void GameController::OnApplicationQuit() {

@@ -5,10 +5,10 @@
 
 #include "FlowTestSupport.h"
 #include "GameHarness.h"
+#include "flow/GameController.h"
+#include "flow/Init.h"
 #include "game/DataKS.h"
-#include "game/GameController.h"
 #include "game/GameData.h"
-#include "game/Init.h"
 #include "game/SaveFile.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/core/GameObject.h"

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "GameHarness.h"
-#include "menus/ScreenGallery.h"
+#include "devtools/ScreenGallery.h"
 #include "platform/core/ProcessState.h"
 #include "platform/ui/Sprite.h"
 

@@ -11,7 +11,7 @@ namespace platform {
 class Engine;
 }
 
-namespace app {
+namespace devtools {
 
 /// Everything a session needs to run again the same way: how it started and every frame's input.
 struct ReplaySession {
@@ -55,4 +55,4 @@ void PlayReplay(platform::Engine& engine, const ReplaySession& session);
 /// The line a recorded or replayed run ends with on standard output.
 std::string StateLine(size_t frames, const std::string& hash);
 
-}  // namespace app
+}  // namespace devtools

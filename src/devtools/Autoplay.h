@@ -11,7 +11,7 @@ namespace platform {
 class Engine;
 }
 
-namespace app {
+namespace devtools {
 
 /// Shown level numbers the bot plays, both ends included (1 is the first level scene).
 struct LevelRange {
@@ -112,4 +112,4 @@ private:
 /// when it gives up. Returns 0 when every level was won, 1 otherwise.
 int RunAutoplay(platform::Engine& engine, const AutoplayOptions& options);
 
-}  // namespace app
+}  // namespace devtools

@@ -1,8 +1,10 @@
-#include "game/GameFlowTypes.h"
+#include "flow/GameFlowTypes.h"
 
-#include "game/GameController.h"
+#include "flow/GameController.h"
+#include "flow/Init.h"
 #include "game/GameData.h"
-#include "game/Init.h"
+#include "game/GameEvents.h"
+#include "game/GameFlow.h"
 #include "platform/core/ProcessState.h"
 
 void RegisterGameFlowTypes() {
@@ -14,5 +16,7 @@ void RegisterGameFlowTypes() {
     platform::OnProcessReset([] {
         GameData::ResetToStartValues();
         GameController::instance.reset();
+        GameFlow::SetCurrent(nullptr);
+        events::Clear();
     });
 }

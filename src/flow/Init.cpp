@@ -1,6 +1,6 @@
-#include "game/Init.h"
+#include "flow/Init.h"
 
-#include "game/GameController.h"
+#include "flow/GameController.h"
 #include "game/GameData.h"
 #include "game/SaveLocation.h"
 #include "platform/audio/AudioListener.h"

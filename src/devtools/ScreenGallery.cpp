@@ -1,4 +1,4 @@
-#include "menus/ScreenGallery.h"
+#include "devtools/ScreenGallery.h"
 
 #include <cstdio>
 #include <fstream>
@@ -7,7 +7,7 @@
 
 #include "economy/EpochSeconds.h"
 #include "economy/UpgradeTab.h"
-#include "game/GameController.h"
+#include "flow/GameController.h"
 #include "game/GameData.h"
 #include "menus/CheatController.h"
 #include "platform/content/Content.h"
@@ -127,7 +127,7 @@ void Headshot(Harness& h) {
 std::function<void(Harness&)> WinBonus(WinBonusView view) {
     return [view](Harness& h) {
         StartLevel(h);
-        WinBonusController& screen = *GameController::instance->winMenu;
+        WinBonusController& screen = *platform::RefCast<WinBonusController>(GameController::instance->winMenu);
         screen.ResetIU();
         screen.gameObject().SetActive(true);
         h.Step();

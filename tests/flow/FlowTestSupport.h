@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "GameHarness.h"
-#include "game/GameController.h"
+#include "flow/GameController.h"
 #include "platform/core/Asset.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"

@@ -6,23 +6,23 @@
 #include <vector>
 
 #include "GameHarness.h"
-#include "app/Autoplay.h"
+#include "devtools/Autoplay.h"
 #include "platform/sdk/PublisherAds.h"
 
 namespace {
 
 struct BotRun {
-    std::vector<app::LevelReport> reports;
+    std::vector<devtools::LevelReport> reports;
     std::vector<std::string> giveUps;
     bool succeeded = false;
 };
 
 /// Boots the game at shown level `first` and lets the bot play as the program would, frame by frame.
-BotRun PlayWithBot(gametest::GameHarness& h, app::AutoplayOptions options) {
+BotRun PlayWithBot(gametest::GameHarness& h, devtools::AutoplayOptions options) {
     EXPECT_TRUE(h.contentErrors().empty()) << h.contentErrors().front();
-    app::PrepareStartLevel(options.levels.first);
+    devtools::PrepareStartLevel(options.levels.first);
     EXPECT_TRUE(h.LoadScene("Init"));
-    app::Autoplay bot(options);
+    devtools::Autoplay bot(options);
     BotRun run;
     bot.onGiveUp = [&](const std::string& why) { run.giveUps.push_back(why); };
     // Far more frames than the bot's own bounds allow: the bot must end the run by itself.
@@ -39,13 +39,13 @@ BotRun PlayWithBot(gametest::GameHarness& h, app::AutoplayOptions options) {
     return run;
 }
 
-app::AutoplayOptions Levels(int first, int last) {
-    app::AutoplayOptions o;
+devtools::AutoplayOptions Levels(int first, int last) {
+    devtools::AutoplayOptions o;
     o.levels = {first, last};
     return o;
 }
 
-void ExpectCleanWin(const app::LevelReport& r, int level) {
+void ExpectCleanWin(const devtools::LevelReport& r, int level) {
     EXPECT_EQ(r.level, level);
     EXPECT_EQ(r.result, "win") << r.ToJson();
     EXPECT_EQ(r.hostagesAlive, r.hostages) << "level " << level << " lost a hostage: " << r.ToJson();
@@ -94,7 +94,7 @@ TEST(Autoplay, TakesTheOptionalVideosWhenAdsAreReady) {
     }
     gametest::GameHarness h;
     platform::SetAdsOverride("ready");
-    app::AutoplayOptions o = Levels(1, 2);
+    devtools::AutoplayOptions o = Levels(1, 2);
     o.takeAds = true;
     BotRun run = PlayWithBot(h, o);
     platform::ClearAdsOverride();
@@ -106,7 +106,7 @@ TEST(Autoplay, TakesTheOptionalVideosWhenAdsAreReady) {
 
 TEST(Autoplay, GivesUpOnALevelItCannotFinishInItsFrames) {
     gametest::GameHarness h;
-    app::AutoplayOptions o = Levels(1, 2);
+    devtools::AutoplayOptions o = Levels(1, 2);
     o.maxFramesPerLevel = 120;  // too short to ride to the first stop
     BotRun run = PlayWithBot(h, o);
     ASSERT_EQ(run.reports.size(), 1u);
@@ -129,7 +129,7 @@ TEST(Autoplay, LevelRangesAreShownNumbers) {
     };
     for (const Case& c : cases) {
         std::string error;
-        auto range = app::ParseLevelRange(c.text, error);
+        auto range = devtools::ParseLevelRange(c.text, error);
         if (c.first == 0) {
             EXPECT_FALSE(range) << c.text;
             EXPECT_FALSE(error.empty()) << c.text;
@@ -142,7 +142,7 @@ TEST(Autoplay, LevelRangesAreShownNumbers) {
 }
 
 TEST(Autoplay, LevelReportIsOneJsonLine) {
-    app::LevelReport r{2, "win", 12, 5, 900, 400, 1, 1};
+    devtools::LevelReport r{2, "win", 12, 5, 900, 400, 1, 1};
     EXPECT_EQ(r.ToJson(), R"({"level": 2, "result": "win", "shots": 12, "headshots": 5, "frames": 900, )"
                           R"("coins": 400, "hostages_alive": 1})");
 }

@@ -1,4 +1,4 @@
-#include "app/Replay.h"
+#include "devtools/Replay.h"
 
 #include <fmt/format.h>
 
@@ -14,7 +14,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 
-namespace app {
+namespace devtools {
 namespace fs = std::filesystem;
 
 namespace {
@@ -287,4 +287,4 @@ std::string StateLine(size_t frames, const std::string& hash) {
     return fmt::format(R"({{"frames": {}, "state": "{}"}})", frames, hash);
 }
 
-}  // namespace app
+}  // namespace devtools
