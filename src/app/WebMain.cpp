@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <string>
 
-#include "app/Autoplay.h"
 #include "app/GameTypes.h"
-#include "game/GameController.h"
+#include "devtools/Autoplay.h"
+#include "flow/GameController.h"
 #include "game/GameData.h"
 #include "level/NavigationNode.h"
 #include "platform/content/Content.h"
@@ -149,7 +149,7 @@ EMSCRIPTEN_KEEPALIVE const char* skewer_probe_control(const char* path) {
 /// path node, the bot's next shot and the open SDK panel's close control ("null" when none).
 EMSCRIPTEN_KEEPALIVE const char* skewer_probe_state() {
     static std::string out;
-    static app::Autoplay bot{app::AutoplayOptions{}};
+    static devtools::Autoplay bot{devtools::AutoplayOptions{}};
     GameController* game = GameController::instance.get();
     const bool started = game && game->gameStarted;
     const bool over = game && game->gameOver;
