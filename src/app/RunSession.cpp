@@ -56,10 +56,10 @@ std::optional<int> RunSession::OpenReplay(RunOptions& o) {
     const std::string name = "--replay " + o.replay.string();
     if (o.autoplay || !o.record.empty())
         return Refuse(name + ": a replay cannot be combined with --autoplay or --record");
-    if (!o.scene.empty() || o.frames || !o.screenshot.empty() || o.seed)
-        return Refuse(
-            name +
-            ": the file says the scene, the frames and the seed; drop --scene, --frames, --seed and --screenshot");
+    if (!o.scene.empty() || o.frames || !o.screenshot.empty() || o.seed || o.fps)
+        return Refuse(name +
+                      ": the file says the scene, the frames, their lengths and the seed; drop --scene, --frames, "
+                      "--fps, --seed and --screenshot");
     if (!o.dataDir.empty() || !o.ads.empty() || !o.channel.empty())
         return Refuse(name +
                       ": a replay runs in a fresh data folder with the file's ads and channel; drop --data-dir, --ads "
@@ -87,6 +87,10 @@ std::optional<int> RunSession::OpenAutoplay(RunOptions& o) {
     if (!range) return Refuse("--levels " + o.levels + ": " + error);
     bot_.levels = *range;
     bot_.takeAds = o.ads == "ready";
+    bot_.fps = o.fps.value_or(kDefaultFps);
+    // The bot's patience is in seconds of play, whatever the frames last.
+    bot_.maxFramesPerLevel = 150 * bot_.fps;
+    bot_.maxBootFrames = 20 * bot_.fps;
     autoplay_ = true;
     o.headless = true;
     return std::nullopt;

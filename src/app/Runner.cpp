@@ -67,6 +67,10 @@ std::optional<int> ParseCommandLine(int argc, char** argv, RunOptions& o) {
     cli.add_flag("--validate", o.validate, "Check all of content/ and list every error and warning");
     cli.add_option("--scene", o.scene, "Scene to start: a name from the build list or a path to a scene file");
     cli.add_option("--frames", o.frames, "Run this many frames, then exit")->check(CLI::Range(0, 1 << 30));
+    cli.add_option("--fps", o.fps,
+                   "Frames a second of a run without a window (--headless, --frames, --screenshot, --autoplay, "
+                   "--record): each frame lasts 1/N s")
+        ->check(CLI::Range(1, 1000));
     cli.add_option("--data-dir", o.dataDir, "Persistent data folder (default $XDG_DATA_HOME/skewer)");
     cli.add_option("--content", o.contentDir, "Content folder (default: the one built in)");
     cli.add_option("--seed", o.seed, "Seed of the random generator");
@@ -88,6 +92,13 @@ std::optional<int> ParseCommandLine(int argc, char** argv, RunOptions& o) {
         return 0;
     } catch (const CLI::ParseError& e) {
         std::fprintf(stderr, "skewer: %s\nRun 'skewer --help' for the options.\n", e.what());
+        return 2;
+    }
+    if (o.fps && !o.headless && o.screenshot.empty() && !o.frames && !o.autoplay && o.replay.empty() && !o.validate) {
+        std::fprintf(stderr,
+                     "skewer: --fps %d: a window runs at the display's pace; --fps is for runs without one "
+                     "(--headless, --frames, --screenshot, --autoplay)\n",
+                     *o.fps);
         return 2;
     }
     return o.screenshot.empty() ? std::nullopt : CheckScreenshotOption(o);
@@ -196,13 +207,14 @@ void PaceFrame(std::chrono::steady_clock::time_point frameStart) {
 
 int RunLoop(platform::Engine& engine, const RunOptions& o) {
     using clock = std::chrono::steady_clock;
-    const bool paced = !o.headless && o.screenshot.empty();
+    const bool paced = !o.headless && o.screenshot.empty() && !o.fps;
     const int frames = o.frames.value_or(-1);
+    const float fixed = 1.0f / static_cast<float>(o.fps.value_or(kDefaultFps));
     auto last = clock::now();
     for (int i = 0; frames < 0 || i < frames; ++i) {
         auto start = clock::now();
         float dt =
-            o.headless || !o.screenshot.empty() ? 1.0f / 60.0f : std::chrono::duration<float>(start - last).count();
+            o.headless || !o.screenshot.empty() || o.fps ? fixed : std::chrono::duration<float>(start - last).count();
         last = start;
         engine.RunFrame(i == 0 && paced ? 1.0f / 60.0f : dt);
         if (platform::Application::quitRequested()) break;
@@ -242,7 +254,7 @@ int Run(const RunOptions& given) {
     Random::InitState(
         o.seed.value_or(static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count())));
     // A recorded session is replayed headless, so its clock must be the frames' own there too.
-    Time::SetSimulatedRealtime(o.headless || !o.screenshot.empty() || !o.record.empty());
+    Time::SetSimulatedRealtime(o.headless || !o.screenshot.empty() || !o.record.empty() || o.fps);
     Content::SetRoots(o.contentDir.empty() ? fs::path(SKEWER_APP_CONTENT_DIR) : o.contentDir, SKEWER_APP_GENERATED_DIR);
 
     if (auto code = session.CheckContent()) return *code;

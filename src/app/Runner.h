@@ -8,6 +8,8 @@ namespace app {
 
 /// Frames rendered for --screenshot when --frames is not given.
 inline constexpr int kScreenshotFrames = 1;
+/// Frames a second of a run without a window when --fps is not given.
+inline constexpr int kDefaultFps = 60;
 
 /// What the command line asked for.
 struct RunOptions {
@@ -15,6 +17,8 @@ struct RunOptions {
     bool validate = false;
     std::string scene;  ///< empty: the first scene of the build list
     std::optional<int> frames;
+    /// Frames a second of a run without a window: each frame lasts 1/fps s of simulated time.
+    std::optional<int> fps;
     std::filesystem::path dataDir;
     std::filesystem::path contentDir;
     std::optional<uint32_t> seed;

@@ -1,6 +1,7 @@
 #include "characters/EnemyController.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "characters/CharacterRagdoll.h"
 #include "characters/MafiaAccessory.h"
@@ -75,9 +76,16 @@ void EnemyController::Update() {
     }
     if (!playerTarget) return;
     SetMove(true);
-    float k = FrameFactor();
-    if (currentNode) WalkPath(k);
-    else ApproachPlayer(k);
+    // Walking is written in steps of 1/60 s; a longer frame runs it once per step (the last one
+    // shorter), so the enemy gets up to speed, turns and reaches the player alike at any frame rate.
+    float left = FrameFactor();
+    for (int step = 0; step < kMaxStepsPerFrame; ++step) {
+        const float k = left < kStepSlack || step + 1 == kMaxStepsPerFrame ? left : 1.0f;
+        left -= k;
+        if (currentNode) WalkPath(k);
+        else ApproachPlayer(k);
+        if (left <= 0 || !active || !GameFlow::LevelRunning()) return;
+    }
 }
 
 void EnemyController::WalkPath(float k) {
@@ -86,20 +94,22 @@ void EnemyController::WalkPath(float k) {
     float dist = glm::length(to);
     walkSpeed = MoveTowards(walkSpeed, maxSpeed, k * accelerate);
     if (walkSpeed <= 0) return;
-    // Arrival compares the distance with the speed per 1/60 s, while the move itself is scaled by
-    // k: what is left of a step that passes a node carries on toward the next one.
-    float step = walkSpeed;
-    while (step > 0 && currentNode) {
-        if (dist > step) {
-            self.SetPosition(self.position() + (k * step) * (to / dist));
-            TurnToward(currentNode->transform().position());
-            step = 0;
-            break;
+    // What this step covers, never more than the distance left to a node; what is left of a step
+    // that passes a node carries on toward the next one. Each node is passed once a step, so a
+    // chain that loops back on itself at one spot cannot hold the frame.
+    float travel = k * walkSpeed;
+    std::unordered_set<uint64_t> passed;
+    while (currentNode) {
+        if (dist > travel) {
+            self.SetPosition(self.position() + travel * (to / dist));
+            TurnToward(currentNode->transform().position(), k);
+            return;
         }
+        passed.insert(currentNode->id().key());
         self.SetPosition(currentNode->transform().position());
         currentNode = currentNode->Next;
-        if (!currentNode) break;
-        step -= dist;
+        travel -= dist;
+        if (!currentNode || travel <= 0 || passed.count(currentNode->id().key())) return;
         to = currentNode->transform().position() - self.position();
         dist = glm::length(to);
     }
@@ -115,20 +125,19 @@ void EnemyController::ApproachPlayer(float k) {
     float dist = glm::length(to);
     if (dist > kReachPlayer) {
         self.SetPosition(self.position() + (k * walkSpeed) * (to / dist));
-        TurnToward(target);
+        TurnToward(target, k);
         return;
     }
     platform::Log::Error("Game over - show fail screen");
     events::Publish(events::PlayerCaught{});
 }
 
-void EnemyController::TurnToward(const glm::vec3& target) {
+void EnemyController::TurnToward(const glm::vec3& target, float k) {
     platform::Transform& self = transform();
     glm::vec3 dir = target - self.position();
     dir.y = 0;
     if (glm::length(dir) <= 0) return;
-    float dt = timeComp ? timeComp->deltaTime() : platform::Time::deltaTime();
-    float t = std::clamp(dt * 0.1f * 60, 0.0f, 1.0f);
+    float t = std::clamp(0.1f * k, 0.0f, 1.0f);
     self.SetRotation(platform::Nlerp(self.rotation(), platform::LookRotation(dir, platform::kUp), t));
 }
 
@@ -158,6 +167,7 @@ void EnemyController::_CharacterHit() {
     }
     if (headshot) events::Publish(events::Headshot{});
     active = false;
+    dead = true;
     events::Publish(events::CharacterDown{});
     CharacterRagdoll::GoLimp(timeComp, animComp, colliderComp, characterBodyParts);
     for (const auto& renderer : rendererCompList) CharacterRagdoll::GreyOut(renderer);

@@ -37,6 +37,8 @@ public:
     float moveSpeed = 10;
     /// True from waking until death.
     bool active = false;
+    /// True once killed. An enemy that has not woken yet is neither active nor dead.
+    bool dead = false;
     /// The player to walk to (a behaviour of the player's object); set when woken.
     platform::Ref<platform::Behaviour> playerTarget;
     /// Death effects, spawned 6.5 units above the enemy.
@@ -66,6 +68,10 @@ public:
     static constexpr float kFxHeight = 6.5f;
     /// Seconds between death and the accessory drop.
     static constexpr float kAccessoryDelay = 0.1f;
+    /// A frame of more steps of 1/60 s than this (a clock far faster than the engine) ends in one long step.
+    static constexpr int kMaxStepsPerFrame = 240;
+    /// A frame that is a step long give or take float rounding runs as one step.
+    static constexpr float kStepSlack = 1.001f;
 
     /// Wakes the enemy: it walks its chain, then at `newPlayerTarget`.
     void InitEnemy(platform::Ref<platform::Behaviour> newPlayerTarget) override;
@@ -91,6 +97,6 @@ private:
     float FrameFactor() const;
     void WalkPath(float k);
     void ApproachPlayer(float k);
-    void TurnToward(const glm::vec3& target);
+    void TurnToward(const glm::vec3& target, float k);
     void SetMove(bool move);
 };

@@ -68,6 +68,7 @@ void HostageController::CharacterHit() {
     if (!active) return;
     events::Publish(events::HostageKilled{kFailDelay});
     active = false;
+    dead = true;
     events::Publish(events::CharacterDown{});
     CharacterRagdoll::GoLimp(timeComp, animComp, colliderComp, characterBodyParts);
     CharacterRagdoll::GreyOut(rendererComp);

@@ -29,6 +29,8 @@ public:
     platform::Ref<platform::Renderer> rendererComp;
     /// True from waking until death.
     bool active = false;
+    /// True once killed. A hostage that has not woken yet is neither active nor dead.
+    bool dead = false;
     /// True once saved.
     bool celebrating = false;
     /// Scream effects, one spawned at a time 8 units above the hostage.

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <glm/geometric.hpp>
 #include <set>
 
@@ -31,6 +33,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "player/PlayerController.h"
+#include "services/DNZQManager.h"
 
 namespace devtools {
 namespace {
@@ -40,12 +43,12 @@ using platform::GameObject;
 constexpr const char* kHeadBone = "mixamorig:Head";
 constexpr const char* kSdkOverlay = "Publisher SDK";
 constexpr const char* kUi = "GameController/";
-/// Frames between two shots: a little over the quickest gun's cool-down, so no tap is wasted on it.
-constexpr int kShotGap = 20;
-/// Frames to let a screen react to a tap on one of its controls before looking again.
-constexpr int kSettleFrames = 20;
-/// Frames the bot waits for an offer it wants to take to become tappable.
-constexpr int kOfferPatience = 180;
+/// Seconds between two shots: a little over the quickest gun's cool-down, so no tap is wasted on it.
+constexpr float kShotGap = 1.0f / 3;
+/// Seconds to let a screen react to a tap on one of its controls before looking again.
+constexpr float kSettleTime = 1.0f / 3;
+/// Seconds the bot waits for an offer it wants to take to become tappable.
+constexpr float kOfferPatience = 3;
 
 std::optional<int> ParseShown(std::string_view s) {
     int v = 0;
@@ -130,7 +133,9 @@ Line CheckLine(const platform::Ray& ray, GameObject* targetCharacter, GameObject
         }
         if (GameObject* who = CharacterOf(go)) {
             if (who->GetComponent<HostageController>()) return Line::Blocked;
-            if (who == targetCharacter) reached = true;
+            // Nails ignore the living character's own collider around it; only a body part on
+            // the line is a hit.
+            if (who == targetCharacter && go.CompareTag("Character Body Part")) reached = true;
             continue;  // the nail goes through an enemy and on
         }
         if (go.GetComponentInParent<ExplosiveBarrel>()) {
@@ -157,15 +162,22 @@ std::optional<Shot> ShotAt(const platform::Camera& cam, const glm::vec3& point, 
     return Shot{{screen.x, screen.y}};
 }
 
+/// The middle of a body part's collider: a bone's origin sits at one end of it (the head's at
+/// the neck), where a tap grazes the edge or misses.
+glm::vec3 AimPoint(const GameObject& part) {
+    const platform::Collider* collider = part.GetComponent<platform::Collider>();
+    return collider ? part.transform().TransformPoint(collider->shape().center) : part.transform().position();
+}
+
 /// The head first (a headshot), then the other body parts.
 std::optional<Shot> ShotAtEnemy(const platform::Camera& cam, EnemyController& enemy,
                                 const std::vector<glm::vec3>& hostages) {
     GameObject& root = enemy.gameObject();
     if (GameObject* head = FindDescendant(root, kHeadBone))
-        if (auto shot = ShotAt(cam, head->transform().position(), &root, nullptr, hostages)) return shot;
+        if (auto shot = ShotAt(cam, AimPoint(*head), &root, nullptr, hostages)) return shot;
     for (const auto& part : enemy.characterBodyParts)
         if (GameObject* p = part.get(); p && p->activeInHierarchy())
-            if (auto shot = ShotAt(cam, p->transform().position(), &root, nullptr, hostages)) return shot;
+            if (auto shot = ShotAt(cam, AimPoint(*p), &root, nullptr, hostages)) return shot;
     return std::nullopt;
 }
 
@@ -221,12 +233,23 @@ std::optional<LevelRange> ParseLevelRange(std::string_view text, std::string& er
         error = "the range ends before it starts";
         return std::nullopt;
     }
+    // The HUD shows the level and the next one; past this the game's numbers run out.
+    constexpr int kLastShown = GameData::kMaxLevel + 1;
+    if (*last > kLastShown) {
+        error = "the game numbers its levels up to " + std::to_string(kLastShown);
+        return std::nullopt;
+    }
     return LevelRange{*first, *last};
 }
 
 void PrepareStartLevel(int shownLevel) {
     GameData::saveFilePath = SaveLocation::SaveFilePath();
+    std::error_code ec;
+    const bool fresh = !std::filesystem::exists(GameData::saveFilePath, ec);
     GameData::LoadGameData();
+    // The boot would make this new game with the bridge awake, and the testers' channels start
+    // rich; there is no bridge yet, so the channel is asked directly.
+    if (fresh && DNZQManager::TestChannel()) GameData::coins = 99999;
     GameData::level = shownLevel - 1;
     GameData::SaveGameData();
 }
@@ -238,6 +261,10 @@ std::string LevelReport::ToJson() const {
 }
 
 Autoplay::Autoplay(AutoplayOptions options) : options_(options) {}
+
+int Autoplay::Frames(float seconds) const {
+    return std::max(1, static_cast<int>(std::lround(seconds * static_cast<float>(options_.fps))));
+}
 
 bool Autoplay::succeeded() const {
     const int wanted = options_.levels.last - options_.levels.first + 1;
@@ -365,7 +392,7 @@ bool Autoplay::TapButton(const std::string& path) {
     if (!go || !Tappable(*go)) return false;
     auto* rect = dynamic_cast<platform::RectTransform*>(&go->transform());
     if (!rect) return false;
-    Tap(rect->ScreenRect().center(), kSettleFrames);
+    Tap(rect->ScreenRect().center(), Frames(kSettleTime));
     return true;
 }
 
@@ -381,7 +408,7 @@ bool Autoplay::TapSdkPanel() {
         if (!close || !close->activeInHierarchy()) continue;
         auto* rect = dynamic_cast<platform::RectTransform*>(&close->transform());
         if (!rect) continue;
-        Tap(rect->ScreenRect().center(), kSettleFrames);
+        Tap(rect->ScreenRect().center(), Frames(kSettleTime));
         return true;
     }
     return false;
@@ -394,7 +421,7 @@ bool Autoplay::TapControls() {
     // tappable (no video to show) is declined after a while, as a player would.
     auto offer = [&](const std::string& take, const std::string& decline) {
         if (ads && !tappedOnce_.count(take) && Shown(take)) {
-            if (TapButton(take) || ++offerWait_ > kOfferPatience) {
+            if (TapButton(take) || ++offerWait_ > Frames(kOfferPatience)) {
                 tappedOnce_.insert(take);
                 offerWait_ = 0;
                 return true;
@@ -446,7 +473,7 @@ std::optional<glm::vec2> Autoplay::ChooseShot() const {
 bool Autoplay::AimAndTap() {
     const std::optional<glm::vec2> at = ChooseShot();
     if (!at) return false;
-    Tap(*at, kShotGap);
+    Tap(*at, Frames(kShotGap));
     return true;
 }
 
@@ -459,7 +486,7 @@ int RunAutoplay(platform::Engine& engine, const AutoplayOptions& options) {
     bot.onGiveUp = [](const std::string& why) { std::fprintf(stderr, "skewer: autoplay gives up: %s\n", why.c_str()); };
     while (!bot.finished()) {
         bot.BeforeFrame();
-        engine.RunFrame(1.0f / 60.0f);
+        engine.RunFrame(1.0f / static_cast<float>(options.fps));
         bot.AfterFrame();
         if (platform::Application::quitRequested() && !bot.finished()) {
             bot.onGiveUp("the game asked to quit");

@@ -46,6 +46,8 @@ struct AutoplayOptions {
     LevelRange levels;
     /// Take the optional rewarded videos instead of declining them.
     bool takeAds = false;
+    /// Frames a second the bot plays at (each frame lasts 1/fps s); its own waits are in seconds.
+    int fps = 60;
     /// A level that is neither won nor lost after this many frames (from its scene load, the win
     /// bonus included) is given up on.
     int maxFramesPerLevel = 60 * 150;
@@ -89,6 +91,8 @@ private:
     void BeginLevel();
     void EndLevel(const std::string& result);
     void GiveUp(const std::string& why);
+    /// Whole frames (at least one) that last about `seconds` at the bot's frame rate.
+    int Frames(float seconds) const;
 
     AutoplayOptions options_;
     Phase phase_ = Phase::Booting;
@@ -108,7 +112,7 @@ private:
 };
 
 /// Plays `engine` (booted into the boot scene, the start level prepared) with the bot until it is
-/// done, at 1/60 s a frame: one JSON line per level on standard output, a line on standard error
+/// done, at 1/fps s a frame: one JSON line per level on standard output, a line on standard error
 /// when it gives up. Returns 0 when every level was won, 1 otherwise.
 int RunAutoplay(platform::Engine& engine, const AutoplayOptions& options);
 

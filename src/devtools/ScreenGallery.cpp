@@ -1,5 +1,6 @@
 #include "devtools/ScreenGallery.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -45,14 +46,14 @@ const char* kScene = R"({
       {"type": "SoundPlayer", "sounds": ".", "audioClips": "sfx"}]},
     {"name": "GameController", "tag": "GameController", "components": [{"type": "GameController",
       "menuMain": "/MainMenu", "shopMenu": "/Shop", "setting": "/Settings", "earningsMenu": "/Earnings",
-      "tryPanel": "/TryPanel", "tryImage": "/TryPanel/Panel/Showcase/Weapon", "tryGet": "/TryPanel/Panel/Get",
-      "tryCancel": "/TryPanel/Cancel", "shopButton": "/MainMenu/ShopButton", "upgradeTabs": "/MainMenu/UpgradeTabs",
+      "shopButton": "/MainMenu/ShopButton", "upgradeTabs": "/MainMenu/UpgradeTabs",
       "cheatMenu": "/MainMenu/Cheat", "ingameMenu": "/Hud", "winMenu": "/WinBonus", "loseMenu": "/Lose",
-      "data": "weapons"}]},
+      "data": "weapons"}, {"type": "TryWeaponOffer", "tryPanel": "/TryPanel",
+      "tryImage": "/TryPanel/Panel/Showcase/Weapon", "tryGet": "/TryPanel/Panel/Get", "tryCancel": "/TryPanel/Cancel"}]},
     {"name": "Hud", "prefab": "ui-hud"},
     {"name": "MainMenu", "prefab": "ui-mainmenu"},
-    {"name": "WinBonus", "prefab": "ui-winbonus"},
-    {"name": "Lose", "prefab": "ui-lose"},
+    {"name": "WinBonus", "prefab": "ui-winbonus", "active": false},
+    {"name": "Lose", "prefab": "ui-lose", "active": false},
     {"name": "Shop", "prefab": "ui-shop"},
     {"name": "Settings", "prefab": "ui-settings"},
     {"name": "Earnings", "prefab": "ui-earnings"},
@@ -120,6 +121,8 @@ void Combo(Harness& h) {
 
 void Headshot(Harness& h) {
     StartLevel(h);
+    // The banner shows the level's count, which the nail raises before it calls.
+    GameController::instance->headShoot = 2;
     On<IngameController>("Hud").DoHeadShot();
     h.StepSeconds(0.4f);
 }
@@ -334,6 +337,7 @@ bool RenderShot(const Recipe& r, const GalleryOptions& o, std::string& error) {
         return false;
     }
     h.Step();
+    if (o.inspect) o.inspect(r.shot.name);
     return platform::SaveScreenshot(o.dir / (r.shot.name + ".png"), error);
 }
 
@@ -371,6 +375,7 @@ int RenderGallery(const GalleryOptions& o) {
     std::vector<GalleryShot> written;
     int failed = 0;
     for (const Recipe& r : Recipes()) {
+        if (!o.only.empty() && std::find(o.only.begin(), o.only.end(), r.shot.name) == o.only.end()) continue;
         std::string error;
         if (!RenderShot(r, o, error)) {
             std::fprintf(stderr, "skewer: --gallery: %s: %s\n", r.shot.name.c_str(), error.c_str());

@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,10 @@ struct GalleryOptions {
     int height = 960;
     /// Empty: the repository's content folder.
     std::filesystem::path contentDir;
+    /// The shots to render by name; every shot when empty.
+    std::vector<std::string> only;
+    /// Called in each shot's scene just before its picture is taken, for tests that read texts.
+    std::function<void(const std::string& shot)> inspect;
 };
 
 /// One picture of the gallery.

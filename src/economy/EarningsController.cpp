@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "economy/EpochSeconds.h"
@@ -75,8 +76,11 @@ int32_t EarningsController::getEarningsValue() const {
     // Single precision on purpose: the amounts players have always been paid come from it.
     float perMinute = static_cast<float>(GameData::upgradeOffline + 3);
     float amount = static_cast<float>(elapsed) / 60.0f * perMinute;
-    int32_t coins = static_cast<int32_t>(std::floor(amount)) + kBaseCoins;
-    return std::min(coins, kMaxCoins);
+    // Capped while still a float: years away at a high offline level are more coins than an
+    // int32 holds, and the cast of such a float is undefined.
+    float capped = std::min(std::floor(amount), static_cast<float>(kMaxCoins - kBaseCoins));
+    if (!(capped > static_cast<float>(std::numeric_limits<int32_t>::min()))) capped = 0;
+    return static_cast<int32_t>(capped) + kBaseCoins;
 }
 
 void EarningsController::OnFirstLevelScene() {
@@ -106,6 +110,7 @@ void EarningsController::OnEnable() {
     normalCoins = getEarningsValue();
     tripledCoins = 3 * normalCoins;
     waitingForAd_ = false;
+    collected_ = false;
     Ref<EarningsController> self(this);
     Tween::New()
         ->SetEase(Ease::OutQuad)
@@ -161,12 +166,14 @@ void EarningsController::DoCoinStage() {
 }
 
 void EarningsController::doNormalCoins() {
+    if (collected_) return;
     Play("mousedown", 1, 1);
     platform::Vibration::Peek();
     Play("extracoins", 0.9f, 0.4f);
     SetButtonsInteractable(false);
     waitingForAd_ = false;
-    GameData::coins = WrappedSum(GameData::coins, normalCoins);
+    collected_ = true;
+    GameData::coins = SaturatedSum(GameData::coins, normalCoins);
     ResetOfflineTimer();
     Collected(collectButton.get());
 }
@@ -175,7 +182,7 @@ void EarningsController::doTripleCoins() {
     Play("mousedown", 1, 1);
     platform::Vibration::Peek();
     DNZQManager* bridge = DNZQManager::instance.get();
-    if (!bridge) return;
+    if (!bridge || collected_) return;
     SetButtonsInteractable(false);
     waitingForAd_ = true;
     framesWithoutAd_ = 0;
@@ -184,11 +191,13 @@ void EarningsController::doTripleCoins() {
         EarningsController* c = self.get();
         if (!c) return;
         c->waitingForAd_ = false;
-        GameData::coins = WrappedSum(GameData::coins, c->tripledCoins);
+        if (c->collected_) return;
+        c->collected_ = true;
+        GameData::coins = SaturatedSum(GameData::coins, c->tripledCoins);
         c->ResetOfflineTimer();
         Play("extracoins", 1, 1);
         c->Collected(c->rvButton.get());
-        c->SetButtonsInteractable(true);
+        // The buttons stay off until the panel closes: the panel pays once.
     });
 }
 

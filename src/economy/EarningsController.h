@@ -72,5 +72,7 @@ private:
     // A rewarded video that never pays must not leave the panel without a way on: while one is
     // asked for, frames without it on screen are counted, and after a few the buttons come back.
     bool waitingForAd_ = false;
+    // Set by the first collection of a showing: the panel pays once until it is shown again.
+    bool collected_ = false;
     int framesWithoutAd_ = 0;
 };

@@ -73,7 +73,7 @@ void UpgradeTab::Awake() {
 }
 
 void UpgradeTab::ShowTexts() {
-    if (auto* t = levelText.get()) t->text = "LVL " + std::to_string(upgradeLevel + 1);
+    if (auto* t = levelText.get()) t->text = "LVL " + std::to_string(int64_t{upgradeLevel} + 1);
     if (auto* t = coinCostText.get()) t->text = std::to_string(cost);
 }
 
@@ -99,6 +99,8 @@ void UpgradeTab::Update() {
 }
 
 void UpgradeTab::DoUpgrade(bool force) {
+    // The last level the tab can count to: nothing more to sell or grant.
+    if (upgradeLevel >= GameData::kMaxUpgrade) return;
     if (!force) {
         if (isPlaying || GameData::coins < cost) return;
         Play("buy", platform::Random::Range(0.9f, 1.1f));

@@ -47,14 +47,17 @@ void Hazard::OnCollisionEnter(const platform::Collision& collision) {
     if (IsDone) return;
     platform::GameObject* other = collision.collider ? &collision.collider->gameObject() : nullptr;
     if (!other) return;
+    // What counts is a body on the collider's own object: a deck whose body belongs to the object
+    // carrying it is scenery the hazard has landed on, or its stop would never be done.
+    const bool ownBody = other->GetComponent<platform::Rigidbody>() != nullptr;
     // A character's own collider has no body either, but it is no floor: it wraps the body parts,
     // so the hazard passes through it onto them instead of resting on it, harmless and never done.
-    if (!collision.rigidbody && IsCharacterRoot(*other)) {
+    if (!ownBody && IsCharacterRoot(*other)) {
         PassThrough(*collision.collider);
         return;
     }
     // Fixed scenery: the body has landed, and whatever it tips onto afterwards is safe.
-    if (!collision.rigidbody) {
+    if (!ownBody) {
         IsDone = true;
         return;
     }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "characters/EnemyController.h"
+#include "flow/TryWeaponOffer.h"
 #include "game/GameData.h"
 #include "game/GameEvents.h"
 #include "level/ThemeSwitcher.h"
@@ -12,7 +13,6 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Prefs.h"
-#include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/sdk/Analytics.h"
@@ -21,7 +21,6 @@
 #include "player/PlayerController.h"
 #include "services/AdManager.h"
 #include "services/DNZQManager.h"
-#include "weapons/WeaponManager.h"
 #include "weapons/WeaponsData.h"
 
 platform::Ref<GameController> GameController::instance;
@@ -63,10 +62,6 @@ void GameController::RegisterFields(platform::Fields<GameController>& f) {
     f.Add("transitionComp", &GameController::transitionComp);
     f.Add("setting", &GameController::setting);
     f.Add("menuMain", &GameController::menuMain);
-    f.Add("tryPanel", &GameController::tryPanel);
-    f.Add("tryImage", &GameController::tryImage);
-    f.Add("tryGet", &GameController::tryGet);
-    f.Add("tryCancel", &GameController::tryCancel);
     f.Add("winMenu", &GameController::winMenu);
     f.Add("loseMenu", &GameController::loseMenu);
     f.Add("ingameMenu", &GameController::ingameMenu);
@@ -126,6 +121,7 @@ void GameController::LoadLevel(int lvl) {
         platform::Log::Debug("LoadLevel: level variable below zero, correcting with maxLevel(" +
                              std::to_string(MaxLevel) + ")... " + std::to_string(lvl));
     }
+    lvl = std::min(lvl, GameData::kMaxLevel);
     GameData::level = lvl;
     const SceneChoice choice = ChooseScene(lvl, MaxLevel);
     doMirror = choice.mirror;
@@ -147,6 +143,9 @@ void GameController::RestartGame() {
     CancelInvoke(kRestartGame);
     gameStarted = false;
     gameOver = false;
+    // Each attempt counts its own shots and headshots, as a freshly loaded level does.
+    shootNum = 0;
+    headShoot = 0;
     ApplyTheme(GameData::level);
     const platform::Scene& active = platform::SceneManager::GetActiveScene();
     // A scene outside the build list (a test fixture) is known only by its file.
@@ -184,7 +183,8 @@ void GameController::Win() {
     if (DNZQManager* bridge = Bridge()) bridge->OnTjStartWin(GameData::level);
     gameOver = true;
     platform::Analytics::Progression(platform::ProgressionStatus::Complete, LevelName(GameData::level));
-    ++GameData::level;
+    // The last level the HUD can number is played again rather than counted past.
+    if (GameData::level < GameData::kMaxLevel) ++GameData::level;
     if (!noAds && GameData::level >= interstitialStart && interstitialBeforeWin) {
         if (AdManager* ads = AdManager::instance.get()) {
             platform::Ref<GameController> self(this);
@@ -262,6 +262,8 @@ void GameController::SetUpLevelScene() {
     }
     CollectEnemies();
     ShowLevelMenus(true);
+    // An offer left open by a restart would have lost its decline button with the pending ShowCancel.
+    if (TryWeaponOffer* offer = TryOffer()) offer->Withdraw();
     AddMissingWeaponsForTesters();
     SetShown(shopButton.get(), static_cast<int>(GameData::weaponsUnlocked.size()) < CatalogueCount(data.get()));
     SetShown(upgradeTabs.get(), GameData::level > 0);
@@ -275,8 +277,10 @@ void GameController::SetUpLevelScene() {
 }
 
 void GameController::ResetSceneState() {
-    // A Fail that a hostage of the previous scene scheduled must not end the new one.
+    // A Fail that a hostage of the previous scene scheduled must not end the new one, nor the
+    // offer's decline button show over it.
     CancelInvoke();
+    if (TryWeaponOffer* offer = TryOffer()) offer->CancelInvoke();
     StopAllRoutines();
     hitEffectRoutine_ = 0;
     GetLevelClock()->localTimeScale = 1;
@@ -337,86 +341,23 @@ void GameController::CheckEarningsOnce() {
     CheckEarnings();
 }
 
+TryWeaponOffer* GameController::TryOffer() const { return gameObject().GetComponent<TryWeaponOffer>(); }
+
 bool GameController::OnCheckTry() {
-    DNZQManager* bridge = Bridge();
-    const int count = CatalogueCount(data.get());
-    if (static_cast<int>(GameData::weaponsUnlocked.size()) >= count || !bridge || !bridge->CheckAdReady(kTryAdPosition))
-        return false;
-    if ((GameData::level + 1) % 3 != 2) {
-        SetShown(tryPanel.get(), false);
-        return false;
-    }
-    // The list may hold repeats, so a short list does not promise a locked weapon.
-    if (!GetRandWeaponLock()) return false;
-    ShowTryIcon();
-    SetShown(tryPanel.get(), true);
-    SetShown(ObjectOf(tryCancel), false);
-    Invoke("ShowCancel", kShowCancelDelay, [this] { ShowCancel(); });
-    return true;
+    TryWeaponOffer* offer = TryOffer();
+    return offer && offer->OnCheckTry();
 }
 
-bool GameController::GetRandWeaponLock() {
-    std::vector<int32_t> locked;
-    const std::vector<int32_t>& owned = GameData::weaponsUnlocked;
-    const int count = CatalogueCount(data.get());
-    for (int32_t i = 0; i < count; ++i)
-        if (std::find(owned.begin(), owned.end(), i) == owned.end()) locked.push_back(i);
-    if (locked.empty()) return false;
-    if (locked.size() == 1) {
-        tryWeaponId = locked.front();
-        return true;
-    }
-    const int n = static_cast<int>(locked.size());
-    int32_t pick = locked[static_cast<size_t>(platform::Random::Range(0, n))];
-    while (tryWeaponId != kNoTryWeapon && pick == tryWeaponId)
-        pick = locked[static_cast<size_t>(platform::Random::Range(0, n))];
-    tryWeaponId = pick;
-    return true;
+void GameController::ShowCancel() {
+    if (TryWeaponOffer* offer = TryOffer()) offer->ShowCancel();
 }
-
-void GameController::ShowTryIcon() {
-    platform::Image* image = tryImage.get();
-    const WeaponsData* catalogue = data.get();
-    if (!image || !catalogue) {
-        MissingReference(image ? "data" : "tryImage");
-        return;
-    }
-    const auto index = static_cast<size_t>(tryWeaponId);
-    if (index >= catalogue->uiImage.size()) {
-        platform::Log::Warning("GameController: the weapon catalogue has no icon for weapon " +
-                               std::to_string(tryWeaponId));
-        return;
-    }
-    image->sprite = catalogue->uiImage[index];
-}
-
-void GameController::ShowCancel() { SetShown(ObjectOf(tryCancel), true); }
 
 void GameController::GetTryWeapon() {
-    DNZQManager* bridge = Bridge();
-    if (!bridge) return;
-    platform::Ref<GameController> self(this);
-    bridge->OnShowAd(kTryAdPosition, [self] {
-        if (GameController* c = self.get()) c->PlayTriedWeapon();
-    });
-}
-
-void GameController::PlayTriedWeapon() {
-    if (DNZQManager* bridge = Bridge()) bridge->OnTjCustom("ad_video_ready", "ad_pos", kTryAdPosition);
-    StartLevel();
-    WeaponManager* weapons = WeaponManager::instance.get();
-    const WeaponsData* catalogue = data.get();
-    if (weapons && catalogue && tryWeaponId >= 0 && tryWeaponId < catalogue->count())
-        weapons->ConfirmWeapon(catalogue->getId(tryWeaponId));
-    else platform::Log::Warning("GameController: no weapon manager or catalogue to lend the offered weapon");
-    SetShown(tryPanel.get(), false);
-    SetShown(ObjectOf(tryCancel), false);
+    if (TryWeaponOffer* offer = TryOffer()) offer->GetTryWeapon();
 }
 
 void GameController::CancelTryWeapon() {
-    StartLevel();
-    SetShown(ObjectOf(tryCancel), false);
-    SetShown(tryPanel.get(), false);
+    if (TryWeaponOffer* offer = TryOffer()) offer->CancelTryWeapon();
 }
 
 void GameController::OpenShop() {
@@ -436,8 +377,9 @@ void GameController::CloseShop() {
 
 bool GameController::MainMenuIdle() const {
     const platform::GameObject* main = menuMain.get();
+    const TryWeaponOffer* offer = TryOffer();
     return main && main->activeInHierarchy() && Hidden(ObjectOf(shopMenu)) && Hidden(setting.get()) &&
-           Hidden(ObjectOf(earningsMenu)) && Hidden(tryPanel.get());
+           Hidden(ObjectOf(earningsMenu)) && Hidden(offer ? offer->tryPanel.get() : nullptr);
 }
 
 void GameController::CheckEarnings() {

@@ -13,10 +13,9 @@
 #include "platform/core/Scene.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/time/Clocks.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Image.h"
 
 class TransitionController;
+class TryWeaponOffer;
 class EnemyController;
 class WeaponsData;
 class DNZQManager;
@@ -51,18 +50,7 @@ public:
     platform::Ref<platform::GameObject> setting;   ///< the settings panel; only its visibility is read
     platform::Ref<platform::GameObject> menuMain;  ///< the start menu shown over a level before it starts
 
-    // The try-weapon offer.
-    platform::Ref<platform::GameObject> tryPanel;
-    platform::Ref<platform::Image> tryImage;
-    platform::Ref<platform::Button> tryGet;
-    platform::Ref<platform::Button> tryCancel;
-    int32_t tryWeaponId = kNoTryWeapon;  ///< catalogue index offered last; kept across levels
-    static constexpr int32_t kNoTryWeapon = -99;
     static constexpr int32_t kDefaultMaxLevel = 31;
-    /// The rewarded-video position of the offer.
-    static constexpr const char* kTryAdPosition = "item_mfzs";
-    /// Seconds before the offer's decline button shows.
-    static constexpr float kShowCancelDelay = 2;
 
     platform::Ref<GameScreen> winMenu;  ///< the win bonus
     platform::Ref<GameScreen> loseMenu;
@@ -101,6 +89,8 @@ public:
     void RestartGame();
     /// The start control: starts the level, or first shows the try-weapon offer.
     void StartGame();
+    /// Starts the level now: hides the start menu and sets the player off.
+    void StartLevel();
     /// Ends the level as won (once per level).
     void Win();
     /// Ends the level as lost (once per level).
@@ -121,16 +111,13 @@ public:
     bool IsGameOver() const override { return gameOver; }
     const std::string& PlayerClockKey() const override { return playerClock; }
 
-    // The try-weapon offer and the menu hooks.
-    /// Shows the offer when this level may have one; true when it is shown.
+    /// The try-weapon offer beside the controller; null when its object has none.
+    TryWeaponOffer* TryOffer() const;
+    /// The offer's operations (see TryWeaponOffer); without an offer OnCheckTry is false and the
+    /// others do nothing.
     bool OnCheckTry();
-    /// Picks a locked weapon into tryWeaponId, never the one offered last when another is free.
-    /// False (tryWeaponId unchanged) when no catalogue index is free.
-    bool GetRandWeaponLock();
     void ShowCancel();
-    /// The offer's accept button: a rewarded video, then the level with the offered weapon.
     void GetTryWeapon();
-    /// The offer's decline button: the level with the saved weapon.
     void CancelTryWeapon();
     void OpenShop();
     void CloseShop();
@@ -173,10 +160,7 @@ private:
     void AddMissingWeaponsForTesters();
     void MirrorScene();
     void CheckEarningsOnce();
-    void StartLevel();
     void ShowWinScreen();
-    void ShowTryIcon();
-    void PlayTriedWeapon();
     void ApplyTheme(int level);
     static int CatalogueCount(const WeaponsData* catalogue);
     /// The bridge, or null after saying once that there is none.

@@ -2,6 +2,7 @@
 
 #include "flow/GameController.h"
 #include "flow/Init.h"
+#include "flow/TryWeaponOffer.h"
 #include "game/GameData.h"
 #include "game/GameEvents.h"
 #include "game/GameFlow.h"
@@ -13,6 +14,7 @@ void RegisterGameFlowTypes() {
     once = true;
     RegisterInit();
     RegisterGameController();
+    RegisterTryWeaponOffer();
     platform::OnProcessReset([] {
         GameData::ResetToStartValues();
         GameController::instance.reset();

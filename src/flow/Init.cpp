@@ -8,6 +8,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/sdk/Analytics.h"
+#include "services/SoundPlayer.h"
 
 namespace {
 constexpr const char* kContinueToMainMenu = "ContinueToMainMenu";
@@ -22,6 +23,12 @@ void Init::Awake() {
     platform::AudioListener::SetVolume(1);
     InitGameData();
     Invoke(kContinueToMainMenu, kContinueDelay, [this] { ContinueToMainMenu(); });
+}
+
+void Init::Start() {
+    // The settings panel applies it too, but only when first opened: without this the first
+    // level would play sound although the player switched it off.
+    SoundPlayer::ApplySound(SoundPlayer::SavedSoundOn());
 }
 
 void Init::InitGameData() {

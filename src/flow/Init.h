@@ -18,6 +18,8 @@ public:
     void ContinueToMainMenu();
 
     void Awake() override;
+    /// Applies the saved sound setting, once every service of the boot scene is awake.
+    void Start() override;
     void OnDisable() override;
 };
 

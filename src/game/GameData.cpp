@@ -1,5 +1,6 @@
 #include "game/GameData.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <filesystem>
@@ -133,7 +134,34 @@ void GameData::Apply(const DataKS& r) {
     upgradeFireRate = r.upgradeFireRate;
     upgradeOffline = r.upgradeOffline;
     earningsTime = r.earningsTime;
-    weaponsUnlocked = r.weaponsUnlocked ? *r.weaponsUnlocked : std::vector<int32_t>{0};
+    weaponsUnlocked.clear();
+    // An older build appended the whole catalogue on every scene load; each weapon counts once.
+    for (int32_t w : r.weaponsUnlocked ? *r.weaponsUnlocked : std::vector<int32_t>{0})
+        if (std::find(weaponsUnlocked.begin(), weaponsUnlocked.end(), w) == weaponsUnlocked.end())
+            weaponsUnlocked.push_back(w);
+    ClampToRanges();
+}
+
+void GameData::ClampToRanges() {
+    // An edited or corrupt save may hold any number. What the game adds to, shows or multiplies
+    // is held in the range it can work with; the file changes only when the game next saves.
+    auto clamp = [](int32_t& field, int32_t lo, int32_t hi, const char* name) {
+        const int32_t held = std::clamp(field, lo, hi);
+        if (held == field) return;
+        platform::Log::Warning(std::string("Save file: ") + name + " " + std::to_string(field) +
+                               " is out of range; using " + std::to_string(held));
+        field = held;
+    };
+    clamp(level, 0, kMaxLevel, "level");
+    clamp(coins, 0, std::numeric_limits<int32_t>::max(), "coins");
+    clamp(upgradePower, 0, kMaxUpgrade, "upgradePower");
+    clamp(upgradeFireRate, 0, kMaxUpgrade, "upgradeFireRate");
+    clamp(upgradeOffline, 0, kMaxUpgrade, "upgradeOffline");
+    if (!(weaponProgression >= 0 && weaponProgression < 1)) {
+        platform::Log::Warning("Save file: weaponProgression " + std::to_string(weaponProgression) +
+                               " is out of range; using 0");
+        weaponProgression = 0;
+    }
 }
 
 DataKS GameData::Snapshot() {

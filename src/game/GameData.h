@@ -1,11 +1,21 @@
 #pragma once
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 struct DataKS;
+
+/// `a + b`, held at the ends of the int32 range instead of wrapping: coin totals near the limit
+/// stay at the limit.
+inline int32_t SaturatedSum(int32_t a, int32_t b) {
+    const int64_t sum = static_cast<int64_t>(a) + static_cast<int64_t>(b);
+    if (sum > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+    if (sum < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(sum);
+}
 
 enum class GameMode { sandbox = 0 };
 
@@ -33,7 +43,13 @@ public:
     static int32_t upgradeFireRate;
     static int32_t upgradeOffline;
     static int32_t earningsTime;                  ///< whole seconds since the earnings epoch; -1: never started
-    static std::vector<int32_t> weaponsUnlocked;  ///< catalogue indices in unlocking order; may repeat
+    static std::vector<int32_t> weaponsUnlocked;  ///< catalogue indices in unlocking order, each once
+
+    /// The highest level index: the HUD shows it and the next level's number (level + 2), and a
+    /// win adds one, all within the save's 32-bit numbers. A save beyond it loads as this level.
+    static constexpr int32_t kMaxLevel = std::numeric_limits<int32_t>::max() - 2;
+    /// The highest upgrade level: its tab shows level + 1.
+    static constexpr int32_t kMaxUpgrade = std::numeric_limits<int32_t>::max() - 1;
 
     /// Makes the save folders, then resets progress to a new game (coins 99999 on the test
     /// channels, else 0). Leaves init, build, saveFilePath and gameMode alone. Does not save.
@@ -66,6 +82,7 @@ public:
 
 private:
     static bool LoadFromFile();
+    static void ClampToRanges();
     static void Apply(const DataKS& record);
     static DataKS Snapshot();
 };

@@ -32,7 +32,8 @@ bool IsDevice(RuntimePlatform p) {
 
 // The folders to make, outermost first; nothing where the platform has none listed.
 std::optional<std::vector<std::string>> Folders(RuntimePlatform p) {
-    if (IsEditor(p))
+    // The macOS player saves where the editors do, so it needs the same folders.
+    if (IsEditor(p) || p == RuntimePlatform::OSXPlayer)
         return std::vector{Join(Application::dataPath(), {"User"}), Join(Application::dataPath(), {"User", "Data"})};
     if (IsDevice(p)) return std::vector{Join(Application::persistentDataPath(), {"Data"})};
     return std::nullopt;

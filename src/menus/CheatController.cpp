@@ -2,12 +2,13 @@
 
 #include <charconv>
 
-#include "economy/EpochSeconds.h"
 #include "flow/GameController.h"
 #include "game/GameData.h"
 #include "level/ThemeSwitcher.h"
 #include "platform/core/BuildSettings.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
 #include "platform/time/Clocks.h"
 #include "player/PlayerController.h"
 #include "screens/CoinCounter.h"
@@ -87,6 +88,25 @@ void CheatController::RegisterMethods(platform::Methods<CheatController>& m) {
     m.Add("ShowBanner", &CheatController::ShowBanner);
     m.Add("SwitchAds", &CheatController::SwitchAds);
     m.Add("AddCoins", &CheatController::AddCoins);
+}
+
+void CheatController::Awake() {
+    Ref<CheatController> self(this);
+    sceneLoadedListener_ = platform::SceneManager::AddSceneLoaded([self](platform::Scene&) {
+        if (CheatController* c = self.get()) c->OnSceneLoaded();
+    });
+}
+
+void CheatController::OnDestroy() {
+    if (sceneLoadedListener_ != 0 && platform::Engine::exists())
+        platform::SceneManager::RemoveSceneLoaded(sceneLoadedListener_);
+    sceneLoadedListener_ = 0;
+}
+
+void CheatController::OnSceneLoaded() {
+    // The panel lives on the persistent menu, but its knock (and an accepted pass code) belongs
+    // to the scene it was made in.
+    cheatState = 0;
 }
 
 void CheatController::pressButton(int button) {
@@ -238,7 +258,7 @@ void CheatController::SwitchAds() {
 void CheatController::AddCoins() {
     int32_t amount = 0;
     if (!coinInput || !ParseWholeNumber(coinInput->text(), amount)) return;
-    GameData::coins = WrappedSum(GameData::coins, amount);
+    GameData::coins = SaturatedSum(GameData::coins, amount);
     CoinCounter::UpdateCoins();
 }
 

@@ -40,6 +40,10 @@ public:
     /// The build setting that holds the pass code.
     static constexpr const char* kPassSetting = "cheatPassCode";
 
+    /// Listens for scene loads from here on, even while the panel is hidden.
+    void Awake() override;
+    void OnDestroy() override;
+
     void pressButton(int button);
     void acceptPass();
     void closeCheats();
@@ -63,4 +67,7 @@ private:
     void ShowWeapon();
     void StepWeapon(int step);
     void StepTheme(int step);
+    void OnSceneLoaded();
+
+    int sceneLoadedListener_ = 0;
 };

@@ -37,7 +37,7 @@ void Settings::Awake() {
         t->listeners.Add([self](bool on) {
             if (self) self->SwitchToggle(on);
         });
-    bool on = platform::Prefs::GetInt(kPrefKey, 1) == 1;
+    bool on = SoundPlayer::SavedSoundOn();
     SwitchToggle(on);
     if (auto* t = toggle.get()) t->SetIsOnWithoutNotify(on);
     DNZQManager* bridge = DNZQManager::instance.get();
@@ -46,10 +46,7 @@ void Settings::Awake() {
 }
 
 void Settings::SwitchToggle(bool on) {
-    if (SoundPlayer* player = SoundPlayer::instance.get())
-        if (auto* source = player->sounds.get()) source->SetEnabled(on);
-    if (DNZQManager* bridge = DNZQManager::instance.get())
-        if (auto* music = bridge->BGM.get()) music->SetEnabled(on);
+    SoundPlayer::ApplySound(on);
     if (auto* knob = handleToggle.get()) knob->SetAnchoredPosition(on ? -_handlePosition : _handlePosition);
     if (auto* track = toggleBackground.get()) track->sprite = on ? backgroundOn : backgroundOff;
     if (auto* handle = handleImage.get()) handle->sprite = on ? handleOn : handleOff;

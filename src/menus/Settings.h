@@ -9,6 +9,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/Toggle.h"
+#include "services/SoundPlayer.h"
 
 /// The settings panel: the sound switch (kept in the preference "Toggle", 1 on, 0 off, saved only
 /// by the close button), the agreement and privacy links and the channel-dependent extras.
@@ -31,7 +32,7 @@ public:
     platform::Ref<platform::GameObject> oppoText;  ///< notice shown only on "oppo"
 
     /// The preference key of the sound choice.
-    static constexpr const char* kPrefKey = "Toggle";
+    static constexpr const char* kPrefKey = SoundPlayer::kSoundPref;
 
     /// Sound effects and music on or off, with the switch's pictures and knob to match.
     void SwitchToggle(bool on);

@@ -19,8 +19,6 @@ void CameraController::RegisterFields(platform::Fields<CameraController>& f) {
     f.Add("active", &CameraController::active);
 }
 
-// ---- Lifecycle ---------------------------------------------------------------------------------
-
 void CameraController::Awake() {
     if (!instance) instance = this;
 }
@@ -41,8 +39,6 @@ void CameraController::OnDestroy() {
     CancelInvoke();
     if (instance.get() == this) instance.reset();
 }
-
-// ---- Shake -------------------------------------------------------------------------------------
 
 void CameraController::UpdateScreenShake(float newScreenShakeTime) {
     if (newScreenShakeTime > screenShakeTimer) screenShakeTimer = newScreenShakeTime;
@@ -71,10 +67,23 @@ void CameraController::ShakeStep() {
     transform().SetLocalPosition(transform().localPosition() + offset);
     screenShakeTimer -= ClockDeltaTime();
     // At exactly 0 the step above would never run again, leaving the camera off its rest pose.
-    if (screenShakeTimer <= 0) StopScreenShake();
+    if (screenShakeTimer <= 0) EndShake();
 }
 
-// ---- Focus -------------------------------------------------------------------------------------
+void CameraController::EndShake() {
+    if (active) {
+        StopScreenShake();
+        return;
+    }
+    // Once the player is dead, the death tweens own the camera's height and pitch: snapping them
+    // back to the rest pose would pop the camera up and level for a frame. Only the sideways
+    // offsets of the shake are taken back.
+    screenShakeTimer = 0;
+    glm::vec3 p = transform().localPosition();
+    p.x = startPos.x;
+    p.z = startPos.z;
+    transform().SetLocalPosition(p);
+}
 
 void CameraController::SetFocusTarget(platform::Ref<platform::GameObject> value) {
     if (value != focusTarget_) StartFocusBlend();
@@ -82,6 +91,9 @@ void CameraController::SetFocusTarget(platform::Ref<platform::GameObject> value)
 }
 
 void CameraController::StartFocusBlend() {
+    // One blend at a time, from where the camera looks now: two running at once would each write
+    // their own weight, and the camera would jump between them.
+    if (focusTween) focusTween->Stop();
     onTarget = 0;
     focusRootRot = transform().rotation() * glm::inverse(startRot);
     const platform::Ref<CameraController> self(this);

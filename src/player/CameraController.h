@@ -60,6 +60,7 @@ private:
     platform::Ref<platform::GameObject> focusTarget_;
     void StartFocusBlend();
     void ShakeStep();
+    void EndShake();
     void FocusStep();
     float ClockDeltaTime() const;
 };

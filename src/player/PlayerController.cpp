@@ -63,8 +63,6 @@ GunController* HeldGun() {
 
 }  // namespace
 
-// ---- Start-up and path -------------------------------------------------------------------------
-
 void PlayerController::Start() {
     if (BackgroundContainer* background = backgroundContainer.get(); background && !background->colors.empty())
         if (platform::Camera* cam = platform::Camera::main())
@@ -119,8 +117,6 @@ float PlayerController::BrakingDistance() const {
     return sum;
 }
 
-// ---- Every frame -------------------------------------------------------------------------------
-
 float PlayerController::FrameTime() const {
     if (platform::Timeline* time = timeComp.get()) return time->deltaTime();
     return platform::Time::deltaTime();
@@ -134,7 +130,22 @@ void PlayerController::Update() {
 }
 
 void PlayerController::Move(float k) {
+    // The rules below are written for steps of 1/60 s. A longer frame runs them once per step
+    // (the last one shorter), so that a phone at 15 fps brakes, arrives and passes nodes just as
+    // one at 60 does, instead of overshooting the arrival test of one step with four steps' travel.
+    float left = k;
+    for (int step = 0; step < kMaxStepsPerFrame; ++step) {
+        const float part = left < kStepSlack || step + 1 == kMaxStepsPerFrame ? left : 1.0f;
+        left -= part;
+        MoveStep(part, k > 0 ? part / k : 1.0f);
+        if (left <= 0 || !currentNode || !GameFlow::LevelRunning()) return;
+    }
+}
+
+void PlayerController::MoveStep(float k, float share) {
     NavigationNode* node = currentNode.get();
+    if (!node) return;
+    stepShare_ = share;
     const bool stopping = node->IsStop();
     const float brakingDistance = stopping ? BrakingDistance() : 0;
     float dist = glm::distance(transform().position(), PositionOf(*node));
@@ -148,24 +159,30 @@ void PlayerController::Move(float k) {
 }
 
 void PlayerController::Ride(float k, float dist, bool braking) {
-    float speed = walkSpeed;
+    // What this step covers, and never more than the distance left to a node: arrival holds at
+    // any step length, and what is left over after a passed node carries on toward the next.
+    float travel = k * walkSpeed;
+    // A node that links back to itself, or a loop of nodes at one spot, would be passed forever
+    // without covering any distance: one pass over each node per step, and the step ends.
+    std::unordered_set<uint64_t> passed;
     while (NavigationNode* node = currentNode.get()) {
         const glm::vec3 target = PositionOf(*node);
-        if (dist > speed && !(braking && dist < brakeSpeed)) {
-            Advance(k * speed, dist, *node);
+        if (dist > travel && !(braking && dist < brakeSpeed)) {
+            Advance(travel, dist, *node);
             return;
         }
         transform().SetPosition(target);
         PathProgress += dist;
+        passed.insert(node->id().key());
         if (!NodeAction()) {
             Face(1);
             return;
         }
         if (!currentNode) return;
         Face(0);
-        speed -= dist;
+        travel -= dist;
         dist = glm::distance(transform().position(), PositionOf(*currentNode));
-        if (speed <= 0) return;
+        if (travel <= 0 || passed.count(currentNode->id().key())) return;
     }
 }
 
@@ -178,8 +195,6 @@ void PlayerController::Advance(float step, float dist, const NavigationNode& nod
     // A node on top of the point before it has no segment to blend over: face it fully.
     Face(segment > 0 ? std::clamp(1 - dist / segment, 0.0f, 1.0f) : 1.0f);
 }
-
-// ---- Node actions ------------------------------------------------------------------------------
 
 void PlayerController::MoveOn() {
     NavigationNode* node = currentNode.get();
@@ -210,7 +225,8 @@ bool PlayerController::WaitAtStop(NavigationNode& node, bool clearFocus) {
         node.ActivateNode(this);
         return false;
     }
-    node.NodeTime += platform::Time::deltaTime();
+    // A frame run as several steps counts its game time once, spread over its steps.
+    node.NodeTime += platform::Time::deltaTime() * stepShare_;
     if (node.NodeTime < 1) return false;
     if (clearFocus)
         if (CameraController* cam = camComp.get()) cam->SetFocusTarget(nullptr);
@@ -235,8 +251,6 @@ void PlayerController::FocusNearestEnemy(NavigationNode& node) {
     if (CameraController* cam = camComp.get()) cam->SetFocusTarget(nearest);
 }
 
-// ---- Facing ------------------------------------------------------------------------------------
-
 glm::vec3 PlayerController::PointBefore(const NavigationNode& node) const {
     if (const NavigationNode* previous = node.Previous.get()) return PositionOf(*previous);
     return startPosition;
@@ -257,8 +271,6 @@ void PlayerController::Face(float progress) {
     const glm::quat to = FacingOf(node);
     transform().SetRotation(platform::Nlerp(from, to, progress));
 }
-
-// ---- Shooting ----------------------------------------------------------------------------------
 
 void PlayerController::HandleTap() {
     if (!platform::Input::GetMouseButtonDown(0)) return;
@@ -303,8 +315,6 @@ void PlayerController::FireFrom(GunController& gun) {
         controller->ActivateBullet(position, rotation);
 }
 
-// ---- Death -------------------------------------------------------------------------------------
-
 void PlayerController::Die() {
     if (dead) return;
     dead = true;
@@ -327,10 +337,14 @@ void PlayerController::SinkCamera(platform::GameObject& cam) {
             p.y = y;
             o->transform().SetPosition(p);
         });
+    // Read back, a pitch is 0 to 360 degrees: a camera looking up (say 340) would otherwise tip
+    // over the top to -50. As a signed angle it takes the short way.
+    float pitch = cam.transform().eulerAngles().x;
+    if (pitch > 180) pitch -= 360;
     Kestrove::Tween::New()
         ->SetEase(Kestrove::Ease::InOutCubic)
         .SetTime(kDeathTipSeconds)
-        .SetStart(cam.transform().eulerAngles().x)
+        .SetStart(pitch)
         .SetEnd(kDeathCameraPitch)
         .SetOnUpdate([ref](float pitch, float) {
             platform::GameObject* o = ref.get();

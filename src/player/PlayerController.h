@@ -90,9 +90,19 @@ public:
     /// the gun is ready or `force` is set.
     void Shoot(glm::vec2 screen, bool force);
 
+    /// A frame of `k` steps of 1/60 s is moved as whole steps and one shorter last one; a frame
+    /// longer than this many steps (a clock running far faster than the engine) ends in one long step.
+    static constexpr int kMaxStepsPerFrame = 240;
+
 private:
+    /// A frame that is a step long give or take float rounding runs as one step.
+    static constexpr float kStepSlack = 1.001f;
+    /// The part of this frame's game time that the running step stands for.
+    float stepShare_ = 1;
+
     void Move(float k);
-    /// Covers this frame's speed: arrives at nodes (carrying what is left over on) or moves toward one.
+    void MoveStep(float k, float share);
+    /// Covers this step's speed: arrives at nodes (carrying what is left over on) or moves toward one.
     void Ride(float k, float dist, bool braking);
     void Advance(float step, float dist, const NavigationNode& node);
     /// A Shoot or Save stop: stands until done, then 1 s of game time more; true when it moved on.

@@ -83,8 +83,10 @@ void IngameController::ResetUI() {
 }
 
 void IngameController::ShowLevelNumbers() {
-    if (platform::Text* t = CurrentLevel.get()) t->text = std::to_string(GameData::level + 1);
-    if (platform::Text* t = NextLevel.get()) t->text = std::to_string(GameData::level + 2);
+    // In 64 bits: the numbers shown are one and two past the saved level.
+    const int64_t level = GameData::level;
+    if (platform::Text* t = CurrentLevel.get()) t->text = std::to_string(level + 1);
+    if (platform::Text* t = NextLevel.get()) t->text = std::to_string(level + 2);
     if (platform::Image* bar = ProgressBar.get()) bar->fillAmount = 0;
 }
 

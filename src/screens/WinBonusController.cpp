@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -124,6 +125,9 @@ void WinBonusController::RegisterMethods(platform::Methods<WinBonusController>& 
 }
 
 void WinBonusController::ResetIU() {
+    rewardTaken_ = false;
+    levelRequested_ = false;
+    unlocked_ = false;
     BuildUnlockQueue();
     ResetCoinStage();
     if (weaponUnlock && !weaponUnlock->empty()) ResetProgressStage();
@@ -240,7 +244,9 @@ void WinBonusController::ShowHeadshotRate() {
     if (gc && gc->shootNum != 0) {
         const size_t enemies = gc->enemy.size();
         // A level without enemies has no rate to speak of: 0, rather than a division by zero.
-        if (enemies > 0) rate = static_cast<int>(gc->headShoot / static_cast<float>(enemies) * 100);
+        // Never above 100 %: an enemy counts one headshot at most.
+        if (enemies > 0)
+            rate = static_cast<int>(std::clamp(gc->headShoot / static_cast<float>(enemies), 0.0f, 1.0f) * 100);
         platform::Log::Error(fmt::format("headshots{}shootNum{}", gc->headShoot, enemies));
     }
     SetText(headShootTransform.get(), fmt::format("本局暴击率:{}%", rate));
@@ -322,7 +328,8 @@ void WinBonusController::ExtraProgressEarned() {
         }
         self->StoreProgress();
     });
-    SetInteractable(extraProgressButton.get(), true);
+    // The button stays off while the gauge fills: a second video in that time would fill it
+    // twice and unlock the same weapon twice. The fill's end closes the offer either way.
 }
 
 void WinBonusController::NoExtraProgress() {
@@ -413,6 +420,9 @@ void WinBonusController::NoUnlock() {
 }
 
 void WinBonusController::DoUnlock() {
+    // One unlock per screen, whatever path asks for it again.
+    if (unlocked_) return;
+    unlocked_ = true;
     SetShown(unlockStage.get(), true);
     SetInteractable(claimWeaponButton.get(), false);
     SetInteractable(claimNoThanksButton.get(), false);
@@ -434,7 +444,8 @@ void WinBonusController::UnlockCurrent() {
         auto& queue = *weaponUnlock;
         if (auto it = std::find(queue.begin(), queue.end(), currentUnlock); it != queue.end()) queue.erase(it);
     }
-    GameData::weaponsUnlocked.push_back(currentUnlock);
+    auto& owned = GameData::weaponsUnlocked;
+    if (std::find(owned.begin(), owned.end(), currentUnlock) == owned.end()) owned.push_back(currentUnlock);
     WeaponManager* wm = WeaponManager::instance.get();
     WeaponsData* data = Catalogue();
     if (wm && data && currentUnlock >= 0 && currentUnlock < data->count())
@@ -479,7 +490,7 @@ void WinBonusController::DoCoinStage() {
         [self, old](float v) {
             const int32_t n = static_cast<int32_t>(std::floor(v));
             SetText(self->coinsText.get(), std::to_string(n));
-            CoinCounter::UpdateCoinsDirty(old + n);
+            CoinCounter::UpdateCoinsDirty(SaturatedSum(old, n));
         },
         [self] {
             SetText(self->coinsText.get(), std::to_string(self->coinReward));
@@ -520,7 +531,7 @@ void WinBonusController::UpdatePointer() {
 void WinBonusController::MultiplyReward() {
     screens::SoundAndPulse();
     DNZQManager* bridge = DNZQManager::instance.get();
-    if (!bridge) return;
+    if (!bridge || rewardTaken_) return;
     rewardCountEnabled = false;
     SetInteractable(rewardButton.get(), false);
     // The plain reward stays on offer while the video is asked for: a video that is not ready or
@@ -530,6 +541,8 @@ void WinBonusController::MultiplyReward() {
 }
 
 void WinBonusController::MultipliedRewardEarned() {
+    if (rewardTaken_) return;
+    rewardTaken_ = true;
     if (DNZQManager* bridge = DNZQManager::instance.get())
         bridge->OnTjCustom("ad_video_ready", "ad_pos", "level_win_mfzs");
     screens::PlaySound("extracoins");
@@ -542,13 +555,16 @@ void WinBonusController::MultipliedRewardEarned() {
     screens::After(0.6f, [] { CoinCounter::UpdateCoins(); });
     Ref<WinBonusController> self(this);
     screens::After(1.4f, [self] { self->LoadNextLevel(); });
-    rewardCountEnabled = true;
-    SetInteractable(rewardButton.get(), true);
-    SetInteractable(bonusNoThanksButton.get(), true);
+    // Both buttons go off and the pointer stays on the zone that paid: the reward is taken, and
+    // a press before the next level loads would pay and load once more.
+    SetInteractable(rewardButton.get(), false);
+    SetInteractable(bonusNoThanksButton.get(), false);
 }
 
 void WinBonusController::ContinueGame() {
     screens::SoundAndPulse();
+    if (rewardTaken_) return;
+    rewardTaken_ = true;
     SetInteractable(rewardButton.get(), false);
     SetInteractable(bonusNoThanksButton.get(), false);
     rewardCountEnabled = false;
@@ -569,11 +585,16 @@ void WinBonusController::ContinueGame() {
 }
 
 void WinBonusController::GiveCoinReward(int32_t multiplier) {
-    GameData::coins += multiplier * coinReward;
+    const int64_t reward = int64_t{multiplier} * coinReward;
+    const int64_t held =
+        std::clamp<int64_t>(reward, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
+    GameData::coins = SaturatedSum(GameData::coins, static_cast<int32_t>(held));
     GameData::SaveGameData();
 }
 
 void WinBonusController::LoadNextLevel() {
+    if (levelRequested_) return;
+    levelRequested_ = true;
     if (GameController* gc = GameController::instance.get()) gc->LoadLevel(GameData::level);
 }
 

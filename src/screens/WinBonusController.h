@@ -166,6 +166,11 @@ private:
 
     // The pending start of the first stage, so that a preview can take its place.
     std::shared_ptr<Kestrove::Tween> stageTimer_;
+    // Each screen pays one reward, unlocks at most one weapon and loads the next level once;
+    // ResetIU opens a new screen.
+    bool rewardTaken_ = false;
+    bool unlocked_ = false;
+    bool levelRequested_ = false;
 };
 
 /// Registers WinBonusController with the type registry (for content) and the unlock queue with

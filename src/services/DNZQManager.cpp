@@ -135,7 +135,9 @@ void DNZQManager::OnTjStartWin(int level) { platform::PublisherStats::LevelFinis
 
 void DNZQManager::OnTjLevelFail(int level) { platform::PublisherStats::LevelFail(LevelName(level), ""); }
 
-bool DNZQManager::GetChannel() const {
+bool DNZQManager::GetChannel() const { return TestChannel(); }
+
+bool DNZQManager::TestChannel() {
     std::string name = platform::PublisherCore::ChannelName();
     return name == "sucai" || name == "common";
 }

@@ -93,6 +93,8 @@ public:
     /// True on the channels "sucai" and "common" (exact, case-sensitive): the build for testers,
     /// where rewarded videos pay at once and new games start rich.
     bool GetChannel() const;
+    /// What GetChannel() answers, before any bridge exists.
+    static bool TestChannel();
     /// True when the SDK's channel name equals `channel` exactly.
     bool GetChannel(const std::string& channel) const;
 

@@ -6,7 +6,9 @@
 #include "platform/content/Content.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Prefs.h"
 #include "platform/core/TypeRegistry.h"
+#include "services/DNZQManager.h"
 
 std::optional<std::vector<std::string>> SoundPlayer::audioIds;
 platform::Ref<SoundPlayer> SoundPlayer::instance;
@@ -14,6 +16,15 @@ platform::Ref<SoundPlayer> SoundPlayer::instance;
 void SoundPlayer::RegisterFields(platform::Fields<SoundPlayer>& f) {
     f.Add("sounds", &SoundPlayer::sounds);
     f.Add("audioClips", &SoundPlayer::audioClips);
+}
+
+bool SoundPlayer::SavedSoundOn() { return platform::Prefs::GetInt(kSoundPref, 1) == 1; }
+
+void SoundPlayer::ApplySound(bool on) {
+    if (SoundPlayer* player = instance.get())
+        if (auto* source = player->sounds.get()) source->SetEnabled(on);
+    if (DNZQManager* bridge = DNZQManager::instance.get())
+        if (auto* music = bridge->BGM.get()) music->SetEnabled(on);
 }
 
 void SoundPlayer::Awake() {

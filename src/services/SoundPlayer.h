@@ -25,6 +25,13 @@ public:
 
     static void RegisterFields(platform::Fields<SoundPlayer>& f);
 
+    /// The preference holding the sound setting: 1 on, 0 off.
+    static constexpr const char* kSoundPref = "Toggle";
+    /// The saved sound setting; on when none is saved.
+    static bool SavedSoundOn();
+    /// Switches the effects' source and the publisher bridge's music on or off, where they exist.
+    static void ApplySound(bool on);
+
     /// Builds `audioIds` if there is none yet, then becomes `instance`.
     void Awake() override;
 

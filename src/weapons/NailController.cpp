@@ -84,9 +84,12 @@ void NailController::RegisterFields(platform::Fields<NailController>& f) {
 }
 
 void NailController::Awake() {
-    int power = GameData::upgradePower;
-    int sum = power + GameData::upgradeFireRate;
-    bulletForce = static_cast<float>(std::min(sum, 50) + 50);
+    const int power = GameData::upgradePower;
+    // Levels come from the save: summed wide and held to the range the speed is made for, so that
+    // no level, however far out, makes a nail fly backwards or overflows the sum.
+    const int sum = static_cast<int>(
+        std::clamp(static_cast<int64_t>(power) + GameData::upgradeFireRate, int64_t{0}, int64_t{kTopUpgradeSum}));
+    bulletForce = static_cast<float>(sum + 50);
     platform::ParticleSystem* glow = particles.get();
     if (power <= 0) {
         if (glow) glow->gameObject().SetActive(false);
@@ -134,8 +137,9 @@ void NailController::FlightStep() {
     float depth = 0;
     platform::Ref<platform::Collider> stopper;
     bool stopped = false;
-    // Every hit is handled, also those past one that stopped the nail: what lies within this
-    // step's reach is met in the same step.
+    // Hits come nearest first. The first one that stops the nail (a wall, or armour it bounces
+    // off) ends the step: nothing behind it is hit, and a bounced nail is not also stopped by the
+    // wall behind the armour.
     for (const platform::RaycastHit& hit : forwardHits_) {
         platform::Collider* c = hit.collider.get();
         if (!c || !canSkewer(*c)) continue;
@@ -144,6 +148,7 @@ void NailController::FlightStep() {
         if (!doSkewer(*c)) {
             stopped = true;
             stopper = hit.collider;
+            break;
         }
     }
     self.SetPosition(pos + d * self.forward());
@@ -234,6 +239,7 @@ bool NailController::HitsCharacter(platform::GameObject& part) {
 
 bool NailController::HitsEnemy(platform::GameObject& character, platform::GameObject& part) {
     EnemyController& enemy = *character.GetComponent<EnemyController>();
+    if (!enemy.active && !enemy.dead) return PassSleeper(character);
     Play("nail-hit-body", RandomPitch());
     if (!enemy.active) {
         // A body another nail already pins is as good as a wall.
@@ -261,6 +267,7 @@ bool NailController::HitsEnemy(platform::GameObject& character, platform::GameOb
 
 bool NailController::HitsHostage(platform::GameObject& character, platform::GameObject& part) {
     HostageController& hostage = *character.GetComponent<HostageController>();
+    if (!hostage.active && !hostage.dead) return PassSleeper(character);
     Play("nail-hit-body", RandomPitch());
     if (hostage.active) {
         hostage.CharacterHit();
@@ -273,6 +280,13 @@ bool NailController::HitsHostage(platform::GameObject& character, platform::Game
         Attach(part, true);
         skewered.emplace_back(&character);
     }
+    return true;
+}
+
+bool NailController::PassSleeper(platform::GameObject& character) {
+    // A character that has not woken is not there for the game yet: pinning it would drag the nail
+    // along once it walks, and stop later nails dead in it. Remembered, so it is passed only once.
+    skewered.emplace_back(&character);
     return true;
 }
 

@@ -57,6 +57,8 @@ public:
     int headshots = 0;
 
     static constexpr float kReachMargin = 0.75f;
+    /// Power and fire rate together count up to this much speed (units per second, over 50).
+    static constexpr int kTopUpgradeSum = 50;
     static constexpr float kBackCastMargin = 5;
     static constexpr float kPlacementGap = 0.6f;
     static constexpr float kStopPullBack = 0.5f;
@@ -91,6 +93,7 @@ private:
     bool HitsCharacter(platform::GameObject& part);
     bool HitsEnemy(platform::GameObject& character, platform::GameObject& part);
     bool HitsHostage(platform::GameObject& character, platform::GameObject& part);
+    bool PassSleeper(platform::GameObject& character);
     void Bounce(platform::GameObject& character);
     void Attach(platform::GameObject& obj, bool asCharacter);
     bool Holds(const platform::GameObject& obj) const;

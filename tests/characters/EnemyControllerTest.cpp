@@ -196,6 +196,57 @@ TEST_F(EnemyWalk, WithoutAPlayerAWokenEnemyStands) {
     EXPECT_FLOAT_EQ(Z(walker), 30);
 }
 
+namespace {
+
+struct Walk {
+    /// Where "Walker" is after each twelfth of a second.
+    std::vector<glm::vec3> at;
+    /// Seconds from waking to the lost level.
+    float lostAfter = -1;
+    /// Which way it faces after a second.
+    glm::vec3 facing{0};
+};
+
+Walk WalkAtThePlayer(int fps) {
+    platform::testing::HarnessOptions o;
+    o.frameTime = 1.0f / static_cast<float>(fps);
+    GameHarness h(o);
+    EXPECT_TRUE(h.LoadScene(GameHarness::Fixture("nail/walk.json").string()));
+    h.Step();
+    GameController* game = GameController::instance.get();
+    game->gameStarted = true;
+    auto* walker = Object("Walker")->GetComponent<EnemyController>();
+    walker->InitEnemy(Object("Player")->GetComponent<PlayerController>());
+    Walk walk;
+    const int framesPerSample = fps / 12;
+    for (int frame = 1; frame <= fps * 20 && !game->gameOver; ++frame) {
+        h.Step();
+        if (frame % framesPerSample == 0) walk.at.push_back(walker->transform().position());
+        if (frame == fps) walk.facing = walker->transform().forward();
+        if (game->gameOver) walk.lostAfter = static_cast<float>(frame) / static_cast<float>(fps);
+    }
+    return walk;
+}
+
+}  // namespace
+
+TEST(EnemyWalkFrameRate, AnEnemyWalksItsChainAndReachesThePlayerAlikeAtAnyFrameRate) {
+    const Walk sixty = WalkAtThePlayer(60);
+    ASSERT_GT(sixty.lostAfter, 0);
+    // Rates that divide into twelfths of a second, so the samples fall on the same instants.
+    for (int fps : {12, 24, 36, 120, 240}) {
+        SCOPED_TRACE(fps);
+        const Walk walk = WalkAtThePlayer(fps);
+        // Frames that are not whole steps speed up in part steps: the distance covered while getting
+        // up to speed differs by less than half a step at top speed, and never grows after.
+        EXPECT_NEAR(static_cast<float>(walk.at.size()), static_cast<float>(sixty.at.size()), 1);
+        for (size_t i = 0; i < std::min(walk.at.size(), sixty.at.size()); ++i)
+            ASSERT_NEAR(glm::distance(walk.at[i], sixty.at[i]), 0, 0.05f) << "sample " << i;
+        EXPECT_NEAR(glm::distance(walk.facing, sixty.facing), 0, 1e-3f);
+        EXPECT_NEAR(walk.lostAfter, sixty.lostAfter, 1.0f / 60 + 1.0f / static_cast<float>(fps) + 1e-4f);
+    }
+}
+
 /// The real enemy rig, on a level that has a game controller and a HUD.
 class EnemyDeath : public ::testing::Test {
 protected:

@@ -7,7 +7,9 @@
 
 #include "GameHarness.h"
 #include "devtools/Autoplay.h"
+#include "game/GameData.h"
 #include "platform/sdk/PublisherAds.h"
+#include "platform/sdk/PublisherCore.h"
 
 namespace {
 
@@ -124,8 +126,22 @@ TEST(Autoplay, LevelRangesAreShownNumbers) {
         int first, last;  // 0: refused
     };
     const Case cases[] = {
-        {"1", 1, 1},  {"1-3", 1, 3}, {"32-40", 32, 40}, {"7-7", 7, 7},  {"3-1", 0, 0}, {"0-3", 0, 0},
-        {"-3", 0, 0}, {"1-", 0, 0},  {"a-b", 0, 0},     {"1-3x", 0, 0}, {"", 0, 0},    {"1--3", 0, 0},
+        {"1", 1, 1},
+        {"1-3", 1, 3},
+        {"32-40", 32, 40},
+        {"7-7", 7, 7},
+        {"3-1", 0, 0},
+        {"0-3", 0, 0},
+        {"-3", 0, 0},
+        {"1-", 0, 0},
+        {"a-b", 0, 0},
+        {"1-3x", 0, 0},
+        {"", 0, 0},
+        {"1--3", 0, 0},
+        // The last level the HUD can number (and the next after it) is the last one the bot plays.
+        {"2147483646", 2147483646, 2147483646},
+        {"2147483647", 0, 0},
+        {"1-2147483647", 0, 0},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -145,4 +161,22 @@ TEST(Autoplay, LevelReportIsOneJsonLine) {
     devtools::LevelReport r{2, "win", 12, 5, 900, 400, 1, 1};
     EXPECT_EQ(r.ToJson(), R"({"level": 2, "result": "win", "shots": 12, "headshots": 5, "frames": 900, )"
                           R"("coins": 400, "hostages_alive": 1})");
+}
+
+TEST(Autoplay, TheBotsNewGameStartsAsRichAsARealBootOnEachChannel) {
+    struct Case {
+        const char* channel;
+        int32_t coins;
+    } cases[] = {{"sucai", 99999}, {"common", 99999}, {"vivo", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.channel);
+        gametest::GameHarness h;
+        platform::PublisherCore::SetChannelOverride(c.channel);
+        devtools::PrepareStartLevel(3);
+        ASSERT_TRUE(h.LoadScene("Init"));
+        h.Step(2);
+        EXPECT_EQ(GameData::coins, c.coins);
+        EXPECT_EQ(GameData::level, 2);
+        platform::PublisherCore::ClearChannelOverride();
+    }
 }

@@ -2,13 +2,16 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
 #include "GameHarness.h"
 #include "devtools/ScreenGallery.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/ProcessState.h"
 #include "platform/ui/Sprite.h"
+#include "platform/ui/Text.h"
 
 namespace fs = std::filesystem;
 
@@ -63,4 +66,31 @@ TEST(Gallery, RefusesAFolderItCannotMake) {
     GalleryOptions o;
     o.dir = "/proc/skewer-gallery";
     EXPECT_EQ(RenderGallery(o), 2);
+}
+
+TEST(Gallery, TheScreensShowThePlayersOwnNumbers) {
+    fs::path dir = fs::temp_directory_path() / ("skewer-gallery-numbers-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    { gametest::GameHarness registerTypes; }
+    std::map<std::string, std::string> coins, headshot;
+    GalleryOptions o;
+    o.dir = dir;
+    o.width = 270;
+    o.height = 480;
+    o.only = {"mainmenu", "hud-headshot"};
+    o.inspect = [&](const std::string& shot) {
+        auto text = [](const std::string& path) {
+            platform::GameObject* go = platform::GameObject::FindByPath(path);
+            platform::Text* t = go ? go->GetComponentInChildren<platform::Text>(true) : nullptr;
+            return t ? t->text : std::string("(none)");
+        };
+        coins[shot] = text("MainMenu/Coins/Amount");
+        headshot[shot] = text("Hud/Headshot");
+    };
+    ASSERT_EQ(RenderGallery(o), 0);
+    platform::ResetProcessState();
+    EXPECT_EQ(coins["mainmenu"], "450") << "the coins the shot gives the player, no win reward counted in";
+    EXPECT_EQ(headshot["hud-headshot"], "暴击 X2") << "a headshot banner counts at least one headshot";
+    EXPECT_FALSE(fs::exists(dir / "shop-locked.png")) << "only the shots asked for";
+    fs::remove_all(dir);
 }

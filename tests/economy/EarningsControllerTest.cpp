@@ -36,6 +36,9 @@ TEST(OfflineEarnings, AmountsGrowPerMinuteWithTheUpgradeAndStopAt1600) {
         {239, 0, 111},  // the rate applies to fractions of a minute: floor(239 / 60 x 3)
         {500 * 60, 0, 1600},
         {500 * 60 - 60, 0, 1597},
+        // Decades away at a high offline level: far more than an int32 before the cap.
+        {2'000'000'000, 2'000'000'000, 1600},
+        {1'500'000'000, 100'000, 1600},
     };
     for (const AmountCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.secondsAway) + " s away at offline level " + std::to_string(c.offlineLevel));
@@ -164,5 +167,32 @@ TEST(OfflineEarnings, ASavedMomentAtTheEndsOfTheIntegerRangeIsHandledWithoutFaul
         // as a negative time away here, so nothing is offered and nothing is paid.
         EXPECT_FALSE(Shown("Earnings"));
         EXPECT_EQ(GameData::coins, 0);
+    }
+}
+
+TEST(OfflineEarnings, ThePanelPaysOnceWhateverIsPressedBeforeItCloses) {
+    struct Case {
+        const char* first;
+        const char* second;
+        int32_t paid;
+    } cases[] = {
+        {"Earnings/Buttons/Triple", "Earnings/Buttons/Collect", 840},
+        {"Earnings/Buttons/Triple", "Earnings/Buttons/Triple", 840},
+        {"Earnings/Buttons/Collect", "Earnings/Buttons/Triple", 280},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.first) + " then " + c.second);
+        MenuHarness h;
+        ProgressedPlayer(h);
+        platform::PublisherCore::SetChannelOverride("common");  // the video pays at once
+        GameData::earningsTime = kNow - 3600;
+        LoadMenus(h);
+        TapOn(h, c.first);
+        h.StepSeconds(0.5f);  // the panel is still closing
+        ASSERT_TRUE(Shown("Earnings"));
+        TapOn(h, c.second);
+        h.StepSeconds(2.5f);
+        EXPECT_EQ(GameData::coins, c.paid);
+        EXPECT_FALSE(Shown("Earnings"));
     }
 }

@@ -120,3 +120,17 @@ TEST(Upgrades, BuyingSavesTheNewLevel) {
     EXPECT_EQ(GameData::upgradeOffline, 1);
     EXPECT_EQ(GameData::coins, 0);
 }
+
+TEST(Upgrades, ATabAtTheLastLevelItCanCountShowsItAndSellsNoMore) {
+    MenuHarness h;
+    ProgressedPlayer(h, 5000);
+    GameData::upgradeFireRate = 2147483647 - 1;
+    LoadMenus(h);
+    UpgradeTab& tab = Get<UpgradeTab>(kTab + "FireRate");
+    EXPECT_EQ(tab.levelText->text, "LVL 2147483647");
+    tab.DoUpgrade(false);
+    tab.DoUpgrade(true);
+    EXPECT_EQ(GameData::upgradeFireRate, 2147483647 - 1);
+    EXPECT_EQ(GameData::coins, 5000) << "nothing to pay for";
+    EXPECT_EQ(tab.levelText->text, "LVL 2147483647");
+}

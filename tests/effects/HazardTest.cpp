@@ -85,14 +85,23 @@ TEST_F(Hazards, OnlyFixedSceneryMakesAHazardHarmless) {
         bool done;
     };
     // A hostage's own collider has no body, but it wraps her body parts: no floor.
-    const Case cases[] = {{"LooseProp", false},  {"PlayerBody", false}, {"BulletBody", false}, {"TriggerBody", false},
-                          {"GroundBody", false}, {"Landed", false},     {"Scenery", true},     {"Ground", true}};
+    // The lift's deck is a collider without a body of its own (the body is the lift's): scenery.
+    const Case cases[] = {{"LooseProp", false},   {"PlayerBody", false}, {"BulletBody", false},
+                          {"TriggerBody", false}, {"GroundBody", false}, {"Landed", false},
+                          {"Scenery", true},      {"Ground", true},      {"Deck", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.other);
         probe->IsDone = false;
         Touch(*probe, *Object(c.other));
         EXPECT_EQ(probe->IsDone, c.done);
     }
+}
+
+TEST_F(Hazards, AHazardThatLandsOnADeckCarriedByAnotherObjectsBodyIsDone) {
+    Hazard* crate = Object("DeckCrate")->GetComponent<Hazard>();
+    crate->gameObject().GetComponent<platform::Rigidbody>()->SetKinematic(false);
+    EXPECT_TRUE(StepUntil([&] { return crate->IsDone; }, 3));
+    EXPECT_GT(crate->transform().position().y, 0.5f);  // on the deck, not through it
 }
 
 TEST_F(Hazards, AFallingHazardKillsLiveCharactersItStrikesAndStaysDeadly) {

@@ -107,12 +107,14 @@ TEST(GameControllerLevels, RestartTakesTheThemeFromTheSavedLevelAndKeepsTheMirro
     FinishLoad(h);
     ASSERT_EQ(ThemeSwitcher::Theme, 2);
     controller.shootNum = 4;
+    controller.headShoot = 3;
     controller.RestartGame();
     EXPECT_EQ(ThemeSwitcher::Theme, 3) << "(40 / 5) mod 5, not the wrapped scene level's theme";
     FinishLoad(h);
     EXPECT_EQ(ActiveBuildIndex(), 15);
     EXPECT_TRUE(controller.doMirror);
-    EXPECT_EQ(controller.shootNum, 4) << "a restart does not reset the shot count";
+    EXPECT_EQ(controller.shootNum, 0) << "each attempt counts its own shots";
+    EXPECT_EQ(controller.headShoot, 0);
     GameObject* prop = GameObject::Find("Level");
     ASSERT_NE(prop, nullptr) << "the level geometry is tagged to mirror";
     EXPECT_LT(prop->transform().localScale().x, 0) << "the reloaded scene is mirrored again";
@@ -506,4 +508,16 @@ TEST(GameControllerMirror, AMirroredLapFlipsTheLevelItsEnemiesAndItsPathTogether
         EXPECT_NEAR(mirrored[i]->transform().position().z, plain[i].z, 1e-3f) << names[i];
     }
     EXPECT_GT(mirrored[2]->transform().lossyScale().x, 0) << "a flipped place, an upright enemy";
+}
+
+TEST(GameControllerLevels, TheLastLevelTheHudCanNumberIsPlayedAgainRatherThanCountedPast) {
+    const int32_t last = 2147483647 - 2;
+    GameHarness h;
+    GameController& controller = Boot(h);
+    controller.LoadLevel(2147483647);
+    FinishLoad(h);
+    EXPECT_EQ(GameData::level, last) << "a level beyond what the game can show loads as the last";
+    EXPECT_EQ(SavedLevel(), last);
+    controller.Win();
+    EXPECT_EQ(GameData::level, last);
 }

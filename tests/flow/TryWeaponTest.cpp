@@ -7,6 +7,7 @@
 #include "economy/EarningsController.h"
 #include "economy/ShopController.h"
 #include "flow/GameController.h"
+#include "flow/TryWeaponOffer.h"
 #include "game/GameData.h"
 #include "platform/sdk/PublisherAds.h"
 #include "platform/sdk/PublisherCore.h"
@@ -28,15 +29,17 @@ protected:
     void SetUp() override {
         platform::SetAdsOverride("ready");
         controller = &Boot(h);
+        offer = controller->TryOffer();
+        ASSERT_NE(offer, nullptr) << "the boot scene's controller has its offer beside it";
         controller->data = Catalogue(4);
         controller->menuMain = PersistentPanel("MainMenu");
-        controller->tryPanel = PersistentPanel("TryPanel", false);
+        offer->tryPanel = PersistentPanel("TryPanel", false);
         GameObject* image = GameObject::CreateWith<platform::RectTransform>("TryImage");
         platform::DontDestroyOnLoad(image);
-        controller->tryImage = image->AddComponent<platform::Image>();
+        offer->tryImage = image->AddComponent<platform::Image>();
         GameObject* cancel = GameObject::CreateWith<platform::RectTransform>("TryCancel");
         platform::DontDestroyOnLoad(cancel);
-        controller->tryCancel = cancel->AddComponent<platform::Button>();
+        offer->tryCancel = cancel->AddComponent<platform::Button>();
     }
     void TearDown() override {
         platform::ClearAdsOverride();
@@ -46,11 +49,12 @@ protected:
         controller->LoadLevel(level);
         FinishLoad(h);
     }
-    bool PanelShown() const { return controller->tryPanel->activeSelf(); }
-    bool CancelShown() const { return controller->tryCancel->gameObject().activeSelf(); }
+    bool PanelShown() const { return offer->tryPanel->activeSelf(); }
+    bool CancelShown() const { return offer->tryCancel->gameObject().activeSelf(); }
 
     GameHarness h;
     GameController* controller = nullptr;
+    TryWeaponOffer* offer = nullptr;
 };
 
 }  // namespace
@@ -60,7 +64,7 @@ TEST_F(TryWeapon, TheOfferComesOnEveryThirdLevelOnly) {
         SCOPED_TRACE("level index " + std::to_string(level));
         GameData::weaponsUnlocked = {0};
         AtLevel(level);
-        controller->tryPanel->SetActive(true);
+        offer->tryPanel->SetActive(true);
         controller->StartGame();
         const bool offered = (level + 1) % 3 == 2;  // shown to the player as 2, 5, 8
         EXPECT_EQ(PanelShown(), offered);
@@ -72,7 +76,7 @@ TEST_F(TryWeapon, TheOfferComesOnEveryThirdLevelOnly) {
 
 TEST_F(TryWeapon, TheDeclineButtonShowsTwoSecondsAfterTheOfferOpens) {
     AtLevel(1);
-    controller->tryCancel->gameObject().SetActive(true);
+    offer->tryCancel->gameObject().SetActive(true);
     controller->StartGame();
     ASSERT_TRUE(PanelShown());
     EXPECT_FALSE(CancelShown());
@@ -86,8 +90,8 @@ TEST_F(TryWeapon, TheOfferShowsTheOfferedWeaponsIcon) {
     AtLevel(4);
     controller->StartGame();
     ASSERT_TRUE(PanelShown());
-    ASSERT_GE(controller->tryWeaponId, 1);
-    EXPECT_EQ(controller->tryImage->sprite, controller->data->uiImage[static_cast<size_t>(controller->tryWeaponId)]);
+    ASSERT_GE(offer->tryWeaponId, 1);
+    EXPECT_EQ(offer->tryImage->sprite, controller->data->uiImage[static_cast<size_t>(offer->tryWeaponId)]);
 }
 
 TEST_F(TryWeapon, NoReadyVideoOrNoLockedWeaponStartsTheLevelAtOnce) {
@@ -115,18 +119,18 @@ TEST_F(TryWeapon, NoReadyVideoOrNoLockedWeaponStartsTheLevelAtOnce) {
 TEST_F(TryWeapon, WithOneLockedWeaponThatOneIsOfferedEveryTime) {
     GameData::weaponsUnlocked = {0, 1, 3};
     for (int i = 0; i < 5; ++i) {
-        ASSERT_TRUE(controller->GetRandWeaponLock());
-        EXPECT_EQ(controller->tryWeaponId, 2);
+        ASSERT_TRUE(offer->GetRandWeaponLock());
+        EXPECT_EQ(offer->tryWeaponId, 2);
     }
 }
 
 TEST_F(TryWeapon, WithSeveralLockedWeaponsTheSameIsNeverOfferedTwiceInARow) {
     GameData::weaponsUnlocked = {0, 2};
     std::set<int> seen;
-    int previous = GameController::kNoTryWeapon;
+    int previous = TryWeaponOffer::kNoTryWeapon;
     for (int i = 0; i < 60; ++i) {
-        ASSERT_TRUE(controller->GetRandWeaponLock());
-        const int id = controller->tryWeaponId;
+        ASSERT_TRUE(offer->GetRandWeaponLock());
+        const int id = offer->tryWeaponId;
         EXPECT_TRUE(id == 1 || id == 3) << "only locked weapons: " << id;
         EXPECT_NE(id, previous) << "draw " << i;
         previous = id;
@@ -137,9 +141,9 @@ TEST_F(TryWeapon, WithSeveralLockedWeaponsTheSameIsNeverOfferedTwiceInARow) {
 
 TEST_F(TryWeapon, WithNoFreeIndexNoWeaponIsChosen) {
     GameData::weaponsUnlocked = {3, 2, 1, 0, 0};
-    controller->tryWeaponId = 2;
-    EXPECT_FALSE(controller->GetRandWeaponLock());
-    EXPECT_EQ(controller->tryWeaponId, 2);
+    offer->tryWeaponId = 2;
+    EXPECT_FALSE(offer->GetRandWeaponLock());
+    EXPECT_EQ(offer->tryWeaponId, 2);
 }
 
 TEST_F(TryWeapon, DecliningStartsTheLevelWithoutAVideoOrAnotherStartReport) {
@@ -209,7 +213,7 @@ TEST_F(TryWeapon, TheMainMenuIsIdleOnlyWhileEveryPanelOverItIsHidden) {
     ASSERT_TRUE(controller->MainMenuIdle());
     std::vector<std::pair<const char*, GameObject*>> covers = {
         {"settings", controller->setting.get()},
-        {"try panel", controller->tryPanel.get()},
+        {"try panel", offer->tryPanel.get()},
         {"shop", &controller->shopMenu->gameObject()},
         {"earnings", &controller->earningsMenu->gameObject()},
     };
@@ -224,4 +228,20 @@ TEST_F(TryWeapon, TheMainMenuIsIdleOnlyWhileEveryPanelOverItIsHidden) {
     DNZQManager::instance->OnHideZq();
     controller->CloseShop();
     EXPECT_FALSE(platform::PublisherAds::IsOpen("mini_video")) << "no native ad over a hidden main menu";
+}
+
+TEST_F(TryWeapon, ARestartWhileTheOfferIsOpenClosesIt) {
+    AtLevel(1);
+    controller->StartGame();
+    ASSERT_TRUE(PanelShown());
+    h.StepSeconds(0.5f);
+    controller->RestartGame();
+    FinishLoad(h);
+    h.StepSeconds(2.5f);
+    EXPECT_FALSE(PanelShown()) << "its decline button's timer went with the old scene";
+    EXPECT_FALSE(controller->gameStarted);
+    controller->StartGame();
+    EXPECT_TRUE(PanelShown()) << "the next start offers it afresh";
+    h.StepSeconds(2.1f);
+    EXPECT_TRUE(CancelShown());
 }

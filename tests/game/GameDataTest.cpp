@@ -2,6 +2,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <limits>
 
 #include "SaveTestSupport.h"
 #include "game/DataKS.h"
@@ -132,8 +133,47 @@ TEST_F(GameDataTest, EveryMemberSurvivesASaveAndALoad) {
     EXPECT_EQ(GameData::upgradeFireRate, 21);
     EXPECT_EQ(GameData::upgradeOffline, 22);
     EXPECT_EQ(GameData::earningsTime, 23);
-    EXPECT_EQ(GameData::weaponsUnlocked, (std::vector<int32_t>{0, 4, 4, 2}));
+    EXPECT_EQ(GameData::weaponsUnlocked, (std::vector<int32_t>{0, 4, 2})) << "each weapon once, in unlocking order";
     EXPECT_EQ(savetest::ErrorLines(), "");
+}
+
+TEST_F(GameDataTest, ValuesOutsideTheirRangesLoadHeldToThem) {
+    const int32_t top = std::numeric_limits<int32_t>::max(), bottom = std::numeric_limits<int32_t>::min();
+    struct Case {
+        const char* name;
+        int32_t level, coins, power, fireRate, offline;
+        float progression;
+        int32_t wantLevel, wantCoins, wantPower, wantFireRate, wantOffline;
+        float wantProgression;
+    } cases[] = {
+        {"in range", 17, 18, 3, 4, 5, 0.5f, 17, 18, 3, 4, 5, 0.5f},
+        {"at the top", top, top, top, top, top, 1.0f, top - 2, top, top - 1, top - 1, top - 1, 0},
+        {"at the bottom", bottom, bottom, bottom, -200, -1, -0.5f, 0, 0, 0, 0, 0, 0},
+        {"not a number", 0, 0, 0, 0, 0, std::numeric_limits<float>::quiet_NaN(), 0, 0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameData::ResetToStartValues();
+        DataKS record;
+        record.level = c.level;
+        record.coins = c.coins;
+        record.upgradePower = c.power;
+        record.upgradeFireRate = c.fireRate;
+        record.upgradeOffline = c.offline;
+        record.weaponProgression = c.progression;
+        record.weapon = "default";
+        record.weaponsUnlocked = std::vector<int32_t>{0, 1, 1, 0, 2, 1};
+        fs::create_directories(deviceSave().parent_path());
+        ASSERT_EQ(SaveFile::Write(deviceSave(), record, SaveFile::LibraryName()), "");
+        Boot();
+        EXPECT_EQ(GameData::level, c.wantLevel);
+        EXPECT_EQ(GameData::coins, c.wantCoins);
+        EXPECT_EQ(GameData::upgradePower, c.wantPower);
+        EXPECT_EQ(GameData::upgradeFireRate, c.wantFireRate);
+        EXPECT_EQ(GameData::upgradeOffline, c.wantOffline);
+        EXPECT_EQ(GameData::weaponProgression, c.wantProgression);
+        EXPECT_EQ(GameData::weaponsUnlocked, (std::vector<int32_t>{0, 1, 2})) << "a repeated weapon counts once";
+    }
 }
 
 TEST_F(GameDataTest, AnotherBuildsFileLoadsUnchangedAndIsWrittenBackWithOurBuild) {
@@ -243,7 +283,7 @@ TEST_F(GameDataTest, EachPlatformSavesWhereItsRulesSay) {
     const fs::path editorSave = appData() / "User" / "Data" / "savedata.dat";
     const Case cases[] = {
         {RuntimePlatform::LinuxEditor, editorSave, true},   {RuntimePlatform::WindowsEditor, editorSave, true},
-        {RuntimePlatform::OSXEditor, editorSave, true},     {RuntimePlatform::OSXPlayer, editorSave, false},
+        {RuntimePlatform::OSXEditor, editorSave, true},     {RuntimePlatform::OSXPlayer, editorSave, true},
         {RuntimePlatform::Android, deviceSave(), true},     {RuntimePlatform::IPhonePlayer, deviceSave(), true},
         {RuntimePlatform::LinuxPlayer, deviceSave(), true}, {RuntimePlatform::WindowsPlayer, {}, false},
         {RuntimePlatform::WebGLPlayer, deviceSave(), true},
@@ -262,12 +302,6 @@ TEST_F(GameDataTest, EachPlatformSavesWhereItsRulesSay) {
         EXPECT_EQ(Logged("Platform save file path not found"), c.file.empty()) << what;
         ExpectNewGame(what);
     }
-    // The macOS player has a path but no folders of its own: once they exist, it saves there.
-    Application::SetPlatform(RuntimePlatform::OSXPlayer);
-    fs::create_directories(editorSave.parent_path());
-    GameData::saveFilePath = SaveLocation::SaveFilePath();
-    GameData::SaveGameData();
-    EXPECT_TRUE(fs::exists(editorSave));
 }
 
 TEST_F(GameDataTest, AnUnreadableFileIsKeptAsideAndANewGameStarts) {

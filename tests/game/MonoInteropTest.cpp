@@ -190,10 +190,12 @@ TEST_F(MonoInterop, TheGameLoadsAMonoSaveAndMonoReadsTheGamesWriteBack) {
     GameData::LoadGameData();
     EXPECT_EQ(GameData::level, 41);
     EXPECT_EQ(GameData::weapon, "nailgun_gold");
-    EXPECT_EQ(GameData::weaponsUnlocked, (std::vector<int32_t>{0, 1, 2, 1, 5}));
+    EXPECT_EQ(GameData::weaponsUnlocked, (std::vector<int32_t>{0, 1, 2, 5})) << "the repeated weapon counts once";
     auto r = MonoReads(GameData::saveFilePath);
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.out, PeerValues(typical));
+    DataKS writtenBack = typical;
+    writtenBack.weaponsUnlocked = std::vector<int32_t>{0, 1, 2, 5};
+    EXPECT_EQ(r.out, PeerValues(writtenBack));
 }
 
 TEST_F(MonoInterop, TheSaveToolDumpsMonoFilesAndWritesFilesMonoReads) {

@@ -195,3 +195,28 @@ TEST(CheatPanel, AdvertisementTestsReportTheirOutcomeAndNoAdsToggles) {
         EXPECT_FALSE(AdManager::instance->bannerVisible) << "no ads hides a visible banner";
     }
 }
+
+TEST(CheatPanel, InTheGameTheKnockStartsOverWithEveryLevelLoad) {
+    // The game's panel sits on the persistent menu, so it outlives the level scenes.
+    MenuHarness h;
+    ASSERT_TRUE(h.LoadScene("Init"));
+    h.Step();
+    GameController& gc = *GameController::instance;
+    gc.LoadLevel(3);
+    h.StepSeconds(1.0f);
+    const std::string cheat = "GameController/MainMenu/Cheat/";
+    CheatController& panel = Get<CheatController>("GameController/MainMenu/Cheat");
+    TapOn(h, cheat + "KnockLeft");
+    TapOn(h, cheat + "KnockRight");
+    ASSERT_EQ(panel.cheatState, 2);
+    gc.RestartGame();
+    h.StepSeconds(0.5f);
+    EXPECT_EQ(panel.cheatState, 0);
+    TapOn(h, cheat + "KnockLeft");
+    EXPECT_FALSE(Shown(cheat + "PassPanel")) << "one knock after a load is only the first of three";
+
+    panel.cheatState = 4;
+    gc.LoadLevel(4);
+    h.StepSeconds(0.5f);
+    EXPECT_EQ(panel.cheatState, 0) << "an accepted code lasts until the scene is reloaded";
+}

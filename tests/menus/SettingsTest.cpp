@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include "MenuTestSupport.h"
+#include "flow/GameController.h"
 #include "menus/Settings.h"
 #include "platform/core/Prefs.h"
 #include "services/DNZQManager.h"
@@ -92,5 +93,20 @@ TEST(SettingsPanel, TheChannelDecidesTheFeedbackButtonAndTheNotice) {
         EXPECT_TRUE(Shown("Settings/Panel/FeedbackPanel"));
         TapOn(h, "Settings/Panel/FeedbackPanel/Sure");
         EXPECT_FALSE(Shown("Settings/Panel/FeedbackPanel"));
+    }
+}
+
+TEST(SettingsPanel, TheSavedChoiceIsHeardFromTheBootOnNotFromTheFirstOpening) {
+    for (int saved : {0, 1}) {
+        SCOPED_TRACE("Toggle " + std::to_string(saved));
+        MenuHarness h;
+        platform::Prefs::SetInt("Toggle", saved);
+        ASSERT_TRUE(h.LoadScene("Init"));
+        h.Step(2);
+        EXPECT_EQ(SoundOn(), saved == 1);
+        EXPECT_EQ(MusicOn(), saved == 1);
+        GameController::instance->LoadLevel(1);
+        h.StepSeconds(0.5f);
+        EXPECT_EQ(SoundOn(), saved == 1) << "the first level plays as the player chose";
     }
 }

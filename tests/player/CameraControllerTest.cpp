@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <glm/geometric.hpp>
 
@@ -138,6 +139,58 @@ TEST_F(Camera, AfterDeathFocusIsFrozenButARunningShakeStillFinishes) {
     EXPECT_NEAR(T().eulerAngles().y, 0, 0.01f);
     EXPECT_EQ(cam->screenShakeTimer, 0);
     EXPECT_EQ(T().localPosition().x, cam->startPos.x);
+}
+
+TEST_F(Camera, RetargetingDuringABlendTurnsOnSmoothlyFromWhereTheCameraIs) {
+    level.Start();
+    cam->SetFocusTarget(level.Object("Target"));
+    level.h.Step(6);
+    // A second target half-way through the first blend: one blend runs, from the current aim.
+    cam->SetFocusTarget(level.Object("Other"));
+    glm::quat before = T().rotation();
+    float largest = 0;
+    for (int frame = 0; frame < 30; ++frame) {
+        level.h.Step(1);
+        largest = std::max(largest, Angle(before, T().rotation()));
+        before = T().rotation();
+    }
+    EXPECT_LT(largest, 6.0f);  // degrees in one frame
+    EXPECT_LT(Angle(T().rotation(), Look(*level.Object("Other")) * cam->startRot), 1e-2f);
+}
+
+TEST(CameraDeath, TheTiltTurnsTheShortWayAndAShakeEndingDuringItDoesNotPopTheCamera) {
+    struct Case {
+        const char* name;
+        float pitch;  // degrees at death; negative looks up
+        float shake;  // seconds of shake running at death
+    };
+    const Case cases[] = {{"looking down", 20, 0}, {"looking up", -20, 0}, {"looking up, shaking", -20, 0.15f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PathLevel fresh("shooting.json");
+        CameraController* camera = CameraController::instance.get();
+        platform::Transform& t = camera->transform();
+        fresh.Start();
+        t.SetEulerAngles({c.pitch, 0, 0});
+        GameData::screenShake = 10;
+        camera->UpdateScreenShake(c.shake);
+        fresh.player->Die();
+        glm::quat before = t.rotation();
+        float height = t.position().y, largestTurn = 0, largestRise = 0;
+        for (int frame = 0; frame < 60; ++frame) {
+            fresh.h.Step(1);
+            largestTurn = std::max(
+                largestTurn, glm::degrees(2 * std::acos(std::min(1.0f, std::abs(glm::dot(before, t.rotation()))))));
+            largestRise = std::max(largestRise, t.position().y - height);
+            EXPECT_GT(t.up().y, 0) << "upside down at frame " << frame;
+            before = t.rotation();
+            height = t.position().y;
+        }
+        // 70 degrees over 0.7 s, at the steepest of the in-out curve three times the mean rate.
+        EXPECT_LT(largestTurn, 6.0f);
+        EXPECT_LT(largestRise, 0.3f);  // the shake's own jitter, never back to the height it sank from
+        EXPECT_NEAR(t.eulerAngles().x, 310, 0.01f);
+    }
 }
 
 TEST_F(Camera, TheFirstControllerStaysTheInstance) {

@@ -15,7 +15,7 @@ namespace pathtest {
 /// player has recorded its start pose), and the level not yet started.
 class PathLevel {
 public:
-    explicit PathLevel(const std::string& fixture) {
+    explicit PathLevel(const std::string& fixture, float frameTime = 1.0f / 60.0f) : h(Options(frameTime)) {
         ok = h.LoadScene(platform::testing::Harness::Fixture("path/" + fixture).string());
         h.Step(1);
         player = PlayerController::instance.get();
@@ -37,7 +37,7 @@ public:
     glm::vec3 Position() const { return player->transform().position(); }
     NavigationNode* Heading() const { return player->currentNode.get(); }
 
-    /// Steps 1/60-s frames until `done` holds or `limit` frames have run; returns the frames run.
+    /// Steps frames until `done` holds or `limit` frames have run; returns the frames run.
     template <class Done>
     int StepUntil(Done done, int limit = 3000) {
         int frames = 0;
@@ -46,6 +46,12 @@ public:
             ++frames;
         }
         return frames;
+    }
+
+    static platform::testing::HarnessOptions Options(float frameTime) {
+        platform::testing::HarnessOptions o;
+        o.frameTime = frameTime;
+        return o;
     }
 
     gametest::GameHarness h;

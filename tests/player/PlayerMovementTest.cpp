@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <glm/geometric.hpp>
 
 #include "PathFixture.h"
@@ -144,21 +145,44 @@ namespace {
 
 struct Ride {
     std::vector<std::string> visited;
+    /// The nodes the player stood still at, in order.
+    std::vector<std::string> stops;
     glm::vec3 end{0};
     float progress = 0;
     bool won = false;
+    /// The farthest the player ever was past the node it was heading for, along its segment.
+    float overshoot = 0;
 };
 
-Ride RideToTheEnd(float frameSeconds) {
-    PathLevel level("ride.json");
+void NoteStop(Ride& ride, const PathLevel& level, const glm::vec3& before) {
+    if (level.Position() != before || !level.Heading()) return;
+    const std::string& name = level.Heading()->gameObject().name;
+    if (ride.stops.empty() || ride.stops.back() != name) ride.stops.push_back(name);
+}
+
+// How far past `node` the player is, along the segment that ends at it.
+float PastNode(const PathLevel& level, const NavigationNode& node) {
+    const glm::vec3 to = node.transform().position();
+    const NavigationNode* previous = node.Previous.get();
+    const glm::vec3 from = previous ? previous->transform().position() : level.player->startPosition;
+    if (from == to) return 0;
+    return glm::dot(level.Position() - to, glm::normalize(to - from));
+}
+
+Ride RideToTheEnd(float frameSeconds, const char* fixture = "ride.json") {
+    PathLevel level(fixture);
     EXPECT_TRUE(level.ok);
     level.Start();
     Ride ride;
     NavigationNode* last = nullptr;
-    for (int frame = 0; frame < 3000 && !level.game->gameOver; ++frame) {
+    for (float t = 0; t < 60 && !level.game->gameOver; t += frameSeconds) {
         if (level.Heading() != last && level.Heading()) ride.visited.push_back(level.Heading()->gameObject().name);
         last = level.Heading();
+        const glm::vec3 before = level.Position();
+        NavigationNode* heading = level.Heading();
         level.h.engine().RunFrame(frameSeconds);
+        if (heading && level.Heading() == heading) ride.overshoot = std::max(ride.overshoot, PastNode(level, *heading));
+        NoteStop(ride, level, before);
     }
     ride.end = level.Position();
     ride.progress = level.player->PathProgress / level.player->PathSize;
@@ -168,14 +192,82 @@ Ride RideToTheEnd(float frameSeconds) {
 
 }  // namespace
 
-TEST(PlayerMovement, AtThirtyFramesASecondThePlayerReachesTheSameNodesAsAtSixty) {
+TEST(PlayerMovement, AtAnyFrameRateThePlayerReachesTheSameNodesAndStopsAsAtSixty) {
     const Ride sixty = RideToTheEnd(1.0f / 60);
-    const Ride thirty = RideToTheEnd(1.0f / 30);
     EXPECT_EQ(sixty.visited, (std::vector<std::string>{"N0", "N1", "N2", "N3"}));
-    EXPECT_EQ(thirty.visited, sixty.visited);
-    EXPECT_TRUE(thirty.won);
-    EXPECT_EQ(thirty.end, sixty.end);
-    EXPECT_NEAR(thirty.progress, 1, 0.05f);
+    EXPECT_EQ(sixty.stops, (std::vector<std::string>{"N1"}));
+    // The rates a phone drops to (and the odd ones between), up to fast desktop screens.
+    for (int fps : {10, 12, 14, 15, 17, 19, 24, 30, 45, 90, 120, 144, 165, 240}) {
+        const Ride ride = RideToTheEnd(1.0f / static_cast<float>(fps));
+        EXPECT_TRUE(ride.won) << fps << " fps";
+        EXPECT_EQ(ride.visited, sixty.visited) << fps << " fps";
+        EXPECT_EQ(ride.stops, sixty.stops) << fps << " fps";
+        EXPECT_EQ(ride.end, sixty.end) << fps << " fps";
+        EXPECT_LE(ride.overshoot, 1e-4f) << fps << " fps";
+        EXPECT_NEAR(ride.progress, 1, 0.02f) << fps << " fps";
+    }
+}
+
+namespace {
+
+/// Where the player is after each of `frames` frames of `frameSeconds` on the way to the far stop.
+std::vector<glm::vec3> BrakeOntoTheFarStop(float frameSeconds, int frames, int stepsPerFrame = 1) {
+    PathLevel level("long.json", frameSeconds);
+    EXPECT_TRUE(level.ok);
+    level.Start();
+    std::vector<glm::vec3> at;
+    for (int frame = 0; frame < frames; ++frame) {
+        level.h.Step(stepsPerFrame);
+        at.push_back(level.Position());
+    }
+    EXPECT_TRUE(level.Node("Far")->activated);
+    return at;
+}
+
+}  // namespace
+
+TEST(PlayerMovement, AtFifteenFramesASecondThePlayerBrakesOntoTheStopAsAtSixty) {
+    // Every fourth frame at 60 is one frame at 15: the same places on the way and at the end.
+    const std::vector<glm::vec3> sixty = BrakeOntoTheFarStop(1.0f / 60, 5 * 15, 4);
+    const std::vector<glm::vec3> fifteen = BrakeOntoTheFarStop(1.0f / 15, 5 * 15);
+    ASSERT_EQ(sixty.size(), fifteen.size());
+    for (size_t i = 0; i < sixty.size(); ++i)
+        ASSERT_NEAR(glm::distance(sixty[i], fifteen[i]), 0, 1e-3f) << "frame " << i;
+    EXPECT_EQ(fifteen.back(), glm::vec3(0, 0, 100));
+}
+
+TEST(PlayerMovement, AHitchOfAFifthOfASecondNeverCarriesThePlayerPastANode) {
+    PathLevel level("ride.json");
+    ASSERT_TRUE(level.ok);
+    level.Start();
+    NavigationNode* stop = level.Node("N1");
+    level.StepUntil([&] { return glm::distance(level.Position(), stop->transform().position()) < 3; });
+    level.h.engine().RunFrame(0.2f);
+    EXPECT_EQ(level.Heading(), stop);
+    EXPECT_EQ(level.Position(), stop->transform().position());
+    EXPECT_LE(level.player->PathProgress, 20 + 1e-4f);
+}
+
+TEST(PlayerMovement, ANodeLoopWithNoLengthEndsTheFrame) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> loop;  // each node links to the next, the last back to the first
+    };
+    const Case cases[] = {{"a node linked to itself", {"N0"}}, {"two nodes at one spot", {"N0", "N1"}}};
+    for (const Case& c : cases) {
+        PathLevel level("ride.json");
+        ASSERT_TRUE(level.ok);
+        const glm::vec3 spot = level.Node(c.loop.front())->transform().position();
+        for (size_t i = 0; i < c.loop.size(); ++i) {
+            level.Node(c.loop[i])->transform().SetPosition(spot);
+            level.Node(c.loop[i])->Next = level.Node(c.loop[(i + 1) % c.loop.size()]);
+        }
+        level.Start();
+        // Every frame ends (the test would hang otherwise), and the player stays on the loop.
+        level.h.Step(120);
+        EXPECT_EQ(level.Position(), spot) << c.name;
+        EXPECT_FALSE(level.game->gameOver) << c.name;
+    }
 }
 
 TEST(PlayerMovement, TurnsFromOneSegmentToTheNextOnTheWayToANode) {

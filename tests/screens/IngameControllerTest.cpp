@@ -139,7 +139,7 @@ TEST_F(Hud, LevelNumbersAndAClampedProgressBar) {
         int level;
         const char* current;
         const char* next;
-    } cases[] = {{0, "1", "2"}, {4, "5", "6"}, {30, "31", "32"}};
+    } cases[] = {{0, "1", "2"}, {4, "5", "6"}, {30, "31", "32"}, {2147483647, "2147483648", "2147483649"}};
     for (const Case& c : cases) {
         GameData::level = c.level;
         hud->ResetUI();

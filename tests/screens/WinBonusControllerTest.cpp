@@ -169,6 +169,7 @@ TEST_F(WinBonus, TheHeadshotRateNeverDividesByZero) {
     } cases[] = {
         {0, 0, 3, "本局暴击率:0%", false},  {6, 2, 4, "本局暴击率:50%", true}, {5, 1, 3, "本局暴击率:33%", true},
         {3, 3, 3, "本局暴击率:100%", true}, {4, 2, 0, "本局暴击率:0%", true},  // a level without enemies
+        {9, 5, 3, "本局暴击率:100%", true},  // more headshots than enemies: never above 100 %
     };
     for (const Case& c : cases) {
         GameController& gc = *GameController::instance;
@@ -275,8 +276,8 @@ TEST_F(WinBonus, AMultipliedRewardPaysTheZoneUnderThePointerFliesCoinsAndLoadsLa
     EXPECT_EQ(GameData::coins, 100 + m * 200) << "the test channel pays at once";
     EXPECT_EQ(ScreenWorld::Played("extracoins"), 1);
     ASSERT_EQ(w.CustomEvents("ad_video_ready").size(), 1u);
-    EXPECT_TRUE(bonus->rewardCountEnabled) << "the pointer swings on until the level loads";
-    EXPECT_TRUE(bonus->bonusNoThanksButton->interactable);
+    EXPECT_FALSE(bonus->rewardButton->interactable) << "the reward is taken";
+    EXPECT_FALSE(bonus->bonusNoThanksButton->interactable);
     Seconds(1.0f);
     EXPECT_EQ(ScreenWorld::Played("coin") - before, 20) << "twenty coins, each ringing as it lands";
     EXPECT_EQ(root->transform().Find("CoinBar/Amount")->gameObject().GetComponent<platform::Text>()->text,
@@ -404,4 +405,53 @@ TEST(WinBonusVideos, WithoutAnExtraProgressVideoOnlyTheNoThanksLeadsOn) {
     w.h.StepSeconds(0.5f);
     EXPECT_TRUE(bonus->coinsStage->activeInHierarchy());
     EXPECT_NEAR(GameData::weaponProgression, 0.5f, 1e-6f);
+}
+
+TEST(WinBonusVideos, APressWhileTheNextLevelIsOnItsWayNeitherPaysNorLoadsAgain) {
+    for (const char* second : {"CoinsStage/NoThanks", "CoinsStage/RewardButton"}) {
+        SCOPED_TRACE(second);
+        ScreenWorld w;
+        screentest::UseCatalogue(5);
+        GameData::weaponsUnlocked = {0, 1, 2, 3, 4};
+        GameData::coins = 100;
+        GameData::level = 1;
+        GameObject* root = w.Spawn("ui-winbonus", false);
+        root->GetComponent<WinBonusController>()->ResetIU();
+        root->SetActive(true);
+        w.h.StepSeconds(1.6f);
+        w.TapAt(root, "CoinsStage/RewardButton");
+        const int32_t paid = GameData::coins;
+        ASSERT_GT(paid, 100);
+        w.h.StepSeconds(0.5f);
+        w.TapAt(root, second);
+        w.h.StepSeconds(2.0f);
+        EXPECT_EQ(GameData::coins, paid) << "one reward per screen";
+        EXPECT_EQ(w.loadedBuildIndices, (std::vector<int>{2})) << "the next level loads once";
+        EXPECT_EQ(w.CustomEvents("self_InGame").size(), 0u);
+    }
+}
+
+TEST_F(WinBonus, ASecondVideoWhileTheGaugeFillsUnlocksTheWeaponOnce) {
+    GameData::weaponProgression = 0.25f;
+    Open();
+    Seconds(1.6f);
+    Tap("ProgressStage/ExtraButton");
+    Seconds(0.1f);  // the gauge is filling
+    Tap("ProgressStage/ExtraButton");
+    Seconds(3.0f);
+    EXPECT_EQ(GameData::weaponsUnlocked, (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(w.CustomEvents("ad_video_ready").size(), 1u);
+    EXPECT_TRUE(Shown("CoinsStage"));
+}
+
+TEST_F(WinBonus, CoinSumsNearTheIntegerLimitStopAtIt) {
+    GameData::weaponsUnlocked = {0, 1, 2, 3, 4};
+    GameData::coins = 2147483647 - 50;
+    Open();
+    Seconds(0.6f);
+    auto* counter = root->transform().Find("CoinBar/Amount")->gameObject().GetComponent<platform::Text>();
+    Seconds(0.5f);
+    EXPECT_EQ(counter->text, "2147483647") << "the count-up stops at the limit";
+    Tap("CoinsStage/NoThanks");
+    EXPECT_EQ(GameData::coins, 2147483647);
 }

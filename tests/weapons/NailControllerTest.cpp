@@ -147,6 +147,9 @@ TEST_F(NailLanes, APinnedDeadEnemyStopsTheNailAPinnedDeadHostageDoesNot) {
         float lane;
         bool stops;
     };
+    // Killed earlier (and pinned by the nail that did it); a sleeping one would be passed.
+    Enemy("PinnedEnemy")->dead = true;
+    Object("PinnedHostage")->GetComponent<HostageController>()->dead = true;
     for (const Case& c : {Case{"PinnedEnemy", 10, true}, Case{"PinnedHostage", 20, false}}) {
         SCOPED_TRACE(c.character);
         NailController* nail = Fire(c.lane, 3);
@@ -358,6 +361,112 @@ TEST(NailArmouredRig, TwoNailsBounceOffTheVestAndTheThirdKills) {
     // the vest burst into its pieces
     GameObject* pieces = &spine->transform().Find("Vest/Pieces")->gameObject();
     EXPECT_TRUE(pieces->activeInHierarchy());
+}
+
+/// Lanes of things a nail must not skewer, reach or do (tests/fixtures/nail/through.json), each
+/// ending in a wall at z 30 over a floor at y 0.
+class NailThrough : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GameData::upgradePower = 0;
+        GameData::upgradeFireRate = 0;
+        ASSERT_TRUE(h.LoadScene(GameHarness::Fixture("nail/through.json").string()));
+        volley = GameObject::Find("Volley")->GetComponent<NailVolley>();
+    }
+    static GameObject* Part(const std::string& character, const std::string& part) {
+        return &GameObject::Find(character)->transform().Find(part)->gameObject();
+    }
+    static int Joints(const std::string& character) {
+        int n = 0;
+        for (const char* part : {"Chest", "mixamorig:Head"})
+            n += static_cast<int>(Part(character, part)->GetComponents<platform::FixedJoint>().size());
+        return n;
+    }
+    NailController* Fire(float x, float y, float fromZ = -2) {
+        return volley->Fire({x, y, fromZ}, {x, y, 40})->GetComponent<NailController>();
+    }
+
+    GameHarness h;
+    NailVolley* volley = nullptr;
+};
+
+TEST_F(NailThrough, ACharacterThatHasNotWokenIsNotSkeweredAndCanBeKilledOnceAwake) {
+    struct Case {
+        const char* name;
+        float lane;
+    };
+    for (const Case& c : {Case{"Sleeper", 0}, Case{"SleepingHostage", 5}}) {
+        SCOPED_TRACE(c.name);
+        NailController* nail = Fire(c.lane, 3);
+        h.StepSeconds(1);
+        EXPECT_EQ(Joints(c.name), 0);
+        EXPECT_EQ(nail->numberOfObjectsHit, 0);
+        EXPECT_FALSE(nail->active);
+        EXPECT_GT(nail->transform().position().z, 25);  // it flew on to the far wall
+    }
+    // Awake, the enemy walks free of any nail, and the next nail kills it and pins it.
+    EnemyController* sleeper = GameObject::Find("Sleeper")->GetComponent<EnemyController>();
+    sleeper->InitEnemy(nullptr);
+    NailController* nail = Fire(0, 3);
+    h.StepSeconds(1);
+    EXPECT_FALSE(sleeper->active);
+    EXPECT_EQ(nail->numberOfObjectsHit, 1);
+    EXPECT_GT(Part("Sleeper", "Chest")->transform().position().z, 25);
+}
+
+TEST_F(NailThrough, NothingBehindTheWallThatStopsTheNailIsHit) {
+    EnemyController* behind = GameObject::Find("Behind")->GetComponent<EnemyController>();
+    behind->InitEnemy(nullptr);
+    // Starts spread over one step of flight, so the wall and the body fall in one step's reach
+    // at every offset there is.
+    for (int start = 0; start < 17; ++start) {
+        const float fromZ = -2 - 0.05f * static_cast<float>(start);
+        NailController* nail = Fire(10, 3, fromZ);
+        h.StepSeconds(0.5f);
+        EXPECT_FALSE(nail->active) << "from z " << fromZ;
+        EXPECT_LT(nail->transform().position().z, 8.4f) << "from z " << fromZ;
+        EXPECT_TRUE(behind->active) << "from z " << fromZ;
+        EXPECT_EQ(nail->numberOfObjectsHit, 0) << "from z " << fromZ;
+    }
+}
+
+TEST_F(NailThrough, ANailThatBouncesOffArmourIsNotAlsoStoppedByTheWallBehindIt) {
+    GameObject* vest = GameObject::Find("Vest");
+    vest->GetComponent<EnemyController>()->InitEnemy(nullptr);
+    // At top speed a step reaches from the vest to the wall behind it, from some starts at least.
+    GameData::upgradePower = 50;
+    for (int start = 0; start < 17; ++start) {
+        const float fromZ = -2 - 0.1f * static_cast<float>(start);
+        vest->transform().SetPosition({20, 0, 8});  // each bounce pushes the enemy back
+        NailController* nail = Fire(20, 3, fromZ);
+        h.Step(12);
+        ASSERT_FALSE(nail->rbComp->isKinematic()) << "from z " << fromZ;
+        EXPECT_TRUE(nail->colliderComp->enabled()) << "from z " << fromZ;
+        h.StepSeconds(2);
+        // It falls onto the floor, not through it.
+        EXPECT_GT(nail->transform().position().y, -0.5f) << "from z " << fromZ;
+    }
+}
+
+TEST_F(NailThrough, UpgradeLevelsOutsideTheirRangeStillFlyForwardAtFiftyToAHundred) {
+    struct Case {
+        int power, fireRate;
+        float speed;
+    };
+    const int lowest = std::numeric_limits<int>::min(), highest = std::numeric_limits<int>::max();
+    const Case cases[] = {
+        {-200, 0, 50}, {lowest, lowest, 50}, {lowest, 0, 50}, {highest, highest, 100}, {highest, lowest, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "power " << c.power << " fire rate " << c.fireRate);
+        GameData::upgradePower = c.power;
+        GameData::upgradeFireRate = c.fireRate;
+        NailController* nail = Fire(35, 3);
+        EXPECT_FLOAT_EQ(nail->bulletForce, c.speed);
+        const float z = nail->transform().position().z;
+        h.Step();
+        EXPECT_GT(nail->transform().position().z, z);
+    }
 }
 
 }  // namespace

@@ -60,8 +60,6 @@ void Engine::Guard(const char* what, const std::function<void()>& fn) {
     }
 }
 
-// ---- The frame --------------------------------------------------------------------------------
-
 namespace {
 
 /// Microseconds since the last call, for the phase times.
@@ -208,8 +206,6 @@ void Engine::FlushDestroyed() {
     }
 }
 
-// ---- Scenes ------------------------------------------------------------------------------------
-
 std::vector<GameObject*> Engine::LiveRoots() const {
     std::vector<GameObject*> out = active_->roots_;
     out.insert(out.end(), persistent_->roots_.begin(), persistent_->roots_.end());
@@ -296,8 +292,6 @@ void Engine::Quit() {
             Guard("OnApplicationQuit", [c] { c->OnApplicationQuit(); });
     for (auto& s : systems_) s->OnApplicationQuit();
 }
-
-// ---- SceneManager facade --------------------------------------------------------------------------
 
 void SceneManager::LoadScene(int buildIndex) {
     const auto& scenes = BuildSettings::Current().scenes;

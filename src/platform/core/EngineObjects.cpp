@@ -187,8 +187,6 @@ void Engine::DestroyComponentNow(Component& c) {
     if (it != v.end()) v.erase(it);
 }
 
-// ---- Delayed calls -------------------------------------------------------------------------------
-
 void Engine::ScheduleInvoke(Behaviour& b, const std::string& name, float delay, float repeat,
                             std::function<void()> fn) {
     invocations_.push_back(
@@ -219,8 +217,6 @@ void Behaviour::InvokeRepeating(const std::string& name, float seconds, float re
 void Behaviour::CancelInvoke(const std::string& name) { Engine::Get().CancelInvokes(*this, &name); }
 void Behaviour::CancelInvoke() { Engine::Get().CancelInvokes(*this, nullptr); }
 bool Behaviour::IsInvoking(const std::string& name) const { return Engine::Get().IsInvoking(*this, name); }
-
-// ---- Routines ----------------------------------------------------------------------------------
 
 int Behaviour::StartRoutine(Routine routine) { return Engine::Get().StartRoutine(*this, std::move(routine)); }
 void Behaviour::StopRoutine(int id) {

@@ -79,7 +79,7 @@ float Physics::fixedDeltaTime() { return PhysicsWorld::kFixedStep; }
 
 int Physics::maxStepsPerFrame() {
     PhysicsWorld* w = PhysicsWorld::Current();
-    return w ? w->maxStepsPerFrame : 5;
+    return w ? w->maxStepsPerFrame : PhysicsWorld::kDefaultMaxStepsPerFrame;
 }
 
 void Physics::SetMaxStepsPerFrame(int steps) {

@@ -169,7 +169,10 @@ public:
 
     // Settings.
     bool queriesHitTriggers = true;
-    int maxStepsPerFrame = 5;
+    /// Enough for a frame of 1/10 s (six steps) with room for jitter: a phone down to 10 fps still
+    /// simulates every step of its time; only longer stalls are cut.
+    static constexpr int kDefaultMaxStepsPerFrame = 8;
+    int maxStepsPerFrame = kDefaultMaxStepsPerFrame;
     glm::vec3 gravity() const { return gravity_; }
     void SetGravity(const glm::vec3& g);
 

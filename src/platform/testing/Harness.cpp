@@ -80,11 +80,11 @@ fs::path Harness::Fixture(const std::string& relative) { return fs::path(SKEWER_
 bool Harness::LoadScene(const std::string& nameOrPath) { return engine_->LoadSceneNow(nameOrPath); }
 
 void Harness::Step(int frames) {
-    for (int i = 0; i < frames; ++i) engine_->RunFrame(kFrame);
+    for (int i = 0; i < frames; ++i) engine_->RunFrame(options_.frameTime);
 }
 
 void Harness::StepSeconds(float seconds) {
-    int frames = static_cast<int>(seconds / kFrame + 0.5f);
+    int frames = static_cast<int>(seconds / options_.frameTime + 0.5f);
     Step(frames < 1 ? 1 : frames);
 }
 

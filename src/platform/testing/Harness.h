@@ -28,10 +28,12 @@ struct HarnessOptions {
     /// Load build.json, assets and templates before the first scene.
     bool loadContent = true;
     RuntimePlatform platform = RuntimePlatform::LinuxPlayer;
+    /// Seconds each Step() frame lasts: 1/60 unless a test plays at another frame rate.
+    float frameTime = 1.0f / 60.0f;
 };
 
-/// The engine booted headless for tests: fixed 1/60 s frames, a seeded random generator, the null
-/// renderer, recorded audio and the local SDKs; log lines kept for reading back.
+/// The engine booted headless for tests: fixed frames (1/60 s unless the options say otherwise), a seeded random
+/// generator, the null renderer, recorded audio and the local SDKs; log lines kept for reading back.
 class Harness {
 public:
     explicit Harness(HarnessOptions options = {});
@@ -51,7 +53,7 @@ public:
 
     static constexpr float kFrame = 1.0f / 60.0f;
     void Step(int frames = 1);
-    /// Whole frames of 1/60 s covering `seconds`.
+    /// Whole frames (of the options' frame time) covering `seconds`.
     void StepSeconds(float seconds);
 
     /// The pointer goes down at `screen` (window pixels, origin bottom-left) for one frame, then up.

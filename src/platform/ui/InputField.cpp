@@ -24,8 +24,6 @@ void InputField::RegisterFields(Fields<InputField>& f) {
 
 void InputField::RegisterMethods(Methods<InputField>& m) { m.Add("SetText", &InputField::SetText); }
 
-// ---- UTF-8 ----------------------------------------------------------------------------------------
-
 namespace {
 
 bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
@@ -64,8 +62,6 @@ size_t ByteOffsetOf(const std::string& utf8, size_t index) {
     for (size_t k = 0; k < index && i < utf8.size(); ++k) i += std::max<size_t>(1, SequenceLength(utf8, i));
     return std::min(i, utf8.size());
 }
-
-// ---- Editing --------------------------------------------------------------------------------------
 
 std::string InputField::Filter(const std::string& utf8, size_t atCodePoint) const {
     std::string out;

@@ -98,8 +98,6 @@ protected:
     std::unique_ptr<Kit> kit_;
 };
 
-// ---- the shadow pass, counted by the null renderer ----
-
 TEST_F(LookTest, ShadowPassDrawsSolidLitCastersOnly) {
     Start(false);
     MainCamera({0, 6, -12}, {20, 0, 0});
@@ -183,8 +181,6 @@ TEST_F(LookTest, CastersBehindTheCameraStillCastIntoTheView) {
     EXPECT_EQ(s.culled, 2u);
 }
 
-// ---- where the shadow map looks ----
-
 TEST_F(LookTest, ShadowBoxHoldsWhatTheCameraSeesUpToTheShadowDistance) {
     Start(false);
     Light* sun = Sun({50, -35, 0});
@@ -231,8 +227,6 @@ TEST_F(LookTest, ShadowBoxMovesInWholeTexelsAsTheCameraMoves) {
         EXPECT_NEAR(moved.y, std::round(moved.y), 0.02f) << step;
     }
 }
-
-// ---- the fill and the fog, resolved ----
 
 TEST_F(LookTest, EnvironmentComesFromTheOverrideThenTheComponentsThenTheirDefaults) {
     Start(false);
@@ -319,8 +313,6 @@ TEST_F(LookTest, ShadowStrengthOrDistanceThatIsNotANumberMeansNoShadows) {
         DestroyImmediate(&sun->gameObject());
     }
 }
-
-// ---- pictures ----
 
 class LookPixels : public LookTest {
 protected:
