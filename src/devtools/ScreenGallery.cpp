@@ -1,11 +1,14 @@
 #include "devtools/ScreenGallery.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
 
+#include "devtools/LevelMap.h"
 #include "economy/EpochSeconds.h"
 #include "economy/UpgradeTab.h"
 #include "flow/GameController.h"
@@ -21,7 +24,10 @@
 #include "platform/sdk/PublisherAds.h"
 #include "platform/sdk/PublisherCore.h"
 #include "platform/testing/Harness.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Strings.h"
+#include "platform/ui/Text.h"
 #include "screens/IngameController.h"
 #include "screens/LoseController.h"
 #include "screens/WinBonusController.h"
@@ -139,6 +145,15 @@ std::function<void(Harness&)> WinBonus(WinBonusView view) {
     };
 }
 
+std::function<void(Harness&)> Lose(LoseReason reason) {
+    return [reason](Harness& h) {
+        StartLevel(h);
+        GameController::instance->loseReason = reason;
+        GameController::instance->loseMenu->gameObject().SetActive(true);
+        h.StepSeconds(2.4f);
+    };
+}
+
 void Knock(Harness& h) {
     for (const char* b : {"KnockLeft", "KnockRight", "KnockLeft"}) Tap(h, std::string("MainMenu/Cheat/") + b);
 }
@@ -233,13 +248,10 @@ std::vector<Recipe> Recipes() {
         {{"winbonus-coins", "Win bonus: coin reward and multiplier"},
          [] { Player(100); },
          WinBonus(WinBonusView::Coins)},
-        {{"lose", "Lose screen"},
+        {{"lose-enemy", "Lose screen: an enemy reached the player"},
          [] { Player(100); },
-         [](Harness& h) {
-             StartLevel(h);
-             GameController::instance->loseMenu->gameObject().SetActive(true);
-             h.StepSeconds(2.4f);
-         }},
+         Lose(LoseReason::EnemyReached)},
+        {{"lose-hostage", "Lose screen: a hostage was hit"}, [] { Player(100); }, Lose(LoseReason::HostageHit)},
         {{"cheat-pass", "Cheat: pass-code field after the knocks"},
          [] { Player(100); },
          [](Harness& h) {
@@ -292,7 +304,34 @@ std::string MenuSceneOverLevel() {
 
 namespace {
 
-bool RenderShot(const Recipe& r, const GalleryOptions& o, std::string& error) {
+// Rounding of glyph sizes at small canvas scales is no overflow.
+constexpr float kFitSlack = 6.0f;
+
+bool Visible(const platform::Text& t) {
+    if (!t.isActiveAndEnabled() || t.text.empty() || t.color.a <= 0.01f) return false;
+    for (const platform::Transform* p = &t.transform(); p; p = p->parent())
+        if (auto* g = p->gameObject().GetComponent<platform::CanvasGroup>(); g && g->alpha <= 0.01f) return false;
+    return true;
+}
+
+void CheckFit(const std::string& shot, const GalleryOptions& o) {
+    if (!o.overflows) return;
+    for (platform::Text* t : GameObject::FindObjectsOfType<platform::Text>()) {
+        platform::RectTransform* rt = t->rectTransform();
+        if (!rt || !Visible(*t)) continue;
+        glm::vec2 box = rt->rect().size();
+        glm::vec2 drawn = t->renderedSize();
+        if (drawn.x <= box.x + kFitSlack && drawn.y <= box.y + kFitSlack) continue;
+        o.overflows->push_back(fmt::format("{}: '{}' ({} x {}) is larger than its box ({} x {})", shot, t->text,
+                                           drawn.x, drawn.y, box.x, box.y));
+    }
+}
+
+std::string ShotName(const std::string& name, const std::string& language) {
+    return language == GalleryLanguages().front() ? name : name + "-" + language;
+}
+
+bool RenderShot(const Recipe& r, const std::string& language, const GalleryOptions& o, std::string& error) {
     platform::ResetProcessState();
     platform::testing::HarnessOptions ho;
     ho.gl = true;
@@ -320,6 +359,7 @@ bool RenderShot(const Recipe& r, const GalleryOptions& o, std::string& error) {
         }
     } restore;
     r.prepare();
+    platform::Strings::SetLanguage(language);
     GameData::saveFilePath = (h.dataDir() / "savedata.dat").string();
     fs::path scene = h.dataDir() / "gallery.json";
     std::ofstream(scene) << MenuSceneOverLevel();
@@ -337,30 +377,50 @@ bool RenderShot(const Recipe& r, const GalleryOptions& o, std::string& error) {
         return false;
     }
     h.Step();
-    if (o.inspect) o.inspect(r.shot.name);
-    return platform::SaveScreenshot(o.dir / (r.shot.name + ".png"), error);
+    const std::string name = ShotName(r.shot.name, language);
+    CheckFit(name, o);
+    if (o.inspect) o.inspect(name);
+    return platform::SaveScreenshot(o.dir / (name + ".png"), error);
 }
 
-void WriteIndex(const fs::path& dir, const std::vector<GalleryShot>& shots, int width, int height) {
+void WriteIndex(const fs::path& dir, const std::vector<GalleryShot>& shots, const std::vector<std::string>& maps,
+                int width, int height) {
     std::ofstream html(dir / "index.html");
     html << "<!doctype html>\n<html><head><meta charset=\"utf-8\"><title>Skewer screens</title>\n"
             "<style>body{background:#10172B;color:#C8D0E8;font-family:sans-serif;margin:24px}"
             "main{display:flex;flex-wrap:wrap;gap:24px}figure{margin:0}"
             "img{width:"
          << width / 2 << "px;height:" << height / 2
-         << "px;border-radius:12px;display:block}figcaption{max-width:" << width / 2
-         << "px;margin-top:8px;font-size:14px}</style></head>\n<body><h1>Skewer screens</h1><main>\n";
+         << "px;border-radius:12px;display:block}img.map{width:auto;height:auto;max-width:270px;max-height:480px}"
+            "figcaption{max-width:"
+         << width / 2 << "px;margin-top:8px;font-size:14px}</style></head>\n<body><h1>Skewer screens</h1><main>\n";
     for (const GalleryShot& s : shots)
         html << "<figure><a href=\"" << s.name << ".png\"><img src=\"" << s.name << ".png\" alt=\"" << s.caption
              << "\"></a><figcaption><b>" << s.name << "</b><br>" << s.caption << "</figcaption></figure>\n";
-    html << "</main></body></html>\n";
+    html << "</main>\n";
+    if (!maps.empty()) {
+        html << "<h1>Level maps</h1><p>From above, forward up: <span style=\"color:#F2C230\">path</span>, "
+                "<span style=\"color:#fff\">stops</span>, <span style=\"color:#3DD68C\">exit</span>, "
+                "<span style=\"color:#78A0FF\">start</span>, <span style=\"color:#E5484D\">enemies</span>, "
+                "<span style=\"color:#5AEBDC\">hostages</span>, <span style=\"color:#F76B15\">barrels</span>, "
+                "<span style=\"color:#AA64E6\">hazards</span>, <span style=\"color:#5A6784\">props</span>.</p><main>\n";
+        for (const std::string& m : maps)
+            html << "<figure><a href=\"maps/" << m << ".png\"><img class=\"map\" src=\"maps/" << m << ".png\" alt=\""
+                 << m << "\"></a><figcaption><b>" << m << "</b></figcaption></figure>\n";
+        html << "</main>\n";
+    }
+    html << "</body></html>\n";
 }
 
 }  // namespace
 
+std::vector<std::string> GalleryLanguages() { return {"en", "zh"}; }
+
 std::vector<GalleryShot> GalleryShots() {
     std::vector<GalleryShot> out;
-    for (const Recipe& r : Recipes()) out.push_back(r.shot);
+    for (const std::string& language : GalleryLanguages())
+        for (const Recipe& r : Recipes())
+            out.push_back({ShotName(r.shot.name, language), r.shot.caption + " (" + language + ")"});
     return out;
 }
 
@@ -374,18 +434,27 @@ int RenderGallery(const GalleryOptions& o) {
     }
     std::vector<GalleryShot> written;
     int failed = 0;
-    for (const Recipe& r : Recipes()) {
-        if (!o.only.empty() && std::find(o.only.begin(), o.only.end(), r.shot.name) == o.only.end()) continue;
-        std::string error;
-        if (!RenderShot(r, o, error)) {
-            std::fprintf(stderr, "skewer: --gallery: %s: %s\n", r.shot.name.c_str(), error.c_str());
-            ++failed;
-            if (error == "no offscreen GL") return 2;
-            continue;
+    for (const std::string& language : GalleryLanguages()) {
+        for (const Recipe& r : Recipes()) {
+            if (!o.only.empty() && std::find(o.only.begin(), o.only.end(), r.shot.name) == o.only.end()) continue;
+            GalleryShot shot{ShotName(r.shot.name, language), r.shot.caption + " (" + language + ")"};
+            std::string error;
+            if (!RenderShot(r, language, o, error)) {
+                std::fprintf(stderr, "skewer: --gallery: %s: %s\n", shot.name.c_str(), error.c_str());
+                ++failed;
+                if (error == "no offscreen GL") return 2;
+                continue;
+            }
+            written.push_back(shot);
         }
-        written.push_back(r.shot);
     }
-    WriteIndex(o.dir, written, o.width, o.height);
-    std::fprintf(stderr, "skewer: gallery of %zu screens in %s/index.html\n", written.size(), o.dir.c_str());
+    std::vector<std::string> mapErrors;
+    std::vector<std::string> maps =
+        o.only.empty() ? LevelMap::DrawAll(o.dir, o.contentDir, mapErrors) : std::vector<std::string>{};
+    for (const std::string& e : mapErrors) std::fprintf(stderr, "skewer: --gallery: map of %s\n", e.c_str());
+    failed += static_cast<int>(mapErrors.size());
+    WriteIndex(o.dir, written, maps, o.width, o.height);
+    std::fprintf(stderr, "skewer: gallery of %zu screens and %zu level maps in %s/index.html\n", written.size(),
+                 maps.size(), o.dir.c_str());
     return failed == 0 ? 0 : 1;
 }

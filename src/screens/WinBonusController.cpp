@@ -15,6 +15,7 @@
 #include "platform/core/ProcessState.h"
 #include "platform/core/Time.h"
 #include "platform/sdk/PublisherStats.h"
+#include "platform/ui/Strings.h"
 #include "screens/CoinCounter.h"
 #include "screens/ScreenTweens.h"
 #include "screens/WinController.h"
@@ -60,6 +61,7 @@ std::optional<std::vector<int32_t>> WinBonusController::weaponUnlock;
 void WinBonusController::RegisterFields(platform::Fields<WinBonusController>& f) {
     f.Add("overlay", &WinBonusController::overlay);
     f.Add("ElasticCurve", &WinBonusController::ElasticCurve);
+    f.Add("opening", &WinBonusController::opening);
     f.Add("coinsStage", &WinBonusController::coinsStage);
     f.Add("progressStage", &WinBonusController::progressStage);
     f.Add("unlockStage", &WinBonusController::unlockStage);
@@ -153,7 +155,7 @@ void WinBonusController::BuildUnlockQueue() {
 }
 
 void WinBonusController::ResetCoinStage() {
-    WinOpening{overlay, BannerTransform, WinTextTransform, &ElasticCurve}.Reset();
+    WinOpening{overlay, BannerTransform, WinTextTransform, &ElasticCurve, opening}.Reset();
     SetScale(coinsTransform.get(), 0, 0);
     SetText(coinsText.get(), "0");
     SetAlpha(rewardGroup.get(), 0);
@@ -222,7 +224,7 @@ int32_t WinBonusController::GetMultiplier(float value) {
 // ---- Opening ------------------------------------------------------------------------------------
 
 void WinBonusController::OnEnable() {
-    WinOpening{overlay, BannerTransform, WinTextTransform, &ElasticCurve}.Play();
+    WinOpening{overlay, BannerTransform, WinTextTransform, &ElasticCurve, opening}.Play();
     Ref<WinBonusController> self(this);
     const bool progress = weaponUnlock && !weaponUnlock->empty();
     stageTimer_ = screens::After(0.3f, [self, progress] {
@@ -249,7 +251,7 @@ void WinBonusController::ShowHeadshotRate() {
             rate = static_cast<int>(std::clamp(gc->headShoot / static_cast<float>(enemies), 0.0f, 1.0f) * 100);
         platform::Log::Error(fmt::format("headshots{}shootNum{}", gc->headShoot, enemies));
     }
-    SetText(headShootTransform.get(), fmt::format("本局暴击率:{}%", rate));
+    SetText(headShootTransform.get(), platform::Strings::Format("winbonus.headshot_rate", rate));
 }
 
 // ---- Progress stage -----------------------------------------------------------------------------
@@ -433,7 +435,7 @@ void WinBonusController::DoUnlock() {
     Animate(
         Ease::Custom, 0, 0.4f, 0.4f, 0.2f,
         [self](float v) { SetScale(self->gainProgressTransform.get(), 1 + v, 1 + v); }, {}, &ElasticCurve);
-    SetText(progressText.get(), "解锁!");
+    SetText(progressText.get(), platform::Strings::Get("winbonus.unlocked"));
     UnlockCurrent();
     screens::PlaySound("unlockweapon");
     screens::After(1.0f, [self] { self->CloseWeaponUnlock(); });
