@@ -1,5 +1,7 @@
 #include "app/ContentWatcher.h"
 
+#include "flow/GameController.h"
+#include "level/NavigationNode.h"
 #include "platform/content/Content.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -7,6 +9,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Text.h"
+#include "player/PlayerController.h"
 
 namespace app {
 namespace fs = std::filesystem;
@@ -29,6 +32,7 @@ ContentWatcher::Stamps ContentWatcher::Read() {
 }
 
 void ContentWatcher::Poll(platform::Engine& engine) {
+    if (resumeWait_ > 0) ResumePlace();
     const double now = platform::Time::realtimeSinceStartup();
     if (now < next_) return;
     next_ = now + kInterval;
@@ -49,8 +53,35 @@ void ContentWatcher::Poll(platform::Engine& engine) {
         return;
     }
     HideError();
+    resumeNode_.clear();
+    PlayerController* player = PlayerController::instance.get();
+    if (player && GameFlow::LevelRunning())
+        if (NavigationNode* node = player->currentNode.get()) resumeNode_ = node->gameObject().name;
+    // The old level goes at the end of this frame; its successor has its player a frame later.
+    resumeWait_ = resumeNode_.empty() ? 0 : 2;
     platform::Log::Debug("Content changed: reloading " + scene);
     engine.RequestSceneLoad(scene);
+}
+
+void ContentWatcher::ResumePlace() {
+    if (--resumeWait_ > 0) return;
+    GameController* flow = GameController::instance.get();
+    if (!flow || !PlayerController::instance) return;
+    flow->StartLevel();
+    PlayerController& player = *PlayerController::instance;
+    // Along the new path to the node of the old one's name; the player rides in from the node before it.
+    NavigationNode* before = nullptr;
+    for (NavigationNode* node = player.currentNode.get(); node; node = node->Next.get()) {
+        if (node->gameObject().name == resumeNode_) {
+            if (before) {
+                player.transform().SetPosition(before->transform().position());
+                player.currentNode = platform::Ref<NavigationNode>(node);
+            }
+            return;
+        }
+        before = node;
+        if (node->Next.get() == node) break;
+    }
 }
 
 void ContentWatcher::ShowError(const std::string& error) {

@@ -13,8 +13,9 @@ class GameObject;
 namespace app {
 
 /// In the window: watches the level plans and templates and, when one changes on disk, reloads the
-/// level being played (from its start). A change that breaks the level is shown on screen instead
-/// and the level being played stays; the next good save clears it.
+/// level being played. A player riding the path goes on from the node they were heading for when
+/// the new path still has a node of that name (else the level starts over). A change that breaks
+/// the level is shown on screen instead and the level being played stays; a good save clears it.
 class ContentWatcher {
 public:
     /// Seconds between two looks at the files.
@@ -29,7 +30,12 @@ private:
     static Stamps Read();
     void ShowError(const std::string& error);
     void HideError();
+    /// Once the reloaded level has its player, starts it and puts the player back on the path.
+    void ResumePlace();
 
+    /// The node the player was heading for when the level reloaded; empty: start over.
+    std::string resumeNode_;
+    int resumeWait_ = 0;
     Stamps stamps_;
     double next_ = 0;
     platform::Ref<platform::GameObject> panel_;
