@@ -27,6 +27,7 @@ std::string OtherOption(const RunOptions& o) {
     if (!o.replay.empty()) return "--replay";
     if (!o.ads.empty()) return "--ads";
     if (!o.lang.empty()) return "--lang";  // every language is rendered
+    if (!o.capture.empty()) return "--capture";
     return {};
 }
 

@@ -247,8 +247,8 @@ void ReadNode(const Json& node, const std::string& path, Reader& r, const Settin
     Node n;
     n.where = path;
     n.fields = Json::object();
-    static const std::set<std::string> known = {"walk",  "stop",    "exit",     "at",    "facing",
-                                                "speed", "enemies", "hostages", "fields"};
+    static const std::set<std::string> known = {"walk",   "stop",  "save",    "exit",     "at",
+                                                "facing", "speed", "enemies", "hostages", "fields"};
     for (auto it = node.begin(); it != node.end(); ++it)
         if (!known.count(it.key())) r.Error(path + "/" + it.key(), "unknown key of a path node");
     const int kinds = int(node.contains("walk")) + int(node.contains("stop")) + int(node.contains("save")) +

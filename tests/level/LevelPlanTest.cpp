@@ -121,6 +121,9 @@ TEST_F(LevelPlans, BrokenPlansAreRefusedWithTheFileThePlaceAndWhatIsWrong) {
                       {"exit": [0, 40]}]})",
          "Test.json: /path/2: the path from Stop1 [0, 0] to Exit [0, 40] goes through a wall"},
         {R"({"doors": [[[0, 1], [0, 3]]]})", "Test.json: /doors/0: the two cells of a doorway must be neighbours"},
+        {R"({"path": [{"walk": "Path", "at": [0, -8]}, {"stop": "Stop1", "at": [0, 0], "enemies": [[0, 16]],
+                       "hostages": [[1, 10]]}, {"exit": [16, 16]}]})",
+         "Test.json: /path/1/hostages/0: H1 stands in the line from Stop1 to E1"},
         {R"({"speeed": 4})", "Test.json: /speeed: unknown key of a plan"},
         {R"({"theme": "moon"})", "Test.json: /theme: unknown theme \"moon\""},
         {R"({"path": [{"walk": "Path", "at": [0, -8]}, {"stop": "Stop1", "at": [0, 0]}, {"exit": [16, 16]}]})",
@@ -180,4 +183,17 @@ TEST_F(LevelPlans, EveryLevelOfTheBuildListExpands) {
         EXPECT_TRUE(platform::Content::Expand(name, out, errors)) << name << "\n" << Lines(errors);
         EXPECT_GT(out["objects"].size(), 0u) << name;
     }
+}
+
+TEST_F(LevelPlans, ARescueStopIsWrittenAsASaveNode) {
+    const Json plan = Plan(R"({
+        "path": [
+            {"walk": "Path", "at": [0, -8]},
+            {"save": "Save1", "at": [0, 0], "facing": 0, "hostages": [[0, 16]],
+             "fields": {"Dangers": ["/Level/Girder1"]}},
+            {"exit": [16, 16]}
+        ],
+        "props": [{"template": "danger-girder", "at": [0, 16], "name": "Girder1"}]
+    })");
+    EXPECT_EQ(Lines(Errors(plan)), "");
 }

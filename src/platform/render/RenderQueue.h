@@ -152,6 +152,37 @@ private:
     void AppendWorld(WorldBatch& batch, const Mesh& mesh, int subMesh, const InstanceData& data,
                      const glm::mat4* boneMatrices, size_t boneCount);
     void MergeOneOffs();
+    /// The small one-off meshes of one drawing program, merged into vertices in world space. Kept
+    /// from frame to frame: while the same meshes stand in the same places with the same looks
+    /// (the static part of a level), the vertices are not worked out again.
+    struct Merged {
+        struct Item {
+            uint64_t mesh;  ///< the mesh's id
+            uint64_t version;
+            int subMesh;
+            InstanceData data;
+            bool operator==(const Item& o) const;
+            bool SameGeometry(const Item& o) const {
+                return mesh == o.mesh && version == o.version && subMesh == o.subMesh;
+            }
+        };
+        /// Where each item's vertices and indices start in the batch.
+        struct Range {
+            size_t vertex, index;
+        };
+        ShaderProgram program;
+        BlendMode blend;
+        std::vector<Item> items, pending;
+        std::vector<Range> ranges;
+        WorldBatch batch;
+        size_t slot = SIZE_MAX;  ///< lent to this frame's world batches
+    };
+    Merged& MergedFor(ShaderProgram program, BlendMode blend);
+    /// Brings the merged vertices up to this frame's items: only the items that changed are placed
+    /// again, unless the list itself changed.
+    void UpdateMerged(Merged& m);
+    WorldBatch scratch_;
+    void LendMerged(Merged& m, float depth);
 
     ViewInfo view_;
     // Slots past the counts are earlier frames' batches, kept for their room.
@@ -162,6 +193,8 @@ private:
     std::vector<glm::mat4> bones_;
     std::vector<DrawItem> order_;
     std::vector<std::pair<float, DrawItem>> transparent_;
+    std::vector<Merged> merged_;
+    std::vector<const MeshBatch*> oneOffs_;
     std::unordered_map<Key, size_t, KeyHash> meshIndex_;
     size_t culled_ = 0;
     bool castersOnly_ = false;

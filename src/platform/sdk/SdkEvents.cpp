@@ -23,6 +23,7 @@ struct EventFile {
     std::filesystem::path path;
     std::unique_ptr<std::FILE, FileCloser> file;
     bool reported = false;
+    bool echo = false;
 };
 
 EventFile& State() {
@@ -76,6 +77,8 @@ void KeepPrevious(const std::filesystem::path& file) {
 
 }  // namespace
 
+void SdkEvents::SetEchoToStandardOutput(bool on) { State().echo = on; }
+
 std::filesystem::path SdkEvents::FilePath() { return Application::persistentDataPath() / "events.jsonl"; }
 
 void SdkEvents::StartSession() {
@@ -86,13 +89,13 @@ void SdkEvents::StartSession() {
     std::filesystem::path file = FilePath();
     std::error_code ec;
     if (std::filesystem::is_regular_file(std::filesystem::symlink_status(file, ec))) KeepPrevious(file);
-    Open(s);
+    if (Open(s)) NoteFileChanged(file);
 }
 
 void SdkEvents::Append(std::string_view sdk, std::string_view call, nlohmann::json args) {
     EventFile& s = State();
     std::FILE* f = Open(s);
-    if (!f) return;
+    if (!f && !s.echo) return;
     // Written key by key: a designer reads "t", "sdk", "call", "args" in that order. Bad UTF-8
     // is replaced so that one odd text does not cost the whole line.
     const auto dump = [](const nlohmann::json& j) {
@@ -101,8 +104,14 @@ void SdkEvents::Append(std::string_view sdk, std::string_view call, nlohmann::js
     const double t = std::round(Time::realtimeSinceStartup() * 1000.0) / 1000.0;
     std::string text = "{\"t\": " + dump(t) + ", \"sdk\": " + dump(std::string(sdk)) +
                        ", \"call\": " + dump(std::string(call)) + ", \"args\": " + dump(args) + "}\n";
+    if (s.echo) {
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        std::fflush(stdout);
+    }
+    if (!f) return;
     if (std::fwrite(text.data(), 1, text.size(), f) != text.size() || std::fflush(f) != 0)
         ReportOnce(s, "write failed");
+    else NoteFileChanged(s.path);
 }
 
 std::vector<nlohmann::json> SdkEvents::Read() {
