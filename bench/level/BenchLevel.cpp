@@ -25,12 +25,12 @@
 #include <utility>
 #include <vector>
 
-#include "app/GameTypes.h"
 #include "characters/EnemyController.h"
 #include "devtools/Autoplay.h"
 #include "effects/ExplosiveBarrel.h"
 #include "flow/GameController.h"
 #include "game/GameData.h"
+#include "gametypes/GameTypes.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/ProcessState.h"
@@ -53,7 +53,7 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 /// The heaviest of the shipped levels in play (found with --scan 1-31).
-constexpr int kHeaviestLevel = 28;
+constexpr int kHeaviestLevel = 18;
 constexpr int kFireEvery = 12;  // frames: 5 nails a second, each about two seconds in flight
 constexpr int kRayRepeats = 2000;
 
