@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "platform/content/Content.h"
@@ -123,6 +124,34 @@ void WeaponsData::FillMissingPictures() {
     }
 }
 
+namespace {
+
+/// A weapon's lit picture and its dark twin, rendered together the first time either is shown.
+class PicturePair {
+public:
+    explicit PicturePair(platform::MeshPicture picture) : picture_(std::move(picture)) {}
+    std::vector<uint8_t> Take(bool lit) {
+        Draw();
+        return std::move(lit ? lit_ : dark_);
+    }
+
+private:
+    void Draw() {
+        if (drawn_) return;
+        drawn_ = true;
+        const int size = WeaponsData::kPictureSize;
+        lit_ = picture_.Render();
+        dark_ = platform::MeshPicture::Silhouette(lit_, platform::Color(0.09f, 0.1f, 0.14f));
+        platform::MeshPicture::Outline(lit_, size, size, platform::Color(0.1f, 0.11f, 0.2f), 5);
+        platform::MeshPicture::Outline(dark_, size, size, platform::Color(0.42f, 0.45f, 0.55f), 3);
+    }
+    platform::MeshPicture picture_;
+    std::vector<uint8_t> lit_, dark_;
+    bool drawn_ = false;
+};
+
+}  // namespace
+
 void WeaponsData::PreparePictures() {
     if (picturesPrepared_) return;
     picturesPrepared_ = true;
@@ -150,11 +179,11 @@ void WeaponsData::DrawPictures(int index) {
         return !hand || (&r.gameObject() != hand && !r.transform().IsChildOf(hand->transform()));
     });
     if (picture.empty()) return;
-    std::vector<uint8_t> lit = picture.Render();
-    std::vector<uint8_t> dark = platform::MeshPicture::Silhouette(lit, platform::Color(0.09f, 0.1f, 0.14f));
-    platform::MeshPicture::Outline(lit, kPictureSize, kPictureSize, platform::Color(0.1f, 0.11f, 0.2f), 5);
-    platform::MeshPicture::Outline(dark, kPictureSize, kPictureSize, platform::Color(0.42f, 0.45f, 0.55f), 3);
     generated_[at] = false;
-    SetPictures(index, std::make_unique<platform::Sprite>(kPictureSize, kPictureSize, std::move(lit)),
-                std::make_unique<platform::Sprite>(kPictureSize, kPictureSize, std::move(dark)));
+    auto pair = std::make_shared<PicturePair>(std::move(picture));
+    auto sprite = [pair](bool lit) {
+        return std::make_unique<platform::Sprite>(kPictureSize, kPictureSize,
+                                                  platform::Sprite::Painter([pair, lit] { return pair->Take(lit); }));
+    };
+    SetPictures(index, sprite(true), sprite(false));
 }

@@ -38,9 +38,10 @@ public:
     /// Gives every weapon without pictures a plain generated pair (a light and a dark card).
     void FillMissingPictures();
     /// Replaces the generated cards by pictures drawn from each weapon's model (`models`): the lit gun
-    /// with an outline, and its dark silhouette for the locked state. Runs once; later calls return at
-    /// once. Call it before showing the pictures (the weapon manager does when it wakes). Pictures
-    /// named in content are kept; a model that cannot be found is logged and keeps its card.
+    /// with an outline, and its dark silhouette for the locked state. The models are taken now and
+    /// rendered the first time a picture's pixels are needed. Runs once; later calls return at once. Call it before
+    /// showing the pictures (the weapon manager does when it wakes). Pictures named in content are kept; a model that
+    /// cannot be found is logged and keeps its card.
     void PreparePictures();
     /// Side of the square shop pictures, in pixels.
     static constexpr int kPictureSize = 256;

@@ -23,7 +23,8 @@ public:
     platform::TextureId CreateTexture(int w, int h, const uint8_t* rgba) override {
         ++creates;
         platform::TextureId id = next++;
-        textures[id] = {w, h, std::vector<uint8_t>(rgba, rgba + static_cast<size_t>(w) * h * 4)};
+        textures[id] = {
+            w, h, rgba ? std::vector<uint8_t>(rgba, rgba + static_cast<size_t>(w) * h * 4) : std::vector<uint8_t>()};
         return id;
     }
     void UpdateTexture(platform::TextureId id, int w, int h, const uint8_t* rgba) override {
@@ -42,6 +43,7 @@ public:
         calls.push_back({texture, std::vector<platform::UiVertex>(v, v + count)});
     }
     glm::ivec2 screenSize() const override { return size; }
+    bool drawsPixels() const override { return wantsPixels; }
     void SetOverlayCallback(std::function<void()> callback) override { overlay = std::move(callback); }
 
     /// What the renderer does once per frame after its 3D pass.
@@ -63,6 +65,8 @@ public:
     std::function<void()> overlay;
     platform::TextureId next = 1;
     int creates = 0, updates = 0, destroys = 0;
+    /// False: a renderer like the null one, whose textures need no pixels.
+    bool wantsPixels = true;
 };
 
 }  // namespace uitest

@@ -12,7 +12,8 @@ void MeshRenderer::RegisterFields(Fields<MeshRenderer>& f) {
 }
 
 void MeshRenderer::Submit(RenderQueue& queue) const {
-    const MeshFilter* filter = gameObject().GetComponent<MeshFilter>();
+    if (!filter_) filter_ = Ref<MeshFilter>(gameObject().GetComponent<MeshFilter>());
+    const MeshFilter* filter = filter_.get();
     const Mesh* mesh = filter ? filter->mesh.get() : nullptr;
     if (!mesh) return;
     const glm::mat4& model = transform().localToWorldMatrix();

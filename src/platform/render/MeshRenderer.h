@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/render/MeshFilter.h"
 #include "platform/render/Renderer.h"
 
 namespace platform {
@@ -8,6 +9,10 @@ class MeshRenderer : public Renderer {
 public:
     static void RegisterFields(Fields<MeshRenderer>& f);
     void Submit(RenderQueue& queue) const override;
+
+private:
+    /// The filter on this object, found once.
+    mutable Ref<MeshFilter> filter_;
 };
 
 }  // namespace platform

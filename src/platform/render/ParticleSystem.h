@@ -65,6 +65,7 @@ public:
     void Awake() override;
     void Advance(float deltaTime) override;
     void Submit(RenderQueue& queue) const override;
+    bool castsNoShadowEver() const override { return true; }
 
 private:
     struct Particle {
@@ -104,6 +105,7 @@ public:
 
     void Advance(float deltaTime) override;
     void Submit(RenderQueue& queue) const override;
+    bool castsNoShadowEver() const override { return true; }
 
 private:
     struct Point {

@@ -106,7 +106,7 @@ public:
     }
 
     void Render() override {
-        std::vector<Renderer*> renderers = Renderer::Enabled();
+        const std::vector<Renderer*>& renderers = Renderer::Enabled();
         const float dt = Time::deltaTime();
         for (Renderer* r : renderers) r->Advance(dt);
         Camera* cam = Camera::main();
@@ -201,6 +201,7 @@ public:
         uiBatches_.back().count += count;
     }
     glm::ivec2 screenSize() const override { return Screen::size(); }
+    bool drawsPixels() const override { return gl_ != nullptr; }
     void SetOverlayCallback(std::function<void()> callback) override { overlay_ = std::move(callback); }
 
 private:
@@ -214,8 +215,7 @@ private:
         casters_.Begin(shadow.view, true);
         if (!shadow.enabled) return casters_.Finish();
         for (Renderer* r : renderers) {
-            // Particles and trails are light and air, whatever their material: they never cast.
-            if (!r->castShadows || dynamic_cast<ParticleSystem*>(r) || dynamic_cast<TrailRenderer*>(r)) continue;
+            if (!r->castShadows || r->castsNoShadowEver()) continue;
             r->Submit(casters_);
         }
         casters_.Finish();

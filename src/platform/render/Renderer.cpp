@@ -42,10 +42,10 @@ void Renderer::OnDisable() {
     registryIndex_ = SIZE_MAX;
 }
 
-std::vector<Renderer*> Renderer::Enabled() {
+const std::vector<Renderer*>& Renderer::Enabled() {
     auto& r = Registry();
-    std::vector<Renderer*> out;
-    out.reserve(r.size());
+    static std::vector<Renderer*> out;
+    out.clear();
     // An engine torn down without disabling (a test's end) leaves dead handles: drop them.
     for (size_t i = 0; i < r.size();) {
         if (Renderer* p = r[i].get()) {

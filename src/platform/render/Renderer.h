@@ -48,9 +48,12 @@ public:
     virtual void Advance(float /*deltaTime*/) {}
     /// For the renderer: adds what this renderer draws this frame.
     virtual void Submit(RenderQueue& queue) const = 0;
+    /// Light and air (particles, trails) never cast shadows, whatever `castShadows` says.
+    virtual bool castsNoShadowEver() const { return false; }
 
-    /// Every renderer that is enabled on an active object, in no particular order.
-    static std::vector<Renderer*> Enabled();
+    /// Every renderer that is enabled on an active object, in no particular order. Transient: the
+    /// list is refilled by the next call.
+    static const std::vector<Renderer*>& Enabled();
 
 private:
     MaterialPropertyBlock block_;

@@ -26,8 +26,10 @@ public:
     static UiDraw* Get();
     static void Set(UiDraw* draw);
 
-    /// RGBA8 pixels, rows from the top.
+    /// RGBA8 pixels, rows from the top. A renderer that does not draw pixels (the null one) takes null.
     virtual TextureId CreateTexture(int width, int height, const uint8_t* rgba) = 0;
+    /// False for the null renderer: its textures need only their sizes.
+    virtual bool drawsPixels() const { return true; }
     virtual void UpdateTexture(TextureId id, int width, int height, const uint8_t* rgba) = 0;
     virtual void DestroyTexture(TextureId id) = 0;
     /// Pixels of a live texture; (0, 0) for an unknown or destroyed one.

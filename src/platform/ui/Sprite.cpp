@@ -7,6 +7,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <numbers>
+#include <utility>
 
 #include "platform/content/Content.h"
 #include "platform/ui/SurfacePixels.h"
@@ -15,6 +16,17 @@ namespace platform {
 
 Sprite::Sprite(int width, int height, std::vector<uint8_t> rgba, glm::vec4 border)
     : width_(width), height_(height), pixels_(std::move(rgba)), border_(border) {}
+
+Sprite::Sprite(int width, int height, Painter paint, glm::vec4 border)
+    : width_(width), height_(height), paint_(std::move(paint)), border_(border) {}
+
+const std::vector<uint8_t>& Sprite::pixels() const {
+    if (!paint_) return pixels_;
+    pixels_ = std::exchange(paint_, {})();
+    // A painter that got the size wrong still gives a picture of the size the sprite says.
+    pixels_.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0);
+    return pixels_;
+}
 
 std::unique_ptr<Sprite> Sprite::FromPng(const std::filesystem::path& file, std::string& error) {
     SDL_Surface* loaded = IMG_Load(file.string().c_str());
@@ -89,9 +101,9 @@ DialSample DialAt(glm::vec2 p, float radius, float band, const std::vector<DialZ
 
 }  // namespace
 
-std::unique_ptr<Sprite> GenerateSprite(const ShapeDesc& d) {
-    const int w = std::clamp(d.size.x, 1, Sprite::kMaxSide);
-    const int h = std::clamp(d.size.y, 1, Sprite::kMaxSide);
+namespace {
+
+std::vector<uint8_t> PaintShape(const ShapeDesc& d, int w, int h) {
     std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
     const glm::vec2 half(w * 0.5f, h * 0.5f);
     const float radius = std::min(half.x, half.y);
@@ -130,9 +142,18 @@ std::unique_ptr<Sprite> GenerateSprite(const ShapeDesc& d) {
             o[3] = byte(c.a * a);
         }
     }
+    return px;
+}
+
+}  // namespace
+
+std::unique_ptr<Sprite> GenerateSprite(const ShapeDesc& d) {
+    const int w = std::clamp(d.size.x, 1, Sprite::kMaxSide);
+    const int h = std::clamp(d.size.y, 1, Sprite::kMaxSide);
+    const float corner = std::clamp(d.radius, 0.0f, std::min(w * 0.5f, h * 0.5f));
     glm::vec4 border(0);
     if (d.shape == SpriteShape::RoundedRect) border = glm::vec4(std::ceil(corner));
-    return std::make_unique<Sprite>(w, h, std::move(px), border);
+    return std::make_unique<Sprite>(w, h, Sprite::Painter([d, w, h] { return PaintShape(d, w, h); }), border);
 }
 
 namespace {

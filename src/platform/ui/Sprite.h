@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,11 +16,18 @@ namespace platform {
 /// `border` (left, bottom, right, top, in pixels) marks the edges a sliced image keeps unstretched.
 class Sprite : public Asset {
 public:
+    /// Makes the pixels of a generated picture, `width` x `height` x 4 bytes.
+    using Painter = std::function<std::vector<uint8_t>()>;
+
     Sprite(int width, int height, std::vector<uint8_t> rgba, glm::vec4 border = glm::vec4(0));
+    /// A sprite whose pixels are painted the first time they are asked for: generated art costs
+    /// nothing until it is shown (and nothing at all without GL, whose textures need no pixels).
+    Sprite(int width, int height, Painter paint, glm::vec4 border = glm::vec4(0));
 
     int width() const { return width_; }
     int height() const { return height_; }
-    const std::vector<uint8_t>& pixels() const { return pixels_; }
+    /// Paints them first when the sprite was made with a painter.
+    const std::vector<uint8_t>& pixels() const;
     glm::vec4 border() const { return border_; }
 
     /// The largest side a sprite may have, in pixels.
@@ -35,7 +43,8 @@ public:
 private:
     int width_;
     int height_;
-    std::vector<uint8_t> pixels_;
+    mutable std::vector<uint8_t> pixels_;
+    mutable Painter paint_;
     glm::vec4 border_;
 };
 

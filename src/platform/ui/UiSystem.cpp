@@ -251,7 +251,9 @@ TextureId UiSystem::SpriteTexture(const Sprite& sprite) {
     uint64_t key = sprite.id().key();
     if (auto it = spriteTextures_.find(key); it != spriteTextures_.end()) return it->second.texture;
     if (!draw_) return 0;
-    TextureId t = draw_->CreateTexture(sprite.width(), sprite.height(), sprite.pixels().data());
+    // Without pixels to draw, a generated sprite need not be painted at all.
+    const uint8_t* rgba = draw_->drawsPixels() ? sprite.pixels().data() : nullptr;
+    TextureId t = draw_->CreateTexture(sprite.width(), sprite.height(), rgba);
     spriteTextures_[key] = {Ref<Sprite>(const_cast<Sprite*>(&sprite)), t};
     return t;
 }

@@ -275,6 +275,37 @@ TEST_F(UiDraw_, ChineseTextHasRealGlyphsNotMissingGlyphBoxes) {
     EXPECT_NE(bao.rgba, ji.rgba);
 }
 
+TEST_F(UiDraw_, GeneratedSpritesArePaintedOnceAndOnlyForARendererThatDrawsPixels) {
+    int painted = 0;
+    auto counting = [&painted](uint8_t red) {
+        return Sprite::Painter([&painted, red] {
+            ++painted;
+            return std::vector<uint8_t>{red, 0, 0, 255, red, 0, 0, 255};
+        });
+    };
+    Sprite* unseen = AssetRegistry::Get().Add("unseen", std::make_unique<Sprite>(2, 1, counting(10)));
+    Sprite* shown = AssetRegistry::Get().Add("shown", std::make_unique<Sprite>(2, 1, counting(200)));
+    GameObject* canvas = MakeCanvas();
+    Image* image = MakeImage("Picture", canvas, {0, 0}, {40, 40});
+    image->sprite = unseen;
+    draw.wantsPixels = false;
+    Frame();
+    EXPECT_EQ(draw.creates, 1) << "the texture exists, with its size";
+    EXPECT_EQ(painted, 0) << "the null renderer needs no pixels";
+    draw.wantsPixels = true;
+    image->sprite = shown;
+    Frame();
+    Frame();
+    EXPECT_EQ(painted, 1);
+    ASSERT_EQ(draw.textures.rbegin()->second.rgba.size(), 8u);
+    EXPECT_EQ(draw.textures.rbegin()->second.rgba[0], 200);
+    EXPECT_EQ(shown->pixels()[4], 200);
+    EXPECT_EQ(painted, 1) << "painted once, then kept";
+    // A painter that makes the wrong number of bytes still gives a whole picture.
+    Sprite odd(3, 2, Sprite::Painter([] { return std::vector<uint8_t>{1, 2, 3}; }));
+    EXPECT_EQ(odd.pixels().size(), 24u);
+}
+
 TEST_F(UiDraw_, TexturesGoWithTheirOwnersAndTheUiLetsGoOfTheRenderer) {
     Sprite* round = AddSprite("round", SpriteShape::Circle, {32, 32});
     GameObject* canvas = MakeCanvas();
