@@ -26,6 +26,10 @@ bool SitsOnParentSurface(const platform::Transform& mark) {
 void BurnParticle::RegisterFields(platform::Fields<BurnParticle>& f) {
     f.Add("originalId", &BurnParticle::originalId);
     f.Add("totalTime", &BurnParticle::totalTime);
+    f.Add("startColour", &BurnParticle::startColour);
+    f.Add("glow", &BurnParticle::glow);
+    f.Add("fade", &BurnParticle::fade);
+    f.Add("lifetime", &BurnParticle::lifetime);
 }
 
 int BurnParticle::InstanceId(const platform::Object& object) {
@@ -34,17 +38,20 @@ int BurnParticle::InstanceId(const platform::Object& object) {
 }
 
 float BurnParticle::Tween(float startValue, float endValue, float time, float delay, float endTime) {
-    if (time - delay < 0) return startValue;
-    float p = std::clamp((time - delay) / endTime, 0.0f, 1.0f);
-    float eased = p < 0.5f ? 2 * p * p : 1 - 0.5f * (2 - 2 * p) * (2 - 2 * p);
-    return startValue + (endValue - startValue) * eased;
+    ValueChange change;
+    change.from = startValue;
+    change.to = endValue;
+    change.delay = delay;
+    change.duration = endTime;
+    change.ease = Kestrove::Ease::InOutQuad;
+    return change.At(time);
 }
 
 void BurnParticle::Awake() {
     burnRenderer = gameObject().GetComponent<platform::Renderer>();
     pBlock = platform::MaterialPropertyBlock();
     if (!burnRenderer) return;
-    col = platform::Color(1, 0, 0, 1);
+    col = startColour;
     if (originalId != InstanceId(gameObject()) && !SitsOnParentSurface(transform())) {
         platform::DestroyImmediate(&gameObject());
         return;
@@ -54,15 +61,15 @@ void BurnParticle::Awake() {
 
 void BurnParticle::Update() {
     totalTime += platform::Time::deltaTime();
-    if (totalTime > kLifetime) {
+    if (totalTime > lifetime) {
         platform::Destroy(&gameObject());
         return;
     }
     if (!burnRenderer) return;
-    col.r = Tween(1, 0, totalTime, 0.2f, 0.2f);
-    col.a = Tween(1, 0, totalTime, 1, 1);
-    col.g = 0;
-    col.b = 0;
+    col.r = glow.At(totalTime);
+    col.a = fade.At(totalTime);
+    col.g = startColour.g;
+    col.b = startColour.b;
     ApplyColour();
 }
 

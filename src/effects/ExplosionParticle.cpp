@@ -14,13 +14,6 @@ namespace {
 using platform::Color;
 using platform::Random;
 
-constexpr float kBaseScale = 2.4f;
-constexpr float kStartSize = 1.5f;
-constexpr float kStartOffset = 0.7f;
-constexpr float kRisingSpeedFactor = 0.3f;
-constexpr float kSpeedKept = 0.89f;  // per 1/60 s
-constexpr float kWander = 0.1f;
-
 glm::vec3 Normalised(const glm::vec3& v) {
     // A draw or a wander that cancels out exactly would leave nothing to normalise; head up instead.
     float length = glm::length(v);
@@ -35,122 +28,101 @@ glm::vec3 RandomRise() {
     return Normalised(glm::vec3(Random::Range(-0.2f, 0.2f), Random::Range(1.0f, 2.0f), Random::Range(-0.2f, 0.2f)));
 }
 
+Kestrove::Ease EaseNamed(const std::string& type) {
+    if (type == "in") return Kestrove::Ease::InQuad;
+    if (type == "inout") return Kestrove::Ease::InOutQuad;
+    return Kestrove::Ease::Linear;
+}
+
+/// 1 - (1 - p)^2: the tween engine's OutQuad is another curve.
+const platform::AnimationCurve& OutQuadCurve() {
+    static const platform::AnimationCurve curve({{0, 0, 0, 2}, {1, 1, 0, 0}});
+    return curve;
+}
+
 }  // namespace
 
 void ExplosionParticle::RegisterFields(platform::Fields<ExplosionParticle>& f) {
     f.Add("totalTime", &ExplosionParticle::totalTime);
     f.Add("upwards", &ExplosionParticle::upwards);
     f.Add("antiGravity", &ExplosionParticle::antiGravity);
+    f.Add("start", &ExplosionParticle::start);
+    f.Add("timeline", &ExplosionParticle::timeline);
+    f.Add("lifetime", &ExplosionParticle::lifetime);
+    f.Add("startSize", &ExplosionParticle::startSize);
+    f.Add("baseScale", &ExplosionParticle::baseScale);
+    f.Add("sizeSpread", &ExplosionParticle::sizeSpread);
+    f.Add("speedRange", &ExplosionParticle::speedRange);
+    f.Add("risingSpeed", &ExplosionParticle::risingSpeed);
+    f.Add("speedKept", &ExplosionParticle::speedKept);
+    f.Add("wander", &ExplosionParticle::wander);
+    f.Add("startOffset", &ExplosionParticle::startOffset);
 }
 
 float ExplosionParticle::Tween(float startValue, float endValue, float time, float delay, float endTime,
                                const std::string& type) {
-    if (time - delay < 0) return startValue;
-    float p = std::clamp((time - delay) / endTime, 0.0f, 1.0f);
-    float eased = p;
-    if (type == "in") {
-        eased = p * p;
-    } else if (type == "out") {
-        eased = 1 - (1 - p) * (1 - p);
-    } else if (type == "inout") {
-        eased = p < 0.5f ? 2 * p * p : 1 - 0.5f * (2 - 2 * p) * (2 - 2 * p);
-    }
-    return startValue + (endValue - startValue) * eased;
+    ValueChange change;
+    change.from = startValue;
+    change.to = endValue;
+    change.delay = delay;
+    change.duration = endTime;
+    change.ease = type == "out" ? Kestrove::Ease::Custom : EaseNamed(type);
+    if (type == "out") change.curve = OutQuadCurve();
+    return change.At(time);
 }
 
 void ExplosionParticle::Awake() {
     explosionRenderer = gameObject().GetComponent<platform::Renderer>();
     pBlock = platform::MaterialPropertyBlock();
     if (platform::Renderer* r = explosionRenderer.get()) {
-        pBlock.SetColor("_DiffColor", BlackColor);
-        pBlock.SetColor("_EmissionColor", BlackColor);
-        pBlock.SetColor("_FresnelColor", WhiteColor);
-        pBlock.SetFloat("_FresnelStrength", 0.2f);
+        Apply(start, 0, false);
         r->SetPropertyBlock(pBlock);
     }
-    scale = kBaseScale * glm::vec3(Random::Range(1.0f, 1.3f), Random::Range(1.0f, 1.3f), Random::Range(1.0f, 1.3f));
-    SetSize(kStartSize);
+    scale = baseScale * glm::vec3(Random::Range(1.0f, sizeSpread), Random::Range(1.0f, sizeSpread),
+                                  Random::Range(1.0f, sizeSpread));
+    SetSize(startSize);
     float u1 = Random::value();
     float u2 = Random::value();
     float u3 = Random::value();
     transform().SetEulerAngles(360.0f * glm::vec3(u1, u2, u3));
-    speed = kBaseScale * Random::Range(0.36f, 0.47f);
+    speed = baseScale * Random::Range(speedRange.x, speedRange.y);
     if (upwards) {
         direction = RandomRise();
-        speed *= kRisingSpeedFactor;
+        speed *= risingSpeed;
     } else {
         direction = RandomSpread();
     }
-    transform().Translate(kStartOffset * direction);
+    transform().Translate(startOffset * direction);
 }
 
 void ExplosionParticle::Update() {
     totalTime += platform::Time::deltaTime();
     if (platform::Renderer* r = explosionRenderer.get()) {
-        ApplyTimeline(totalTime);
+        if (const EffectStage* stage = EffectStage::For(timeline, totalTime)) Apply(*stage, totalTime, true);
         r->SetPropertyBlock(pBlock);
     }
     Move(platform::Time::deltaTime() * 60);
     // Also without a renderer: a puff that never left would pile up with every blast.
-    if (totalTime >= kLifetime) platform::Destroy(&gameObject());
+    if (totalTime >= lifetime) platform::Destroy(&gameObject());
 }
 
-void ExplosionParticle::ApplyTimeline(float t) {
-    if (t < 0.02f) return;
-    if (t < 0.1f) {
-        pBlock.SetColor("_EmissionColor", WhiteColor);
-        TweenColour(WhiteColor, YellowColor, t, 0.02f, 0.08f, "l");
-        pBlock.SetColor("_FresnelColor", col);
-        pBlock.SetFloat("_FresnelStrength", 1);
-        SetSize(Tween(1.5f, 2.2f, t, 0.02f, 0.08f, "out"));
-        return;
+void ExplosionParticle::Apply(const EffectStage& stage, float t, bool workingColour) {
+    for (const ColourChange& change : stage.colours) {
+        const Color c = change.At(t);
+        pBlock.SetColor(change.property, c);
+        if (workingColour) col = {c.r, c.g, c.b, col.a};
     }
-    if (t >= kLifetime) return;
-    if (t >= 0.6f) {
-        SetSize(Tween(1, 0.001f, t, 0.6f, 0.5f, "in"));
-        return;
+    for (const ValueChange& change : stage.values) {
+        if (change.property == kSize) SetSize(change.At(t));
+        else pBlock.SetFloat(change.property, change.At(t));
     }
-    SetSize(Tween(2.2f, 1, t, 0.1f, 0.5f, "inout"));
-    if (t < 0.2f) {
-        TweenColour(WhiteColor, YellowColor, t, 0.1f, 0.1f, "l");
-        pBlock.SetColor("_EmissionColor", col);
-        TweenColour(YellowColor, OrangeColor, t, 0.1f, 0.1f, "l");
-        pBlock.SetColor("_FresnelColor", col);
-    } else if (t < 0.3f) {
-        TweenColour(YellowColor, OrangeColor, t, 0.2f, 0.1f, "l");
-        pBlock.SetColor("_EmissionColor", col);
-        TweenColour(OrangeColor, RedColor, t, 0.2f, 0.1f, "l");
-        pBlock.SetColor("_FresnelColor", col);
-    } else if (t < 0.4f) {
-        TweenColour(OrangeColor, RedColor, t, 0.3f, 0.1f, "l");
-        pBlock.SetColor("_EmissionColor", col);
-        TweenColour(RedColor, BlackColor, t, 0.3f, 0.1f, "l");
-        pBlock.SetColor("_FresnelColor", col);
-    } else if (t < 0.5f) {
-        TweenColour(RedColor, BlackColor, t, 0.4f, 0.2f, "l");
-        pBlock.SetColor("_EmissionColor", col);
-        pBlock.SetFloat("_FresnelStrength", Tween(1, 2, t, 0.4f, 0.1f, "in"));
-    } else {
-        TweenColour(RedColor, BlackColor, t, 0.4f, 0.2f, "l");
-        pBlock.SetColor("_EmissionColor", col);
-        TweenColour(BlackColor, SmokeColor, t, 0.4f, 0.2f, "inout");
-        pBlock.SetColor("_DiffColor", col);
-    }
-}
-
-void ExplosionParticle::TweenColour(const Color& from, const Color& to, float t, float delay, float duration,
-                                    const std::string& type) {
-    col.r = Tween(from.r, to.r, t, delay, duration, type);
-    col.g = Tween(from.g, to.g, t, delay, duration, type);
-    col.b = Tween(from.b, to.b, t, delay, duration, type);
 }
 
 void ExplosionParticle::SetSize(float factor) { transform().SetLocalScale(factor * scale); }
 
 void ExplosionParticle::Move(float g) {
     transform().Translate(g * (speed * direction + antiGravity));
-    speed -= g * (speed - kSpeedKept * speed);
-    glm::vec3 wander(Random::Range(-kWander, kWander), Random::Range(-kWander, kWander),
-                     Random::Range(-kWander, kWander));
-    direction = Normalised(direction + g * wander);
+    speed -= g * (speed - speedKept * speed);
+    glm::vec3 turn(Random::Range(-wander, wander), Random::Range(-wander, wander), Random::Range(-wander, wander));
+    direction = Normalised(direction + g * turn);
 }

@@ -1,7 +1,9 @@
 #pragma once
 #include <glm/vec3.hpp>
 #include <string>
+#include <vector>
 
+#include "effects/EffectStage.h"
 #include "platform/core/Component.h"
 #include "platform/core/Fields.h"
 #include "platform/core/Math.h"
@@ -13,11 +15,12 @@ class Renderer;
 
 /// One smoke-and-fire puff of a barrel's blast: it drifts outward, glows white, passes through
 /// yellow, orange and red to black while its base turns smoke grey, shrinks away and removes itself
-/// after 1.1 seconds. The timeline is evaluated by hand each frame; colours go through one property
-/// block, so every puff shares one material.
+/// after `lifetime` seconds. Its look is its template's: the colours it wakes with (`start`) and a
+/// timeline of eased changes (`timeline`), evaluated by hand each frame; colours go through one
+/// property block, so every puff shares one material.
 class ExplosionParticle : public platform::Behaviour {
 public:
-    /// Working colour; only r, g and b are written, its alpha stays 0.
+    /// Working colour: red, green and blue of the last timeline colour written; alpha stays 0.
     platform::Color col{0, 0, 0, 0};
     platform::MaterialPropertyBlock pBlock;
     /// The puff's own renderer, looked up when it wakes; without one only the motion runs.
@@ -35,15 +38,29 @@ public:
     /// Speed along `direction`, units per 1/60 s.
     float speed = 0;
 
-    static constexpr platform::Color BlackColor{0, 0, 0, 1};
-    static constexpr platform::Color SmokeColor{0.34f, 0.34f, 0.34f, 1};
-    static constexpr platform::Color WhiteColor{1, 1, 1, 1};
-    static constexpr platform::Color YellowColor{1, 1, 0, 1};
-    static constexpr platform::Color OrangeColor{1, 0.55f, 0, 1};
-    static constexpr platform::Color RedColor{1, 0.22f, 0, 1};
-
+    /// The material colours and floats written when the puff wakes (evaluated at age 0).
+    EffectStage start;
+    /// Rows by age; a value change named `kSize` sets the size factor instead of a material float.
+    std::vector<EffectStage> timeline;
     /// Age, seconds, at which a puff removes itself.
-    static constexpr float kLifetime = 1.1f;
+    float lifetime = 1.1f;
+    /// Size factor on waking.
+    float startSize = 1.5f;
+    /// The base size is this times a random 1 to `sizeSpread` per axis.
+    float baseScale = 2.4f;
+    float sizeSpread = 1.3f;
+    /// The starting speed is `baseScale` times a random number in this range, per 1/60 s.
+    glm::vec2 speedRange{0.36f, 0.47f};
+    /// The rising variant's share of that speed.
+    float risingSpeed = 0.3f;
+    /// Share of the speed kept per 1/60 s.
+    float speedKept = 0.89f;
+    /// Largest random turn of the direction per 1/60 s, per axis.
+    float wander = 0.1f;
+    /// How far along its direction a puff starts from the blast.
+    float startOffset = 0.7f;
+
+    static constexpr const char* kSize = "size";
 
     /// Eases from `startValue` to `endValue`, starting at `delay` and lasting `endTime` seconds:
     /// `type` "in" (quadratic), "out", "inout", anything else linear.
@@ -52,13 +69,10 @@ public:
 
     void Awake() override;
     void Update() override;
-
     static void RegisterFields(platform::Fields<ExplosionParticle>& f);
 
 private:
-    void ApplyTimeline(float t);
-    void TweenColour(const platform::Color& from, const platform::Color& to, float t, float delay, float duration,
-                     const std::string& type);
+    void Apply(const EffectStage& stage, float t, bool workingColour);
     void SetSize(float factor);
     void Move(float g);
 };

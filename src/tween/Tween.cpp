@@ -71,12 +71,12 @@ Tween& Tween::SetPause(bool value) {
     return *this;
 }
 
-float Tween::GetValue(float t) const {
+float Evaluate(Ease ease, float start, float end, float t, const platform::AnimationCurve* curve) {
     // A duration of 0 over an elapsed 0, or bad content, must not reach the ease or its curve.
     if (std::isnan(t)) t = 0;
     const float d = end - start;
     switch (ease) {
-        case Ease::Custom: return customEase ? start + d * customEase->Evaluate(t) : 0.0f;
+        case Ease::Custom: return curve ? start + d * curve->Evaluate(t) : 0.0f;
         case Ease::Linear: return start + d * t;
         case Ease::InQuad: return start + d * t * t;
         case Ease::OutQuad: return start + d * t * t * (2.0f - t);
@@ -99,6 +99,8 @@ float Tween::GetValue(float t) const {
         default: return 0.0f;
     }
 }
+
+float Tween::GetValue(float t) const { return Evaluate(ease, start, end, t, customEase ? &*customEase : nullptr); }
 
 void Tween::Stop() {
     stopped_ = true;

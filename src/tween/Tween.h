@@ -3,9 +3,16 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "platform/anim/Curve.h"
 #include "platform/core/Ref.h"
+
+namespace platform {
+template <class E>
+struct EnumNames;
+}
 
 namespace Kestrove {
 
@@ -23,6 +30,31 @@ enum class Ease : int32_t {
     InOutCubic = 8,
     Exponential = 9,
 };
+
+}  // namespace Kestrove
+
+template <>
+struct platform::EnumNames<Kestrove::Ease> {
+    static std::vector<std::pair<const char*, Kestrove::Ease>> values() {
+        using Kestrove::Ease;
+        return {{"None", Ease::None},
+                {"Custom", Ease::Custom},
+                {"Linear", Ease::Linear},
+                {"InQuad", Ease::InQuad},
+                {"OutQuad", Ease::OutQuad},
+                {"InOutQuad", Ease::InOutQuad},
+                {"InCubic", Ease::InCubic},
+                {"OutCubic", Ease::OutCubic},
+                {"InOutCubic", Ease::InOutCubic},
+                {"Exponential", Ease::Exponential}};
+    }
+};
+
+namespace Kestrove {
+
+/// The value between `start` and `end` at `t` (0 to 1) shaped by `ease`, as a tween computes it;
+/// `curve` shapes Ease::Custom (without one the value is 0). For effects that ease by hand.
+float Evaluate(Ease ease, float start, float end, float t, const platform::AnimationCurve* curve = nullptr);
 
 /// A one-shot timer that runs one float from `start` to `end` over `maxTime` seconds after `delay`,
 /// shaped by an ease, reporting through callbacks. Created running (registered with the manager);

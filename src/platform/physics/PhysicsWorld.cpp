@@ -252,6 +252,7 @@ void PhysicsWorld::SettingsChanged(Rigidbody& r) {
 // ---- Building ----------------------------------------------------------------------------------
 
 void PhysicsWorld::Flush() {
+    if (!anyPending_ && !bodyOrderDirty_) return;
     // Building a body can make joints stale; a few rounds settle everything.
     for (int round = 0; anyPending_ && round < 4; ++round) {
         anyPending_ = false;
@@ -267,8 +268,10 @@ void PhysicsWorld::Flush() {
             c->pending = false;
             if (!c->body) BuildStatic(*c);
         }
-        for (auto& j : joints_)
-            if (JointStale(*j)) MarkPending(*j);
+        // Only a rebuilt body makes a joint stale; bodies that leave drop their joints themselves.
+        if (!bodies.empty())
+            for (auto& j : joints_)
+                if (JointStale(*j)) MarkPending(*j);
         auto joints = std::move(pendingJoints_);
         pendingJoints_.clear();
         for (JointRec* j : joints) {
@@ -342,21 +345,37 @@ void PhysicsWorld::BuildBody(BodyRec& b) {
     const btTransform oldObjectPose = b.rb->getWorldTransform() * b.principalInverse;
     if (b.inWorld) WakeTouching(b.rb.get());
     RemoveBodyFromWorld(b);
-    Frame f = FrameOf(t);
+    const Frame f = FrameOf(t);
     b.residual = f.residual;
+    std::vector<ColliderRec*> solids = BuildBodyShapes(b, f);
+    btVector3 inertia = BuildCompound(b, solids);
+    SetMotion(b, inertia);
+    // A body rebuilt while the game did not move it keeps its simulated pose (its transform may
+    // show an interpolated one).
+    const btTransform objectPose = wasBuilt && b.syncedVersion == t.version() ? oldObjectPose : ToBt(f);
+    PlaceBody(b, objectPose * b.principal, solids);
+    AddBodyToWorld(b);
+}
+
+std::vector<ColliderRec*> PhysicsWorld::BuildBodyShapes(BodyRec& b, const Frame& bodyFrame) {
+    const Transform& t = b.body->transform();
     std::sort(b.colliders.begin(), b.colliders.end(),
               [](const ColliderRec* x, const ColliderRec* y) { return x->order < y->order; });
-
     std::vector<ColliderRec*> solids;
     b.hasTriggers = false;
     b.hasChildColliders = false;
     for (ColliderRec* c : b.colliders) {
         if (&c->collider->transform() != &t) b.hasChildColliders = true;
         if (!BuildColliderShape(*c, true)) continue;
-        c->local = LocalInBody(f, *c);
+        c->local = LocalInBody(bodyFrame, *c);
         if (c->trigger) b.hasTriggers = true;
         else solids.push_back(c);
     }
+    return solids;
+}
+
+btVector3 PhysicsWorld::BuildCompound(BodyRec& b, const std::vector<ColliderRec*>& solids) {
+    const float mass = b.body->mass_;
     auto compound = std::make_unique<btCompoundShape>(solids.size() > 8);
     std::vector<btScalar> masses;
     float volume = 0;
@@ -364,9 +383,8 @@ void PhysicsWorld::BuildBody(BodyRec& b) {
     for (ColliderRec* c : solids) {
         c->childIndex = compound->getNumChildShapes();
         compound->addChildShape(c->local, c->built.shape.get());
-        masses.push_back(volume > 0 ? r.mass_ * c->built.volume / volume : r.mass_ / solids.size());
+        masses.push_back(volume > 0 ? mass * c->built.volume / volume : mass / solids.size());
     }
-    const bool kinematic = r.isKinematic_;
     btVector3 inertia(0, 0, 0);
     b.principal.setIdentity();
     if (!solids.empty()) {
@@ -376,16 +394,20 @@ void PhysicsWorld::BuildBody(BodyRec& b) {
         compound->recalculateLocalAabb();
     } else {
         // A body without solid colliders still needs a sane inertia: a half-metre ball's.
-        inertia.setValue(0.1f * r.mass_, 0.1f * r.mass_, 0.1f * r.mass_);
+        inertia.setValue(0.1f * mass, 0.1f * mass, 0.1f * mass);
     }
     b.principalInverse = b.principal.inverse();
-    btRigidBody& rb = *b.rb;
-    rb.setCollisionShape(compound.get());
+    b.rb->setCollisionShape(compound.get());
     b.compound = std::move(compound);
+    return inertia;
+}
 
+void PhysicsWorld::SetMotion(BodyRec& b, const btVector3& inertia) {
+    const Rigidbody& r = *b.body;
+    btRigidBody& rb = *b.rb;
     int flags =
         rb.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
-    if (kinematic) {
+    if (r.isKinematic_) {
         rb.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
         rb.setMassProps(0, btVector3(0, 0, 0));
         rb.setLinearVelocity(btVector3(0, 0, 0));
@@ -398,10 +420,12 @@ void PhysicsWorld::BuildBody(BodyRec& b) {
         rb.setDeactivationTime(0);
     }
     rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
-    // A body rebuilt while the game did not move it keeps its simulated pose (its transform may
-    // show an interpolated one).
-    btTransform objectPose = wasBuilt && b.syncedVersion == t.version() ? oldObjectPose : ToBt(f);
-    btTransform pose = objectPose * b.principal;
+    b.kinematic = r.isKinematic_;
+}
+
+void PhysicsWorld::PlaceBody(BodyRec& b, const btTransform& pose, const std::vector<ColliderRec*>& solids) {
+    const Rigidbody& r = *b.body;
+    btRigidBody& rb = *b.rb;
     rb.setCenterOfMassTransform(pose);
     rb.setInterpolationWorldTransform(pose);
     rb.setDamping(Damping(r.drag_), Damping(r.angularDrag_));
@@ -409,13 +433,17 @@ void PhysicsWorld::BuildBody(BodyRec& b) {
     rb.setFriction(solids.empty() ? 0.6f : Friction(*solids.front()->collider));
     rb.setRestitution(solids.empty() ? 0.0f : Bounciness(*solids.front()->collider));
     rb.updateInertiaTensor();
-    const int group = kinematic ? kGroupKinematic : kGroupDynamic;
-    const int mask = !r.detectCollisions_ ? 0 : kinematic ? kMaskKinematic : kMaskDynamic;
-    world_->addRigidBody(&rb, group, mask);
-    b.inWorld = true;
-    b.kinematic = kinematic;
     b.kinematicMoving = false;
     b.previousPose = pose;
+}
+
+void PhysicsWorld::AddBodyToWorld(BodyRec& b) {
+    const Rigidbody& r = *b.body;
+    const Transform& t = r.transform();
+    const int group = b.kinematic ? kGroupKinematic : kGroupDynamic;
+    const int mask = !r.detectCollisions_ ? 0 : b.kinematic ? kMaskKinematic : kMaskDynamic;
+    world_->addRigidBody(b.rb.get(), group, mask);
+    b.inWorld = true;
     b.syncedVersion = t.version();
     b.wasActive = true;
     ++b.build;
@@ -445,6 +473,7 @@ void PhysicsWorld::AddTriggerObject(ColliderRec& c, BodyRec& b, bool detect) {
 
 void PhysicsWorld::BuildStatic(ColliderRec& c) {
     RemoveColliderObject(c);
+    c.mover = false;
     if (!BuildColliderShape(c, false)) return;
     Collider& col = *c.collider;
     c.local = c.built.local;

@@ -45,6 +45,9 @@ struct ColliderRec {
     bool pending = false;
     bool inWorld = false;
     bool warned = false;
+    // A static collider the game moves (a walker's capsule): kinematic in Bullet, so that it moves
+    // among the moving objects and wakes what it touches as it goes.
+    bool mover = false;
 };
 
 /// A rigid body in the world.
@@ -199,6 +202,15 @@ private:
     // Building.
     void AdoptExisting();
     void BuildBody(BodyRec& b);
+    /// The shapes of the body's colliders, placed in its frame; the solid ones, in order.
+    std::vector<ColliderRec*> BuildBodyShapes(BodyRec& b, const Frame& bodyFrame);
+    /// The solids in one compound about the centre of mass; the inertia of the whole.
+    btVector3 BuildCompound(BodyRec& b, const std::vector<ColliderRec*>& solids);
+    /// Kinematic or dynamic, as the component says.
+    void SetMotion(BodyRec& b, const btVector3& inertia);
+    /// The body's centre-of-mass pose, damping and surface.
+    void PlaceBody(BodyRec& b, const btTransform& pose, const std::vector<ColliderRec*>& solids);
+    void AddBodyToWorld(BodyRec& b);
     bool BuildColliderShape(ColliderRec& c, bool onBody);
     btTransform LocalInBody(const Frame& bodyFrame, const ColliderRec& c) const;
     void AddTriggerObject(ColliderRec& c, BodyRec& b, bool detect);
@@ -224,6 +236,7 @@ private:
     void CountStats(int steps);
     void PushTransforms(int steps);
     void PushStatic(ColliderRec& c);
+    void BecomeMover(ColliderRec& c);
     void PushBody(BodyRec& b, int steps);
     void PushBodyChildren(BodyRec& b);
     void ApplyTimeScales();

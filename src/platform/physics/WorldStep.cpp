@@ -9,6 +9,7 @@
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/Frame.h"
 #include "platform/physics/Joint.h"
+#include "platform/physics/PhysicsGroups.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/time/Timeline.h"
@@ -105,8 +106,21 @@ void PhysicsWorld::PushStatic(ColliderRec& c) {
     btTransform pose = ToBt(f) * c.local;
     if (SamePose(pose, c.object->getWorldTransform())) return;
     c.object->setWorldTransform(pose);
+    if (!c.mover && !c.trigger) BecomeMover(c);
     world_->updateSingleAabb(c.object.get());
-    WakeTouching(c.object.get());
+    if (!c.mover) WakeTouching(c.object.get());
+}
+
+void PhysicsWorld::BecomeMover(ColliderRec& c) {
+    // Its pairs stay as they were: the group is the moving one, the mask still a static object's.
+    btCollisionObject& o = *c.object;
+    world_->removeCollisionObject(&o);
+    o.setCollisionFlags((o.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                        btCollisionObject::CF_KINEMATIC_OBJECT);
+    o.forceActivationState(DISABLE_DEACTIVATION);
+    world_->addCollisionObject(&o, kGroupKinematic, kMaskStatic);
+    c.mover = true;
+    WakeTouching(&o);
 }
 
 void PhysicsWorld::PushBody(BodyRec& b, int steps) {

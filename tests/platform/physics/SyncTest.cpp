@@ -163,3 +163,27 @@ TEST(PhysicsWithoutEngine, QueriesFindNothingAndSettingsHaveDefaults) {
     EXPECT_TRUE(Physics::queriesHitTriggers());
     EXPECT_EQ(Physics::gravity().y, -9.81f);
 }
+
+TEST_F(PhysicsTest, AStaticColliderMovedEveryFrameWakesAndPushesWhatItMeetsButNotStaticTriggers) {
+    GameObject* floor = Slab("Floor", {0, -0.5f, 0});
+    floor->transform().SetLocalScale({20, 1, 20});
+    GameObject* crate = Slab("Crate", {4, 0.5f, 0});
+    crate->transform().SetLocalScale({0.5f, 1, 0.5f});
+    crate->AddComponent<Rigidbody>();
+    crate->AddComponent<ContactRecorder>();
+    GameObject* zone = Slab("Zone", {2, 0.5f, 0});
+    zone->GetComponent<BoxCollider>()->SetTrigger(true);
+    zone->AddComponent<ContactRecorder>();
+    GameObject* walker = Slab("Walker", {-4, 0.6f, 0});
+    walker->AddComponent<ContactRecorder>();
+    walker->AddComponent<Mover>()->velocity = {3, 0, 0};
+    // The crate settles and falls asleep before the walker reaches it.
+    h.StepSeconds(1.5f);
+    const float restingAt = crate->transform().position().x;
+    h.StepSeconds(2.5f);
+    EXPECT_GT(crate->transform().position().x, restingAt + 0.5f) << "pushed along, asleep or not";
+    EXPECT_EQ(Below(walker->transform().position().x, 0), "Walker") << "queries see it where it is";
+    EXPECT_EQ(Count("Zone entered Walker") + Count("Walker entered Zone"), 0)
+        << "a static collider, moved or not, does not set off a static trigger";
+    EXPECT_GE(Count("Crate hit Walker"), 1);
+}
