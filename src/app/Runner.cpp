@@ -20,6 +20,7 @@
 #include "platform/core/BuildSettings.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Files.h"
+#include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
@@ -65,6 +66,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, RunOptions& o) {
     CLI::App cli{"Skewer: ride the rails, tap to fire nails."};
     cli.add_flag("--headless", o.headless, "Run without a window or GL (log to standard error)");
     cli.add_flag("--validate", o.validate, "Check all of content/ and list every error and warning");
+    cli.add_option("--expand", o.expand,
+                   "Print a scene as the game builds it (templates and plans applied) as JSON, then exit");
     cli.add_option("--scene", o.scene, "Scene to start: a name from the build list or a path to a scene file");
     cli.add_option("--frames", o.frames, "Run this many frames, then exit")->check(CLI::Range(0, 1 << 30));
     cli.add_option("--fps", o.fps,
@@ -106,7 +109,9 @@ std::optional<int> ParseCommandLine(int argc, char** argv, RunOptions& o) {
 
 namespace {
 
-bool WantsWindow(const RunOptions& o) { return !o.headless && !o.validate && o.screenshot.empty() && !o.frames; }
+bool Checking(const RunOptions& o) { return o.validate || !o.expand.empty(); }
+
+bool WantsWindow(const RunOptions& o) { return !o.headless && !Checking(o) && o.screenshot.empty() && !o.frames; }
 
 bool Set(const char* name) {
     const char* v = std::getenv(name);
@@ -137,7 +142,7 @@ bool PrepareDataDir(const fs::path& dir) {
 void InstallModules(platform::Engine& engine, const RunOptions& o) {
     using namespace platform;
     EngineModulesOptions mo;
-    mo.render.headless = o.headless || o.validate;
+    mo.render.headless = o.headless || Checking(o);
     mo.render.window = !mo.render.headless && o.screenshot.empty() && !o.frames;
     mo.render.width = o.width;
     mo.render.height = o.height;
@@ -159,6 +164,26 @@ int ValidateContent() {
     if (!warnings.empty()) std::fprintf(stderr, ", with %zu warning(s)", warnings.size());
     std::fprintf(stderr, "\n");
     return 0;
+}
+
+int ExpandScene(const std::string& scene) {
+    using platform::Content;
+    auto errors = Content::LoadAll();
+    if (errors.empty() && Content::SceneFile(scene).empty()) {
+        std::fprintf(stderr,
+                     "skewer: --expand %s: no such scene (a name from the build list, a level plan's name or a path)\n",
+                     scene.c_str());
+        return 2;
+    }
+    platform::Json out;
+    if (errors.empty()) Content::Expand(scene, out, errors);
+    for (const auto& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
+    if (!errors.empty()) {
+        std::fprintf(stderr, "skewer: --expand %s: %zu error(s)\n", scene.c_str(), errors.size());
+        return 1;
+    }
+    std::string text = out.dump(1) + "\n";
+    return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0 ? 0 : 1;
 }
 
 // A PNG ends with its IEND chunk; anything short of it was cut off on the way to the disk.
@@ -247,7 +272,7 @@ int Run(const RunOptions& given) {
     }
     if (WantsWindow(o)) OnlyRealDisplays();
     fs::path dataDir = o.dataDir.empty() ? Application::DefaultDataPath() : o.dataDir;
-    if (!o.validate && !PrepareDataDir(dataDir)) return 2;
+    if (!Checking(o) && !PrepareDataDir(dataDir)) return 2;
     Application::SetPersistentDataPath(dataDir);
     Application::SetDataPath(dataDir / "app");
     Application::SetPlatform(RuntimePlatform::LinuxPlayer);
@@ -264,6 +289,7 @@ int Run(const RunOptions& given) {
     Content::LoadBuildSettings();
     InstallModules(engine, o);
     if (o.validate) return ValidateContent();
+    if (!o.expand.empty()) return ExpandScene(o.expand);
     if (WantsWindow(o) && !RenderingWithGl()) {
         std::fprintf(stderr,
                      "skewer: no window could be opened on the display (see the log above); use --headless "

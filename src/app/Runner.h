@@ -15,7 +15,8 @@ inline constexpr int kDefaultFps = 60;
 struct RunOptions {
     bool headless = false;
     bool validate = false;
-    std::string scene;  ///< empty: the first scene of the build list
+    std::string expand;  ///< print this scene as the game builds it, as JSON, and exit
+    std::string scene;   ///< empty: the first scene of the build list
     std::optional<int> frames;
     /// Frames a second of a run without a window: each frame lasts 1/fps s of simulated time.
     std::optional<int> fps;

@@ -113,6 +113,7 @@ int GameController::ThemeForLevel(int level) {
 
 void GameController::ApplyTheme(int level) {
     ThemeSwitcher::Theme = overrideTheme != -1 ? overrideTheme : ThemeForLevel(level);
+    ThemeSwitcher::ChosenByFlow = true;
 }
 
 void GameController::LoadLevel(int lvl) {

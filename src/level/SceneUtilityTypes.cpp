@@ -4,6 +4,8 @@
 #include "level/DestroyTimer.h"
 #include "level/DisableRenderer.h"
 #include "level/DontDestroy.h"
+#include "level/LevelPlan.h"
+#include "level/LevelTheme.h"
 #include "level/Loadingspinner.h"
 #include "level/ThemeSwitcher.h"
 #include "level/TransitionController.h"
@@ -20,8 +22,11 @@ void RegisterSceneUtilityTypes() {
     RegisterDontDestroy();
     RegisterDestroyTimer();
     RegisterDisableRenderer();
+    RegisterLevelTheme();
+    RegisterLevelPlans();
     platform::OnProcessReset([] {
         ThemeSwitcher::MaxThemes = 5;
         ThemeSwitcher::Theme = 0;
+        ThemeSwitcher::ChosenByFlow = false;
     });
 }

@@ -13,6 +13,7 @@
 
 int32_t ThemeSwitcher::MaxThemes = 5;
 int32_t ThemeSwitcher::Theme = 0;
+bool ThemeSwitcher::ChosenByFlow = false;
 
 void ThemeSwitcher::RegisterFields(platform::Fields<ThemeSwitcher>& f) {
     f.Add("materialContainer", &ThemeSwitcher::materialContainer);

@@ -20,6 +20,9 @@ public:
     static int32_t MaxThemes;
     /// The theme objects starting from now on apply; set before a scene loads.
     static int32_t Theme;
+    /// Whether the game flow chose Theme for the level being loaded (else a level's own
+    /// LevelTheme may set it).
+    static bool ChosenByFlow;
 
     platform::Ref<MaterialContainer> materialContainer;  ///< for the object's mesh renderer
     platform::Ref<MeshContainer> geometryContainer;      ///< for its mesh filter or skinned mesh renderer

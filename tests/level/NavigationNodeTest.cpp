@@ -157,5 +157,5 @@ TEST(NodeLoops, ValidationRefusesALoopOfNodesAtOneSpotNamingItsNodes) {
     // A loop that covers ground is walked round and round, but it is not stuck in one frame.
     EXPECT_FALSE(has("RoundA"));
     // The shipped levels have none.
-    EXPECT_TRUE(platform::Content::CheckScene(platform::Content::contentRoot() / "scenes" / "Level01.json").empty());
+    EXPECT_TRUE(platform::Content::CheckScene(platform::Content::SceneFile("Level01")).empty());
 }

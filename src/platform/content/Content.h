@@ -21,6 +21,10 @@ using JsonAssetLoader = std::function<std::unique_ptr<Asset>(const Json& j, Load
 /// Makes an asset from a file (a .wav, a .png); the asset's name is the file name without extension.
 /// Return null and set `error` on failure.
 using FileAssetLoader = std::function<std::unique_ptr<Asset>(const std::filesystem::path& file, std::string& error)>;
+/// Turns a document that is not written as a scene (a level plan) into the scene document to
+/// build, in `out`. Report problems in `errors` ("FILE: /path: what is wrong") and return false.
+using SceneExpander = std::function<bool(const Json& doc, const std::filesystem::path& file, Json& out,
+                                         std::vector<std::string>& errors)>;
 
 /// Where content comes from and how each kind of asset is read. Modules register their loaders
 /// when they are installed.
@@ -33,6 +37,11 @@ public:
     static void RegisterJsonAsset(const std::string& type, JsonAssetLoader loader);
     /// `extension` with its dot: ".wav".
     static void RegisterFileAsset(const std::string& extension, FileAssetLoader loader);
+
+    /// Scenes may also be written in another form, in their own folder under content/ (plans in
+    /// "levels"): a scene name with no file in scenes/ is looked for there, and a path to a file in
+    /// a folder of that name is read through `expander` too.
+    static void RegisterSceneSource(const std::string& folder, SceneExpander expander);
 
     /// The content folder (build.json, scenes/, prefabs/, assets/) and the folder of generated assets.
     static void SetRoots(const std::filesystem::path& content, const std::filesystem::path& generated);
@@ -65,6 +74,17 @@ public:
         std::function<void(const Scene& scene, const std::filesystem::path& file, std::vector<std::string>& errors)>;
     /// Registers a scene check by name; registering a name again replaces its check.
     static void RegisterSceneCheck(const std::string& name, SceneCheck check);
+    /// The file a scene name or path stands for (which may be a plan), or empty when there is none.
+    static std::filesystem::path SceneFile(const std::string& nameOrPath);
+    /// The scene document the game builds for `nameOrPath` (a plan already expanded), in `out`;
+    /// false after adding errors.
+    static bool ReadScene(const std::string& nameOrPath, Json& out, std::vector<std::string>& errors);
+    /// Builds the scene without running it and writes every object, component and field of it
+    /// (templates and plans applied) into `out`; false after adding errors.
+    static bool Expand(const std::string& nameOrPath, Json& out, std::vector<std::string>& errors);
+    /// Drops the templates built so far, so that the next use reads their files again. Objects
+    /// that still refer to an old template keep it.
+    static void ForgetTemplates();
 
     /// Installs the scene builder into the engine and registers the core types.
     static void Install(Engine& engine);

@@ -20,6 +20,12 @@ void AssetRegistry::AddAsset(std::string name, std::type_index type, std::unique
     entries_.push_back({std::move(name), type, std::move(asset)});
 }
 
+std::string AssetRegistry::NameOf(const Asset* asset) const {
+    for (const Entry& e : entries_)
+        if (e.asset.get() == asset) return e.name;
+    return {};
+}
+
 Asset* AssetRegistry::FindAny(const std::string& name, const std::function<bool(const Asset*)>& accepts) const {
     auto range = byName_.equal_range(name);
     Asset* best = nullptr;

@@ -42,6 +42,8 @@ public:
             if (auto* p = dynamic_cast<T*>(e.asset.get())) out.push_back(p);
         return out;
     }
+    /// The name `asset` was added under; empty when it is not registered.
+    std::string NameOf(const Asset* asset) const;
     void Clear();
     size_t size() const { return entries_.size(); }
 

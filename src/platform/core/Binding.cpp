@@ -82,4 +82,17 @@ void FieldCodec<Binding>::Copy(const Binding& s, Binding& d, CloneContext& ctx) 
     else d.target = s.target;
 }
 
+void FieldCodec<Binding>::Save(const Binding& v, Json& out) {
+    out = Json::object();
+    SaveReference(v.target.get(), out["target"]);
+    if (const Component* c = v.target.get())
+        if (const TypeInfo* t = TypeRegistry::Get().Of(*c)) out["component"] = t->name;
+    out["method"] = v.method;
+    std::visit(
+        [&](const auto& a) {
+            if constexpr (!std::is_same_v<std::decay_t<decltype(a)>, std::monostate>) out["arg"] = a;
+        },
+        v.arg);
+}
+
 }  // namespace platform

@@ -24,6 +24,7 @@ template <>
 struct FieldCodec<Binding> {
     static void Load(const Json& j, Binding& v, LoadContext& ctx, const std::string& path);
     static void Copy(const Binding& s, Binding& d, CloneContext& ctx);
+    static void Save(const Binding& v, Json& out);
 };
 
 }  // namespace platform

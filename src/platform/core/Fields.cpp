@@ -35,7 +35,57 @@ bool Integer(const Json& j, int64_t& out) {
 }
 size_t Size(const Json& j) { return j.size(); }
 const Json& At(const Json& j, size_t i) { return j[i]; }
+void SetString(Json& out, const std::string& text) { out = text; }
+void SetInteger(Json& out, int64_t n) { out = n; }
+void MakeArray(Json& out) { out = Json::array(); }
+void MakeObject(Json& out) { out = Json::object(); }
+Json& Append(Json& out) {
+    out.push_back(nullptr);
+    return out.back();
+}
+Json& Member(Json& out, const std::string& key) { return out[key]; }
 }  // namespace jsonview
+
+namespace {
+std::function<bool(const Object*, std::string&)>& Namer() {
+    static std::function<bool(const Object*, std::string&)> namer;
+    return namer;
+}
+
+std::string PathOf(const GameObject& go) {
+    std::string path;
+    for (const Transform* t = &go.transform(); t; t = t->parent()) path = "/" + t->gameObject().name + path;
+    return path;
+}
+}  // namespace
+
+void SetReferenceNamer(std::function<bool(const Object*, std::string&)> namer) { Namer() = std::move(namer); }
+
+void SaveReference(const Object* o, Json& out) {
+    out = nullptr;
+    if (!o) return;
+    std::string text;
+    if (Namer() && Namer()(o, text)) {
+        out = text;
+        return;
+    }
+    if (const auto* c = dynamic_cast<const Component*>(o)) o = &c->gameObject();
+    if (const auto* go = dynamic_cast<const GameObject*>(o)) out = PathOf(*go);
+    else if (const auto* a = dynamic_cast<const Asset*>(o)) out = AssetRegistry::Get().NameOf(a);
+}
+
+void FieldCodec<bool>::Save(const bool& v, Json& out) { out = v; }
+void FieldCodec<int>::Save(const int& v, Json& out) { out = v; }
+void FieldCodec<float>::Save(const float& v, Json& out) { out = v; }
+void FieldCodec<std::string>::Save(const std::string& v, Json& out) { out = v; }
+void FieldCodec<glm::vec2>::Save(const glm::vec2& v, Json& out) { out = {v.x, v.y}; }
+void FieldCodec<glm::vec3>::Save(const glm::vec3& v, Json& out) { out = {v.x, v.y, v.z}; }
+void FieldCodec<glm::vec4>::Save(const glm::vec4& v, Json& out) { out = {v.x, v.y, v.z, v.w}; }
+void FieldCodec<glm::quat>::Save(const glm::quat& v, Json& out) {
+    glm::vec3 e = QuatToEuler(v);
+    out = {e.x, e.y, e.z};
+}
+void FieldCodec<Color>::Save(const Color& v, Json& out) { out = {v.r, v.g, v.b, v.a}; }
 
 Object* FirstComponentOf(Object* o, const std::function<bool(Object*)>& accepts) {
     if (auto* go = dynamic_cast<GameObject*>(o)) {

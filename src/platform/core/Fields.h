@@ -79,6 +79,8 @@ struct FieldInfo {
     std::string name;
     std::function<void(void* obj, const Json& j, LoadContext& ctx, const std::string& path)> load;
     std::function<void(const void* src, void* dst, CloneContext& ctx)> copy;
+    /// Writes the value as content would write it; empty for fields that cannot be written back.
+    std::function<void(const void* obj, Json& out)> save;
 };
 
 /// A base type whose fields a type takes over; `upcast` turns the type's field address into the base's.
@@ -101,7 +103,8 @@ public:
                         },
                         [m](const void* s, void* d, CloneContext& ctx) {
                             FieldCodec<M>::Copy(static_cast<const T*>(s)->*m, static_cast<T*>(d)->*m, ctx);
-                        }});
+                        },
+                        [m](const void* o, Json& out) { FieldCodec<M>::Save(static_cast<const T*>(o)->*m, out); }});
         return *this;
     }
     /// A field read and written through accessors (a transform's pose).
@@ -115,7 +118,8 @@ public:
                         },
                         [get, set](const void* s, void* d, CloneContext&) {
                             set(*static_cast<T*>(d), get(*static_cast<const T*>(s)));
-                        }});
+                        },
+                        [get](const void* o, Json& out) { FieldCodec<V>::Save(get(*static_cast<const T*>(o)), out); }});
         return *this;
     }
     /// Takes over the fields of the base type `Base`, whenever `Base` is registered (before or
@@ -168,7 +172,21 @@ std::string String(const Json& j);
 bool Integer(const Json& j, int64_t& out);
 size_t Size(const Json& j);
 const Json& At(const Json& j, size_t i);
+void SetString(Json& out, const std::string& text);
+void SetInteger(Json& out, int64_t n);
+/// Makes `out` an empty list, or an empty object.
+void MakeArray(Json& out);
+void MakeObject(Json& out);
+/// A new null element at the end of the list `out`.
+Json& Append(Json& out);
+/// The member `key` of the object `out` (made null when new).
+Json& Member(Json& out, const std::string& key);
 }  // namespace jsonview
+/// How content names `o` in a reference field: an asset by its name, an object by its path from
+/// its scene's root ("/Root/Child"), a component by its object's path, a template by "prefab:NAME".
+void SaveReference(const Object* o, Json& out);
+/// Lets the content module name what only it knows (template roots); return false to decline.
+void SetReferenceNamer(std::function<bool(const Object*, std::string&)> namer);
 /// `o` itself when it passes `accepts`; for a game object, its first component that does.
 Object* FirstComponentOf(Object* o, const std::function<bool(Object*)>& accepts);
 /// Reports every key of `j` not in `known` as "unknown key"; false when there was one.
@@ -182,48 +200,57 @@ template <>
 struct FieldCodec<bool> {
     static void Load(const Json& j, bool& v, LoadContext& ctx, const std::string& path);
     static void Copy(const bool& s, bool& d, CloneContext&) { d = s; }
+    static void Save(const bool& v, Json& out);
 };
 template <>
 struct FieldCodec<int> {
     static void Load(const Json& j, int& v, LoadContext& ctx, const std::string& path);
     static void Copy(const int& s, int& d, CloneContext&) { d = s; }
+    static void Save(const int& v, Json& out);
 };
 template <>
 struct FieldCodec<float> {
     static void Load(const Json& j, float& v, LoadContext& ctx, const std::string& path);
     static void Copy(const float& s, float& d, CloneContext&) { d = s; }
+    static void Save(const float& v, Json& out);
 };
 template <>
 struct FieldCodec<std::string> {
     static void Load(const Json& j, std::string& v, LoadContext& ctx, const std::string& path);
     static void Copy(const std::string& s, std::string& d, CloneContext&) { d = s; }
+    static void Save(const std::string& v, Json& out);
 };
 template <>
 struct FieldCodec<glm::vec2> {
     static void Load(const Json& j, glm::vec2& v, LoadContext& ctx, const std::string& path);
     static void Copy(const glm::vec2& s, glm::vec2& d, CloneContext&) { d = s; }
+    static void Save(const glm::vec2& v, Json& out);
 };
 template <>
 struct FieldCodec<glm::vec3> {
     static void Load(const Json& j, glm::vec3& v, LoadContext& ctx, const std::string& path);
     static void Copy(const glm::vec3& s, glm::vec3& d, CloneContext&) { d = s; }
+    static void Save(const glm::vec3& v, Json& out);
 };
 template <>
 struct FieldCodec<glm::vec4> {
     static void Load(const Json& j, glm::vec4& v, LoadContext& ctx, const std::string& path);
     static void Copy(const glm::vec4& s, glm::vec4& d, CloneContext&) { d = s; }
+    static void Save(const glm::vec4& v, Json& out);
 };
 /// Rotations are written as Euler angles in degrees, [x, y, z].
 template <>
 struct FieldCodec<glm::quat> {
     static void Load(const Json& j, glm::quat& v, LoadContext& ctx, const std::string& path);
     static void Copy(const glm::quat& s, glm::quat& d, CloneContext&) { d = s; }
+    static void Save(const glm::quat& v, Json& out);
 };
 /// Colours: [r, g, b] or [r, g, b, a] in 0..1, or "#RRGGBB" / "#RRGGBBAA".
 template <>
 struct FieldCodec<Color> {
     static void Load(const Json& j, Color& v, LoadContext& ctx, const std::string& path);
     static void Copy(const Color& s, Color& d, CloneContext&) { d = s; }
+    static void Save(const Color& v, Json& out);
 };
 
 /// Whether `EnumNames<E>` names the enum's values (every enum field needs them: they are what
@@ -268,6 +295,14 @@ struct FieldCodec<E> {
         ctx.Error(path, "expected an enum name or number, got " + JsonTypeName(j));
     }
     static void Copy(const E& s, E& d, CloneContext&) { d = s; }
+    static void Save(const E& v, Json& out) {
+        for (auto& [name, e] : EnumNames<E>::values())
+            if (e == v) {
+                jsonview::SetString(out, name);
+                return;
+            }
+        jsonview::SetInteger(out, static_cast<int64_t>(v));
+    }
 
 private:
     static std::string Expected(bool withNumbers) {
@@ -298,6 +333,10 @@ struct FieldCodec<std::vector<T>> {
         d.resize(s.size());
         for (size_t i = 0; i < s.size(); ++i) FieldCodec<T>::Copy(s[i], d[i], ctx);
     }
+    static void Save(const std::vector<T>& v, Json& out) {
+        jsonview::MakeArray(out);
+        for (const T& e : v) FieldCodec<T>::Save(e, jsonview::Append(out));
+    }
 };
 
 template <RegisteredStruct S>
@@ -307,6 +346,11 @@ struct FieldCodec<S> {
     }
     static void Copy(const S& s, S& d, CloneContext& ctx) {
         for (const FieldInfo& f : StructFields<S>()) f.copy(&s, &d, ctx);
+    }
+    static void Save(const S& v, Json& out) {
+        jsonview::MakeObject(out);
+        for (const FieldInfo& f : StructFields<S>())
+            if (f.save) f.save(&v, jsonview::Member(out, f.name));
     }
 };
 
@@ -349,6 +393,7 @@ struct FieldCodec<Ref<T>> {
         if (Object* m = ctx.Mapped(s.id())) d = Ref<T>(dynamic_cast<T*>(m));
         else d = s;
     }
+    static void Save(const Ref<T>& v, Json& out) { SaveReference(v.get(), out); }
 };
 
 }  // namespace platform

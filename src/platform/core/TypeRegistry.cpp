@@ -47,14 +47,17 @@ void TypeRegistry::CollectFields(const TypeInfo& t, std::vector<FieldInfo>& out,
         for (FieldInfo& f : inherited) {
             auto load = std::move(f.load);
             auto copy = std::move(f.copy);
+            auto save = std::move(f.save);
             auto up = base.upcast;
-            out.push_back({f.name,
-                           [load, up](void* o, const Json& j, LoadContext& ctx, const std::string& path) {
-                               load(up(o), j, ctx, path);
-                           },
-                           [copy, up](const void* s, void* d, CloneContext& ctx) {
-                               copy(up(const_cast<void*>(s)), up(d), ctx);
-                           }});
+            out.push_back(
+                {f.name,
+                 [load, up](void* o, const Json& j, LoadContext& ctx, const std::string& path) {
+                     load(up(o), j, ctx, path);
+                 },
+                 [copy, up](const void* s, void* d, CloneContext& ctx) { copy(up(const_cast<void*>(s)), up(d), ctx); },
+                 save ? std::function<void(const void*, Json&)>(
+                            [save, up](const void* o, Json& j) { save(up(const_cast<void*>(o)), j); })
+                      : nullptr});
         }
     }
     // A type without bases may have had its fields set in place after registering (the core's Transform).

@@ -35,8 +35,9 @@ protected:
     int Skewer(const std::string& args, std::string& err) const {
         fs::path errFile = dir / "stderr.txt";
         std::string command = "'" + Program().string() + "' --content '" + (dir / "content").string() +
-                              "' --data-dir '" + (dir / "data").string() + "' " + args + " </dev/null >/dev/null 2>'" +
-                              errFile.string() + "'";
+                              "' --data-dir '" + (dir / "data").string() + "' " + args + " </dev/null" +
+                              (args.find('>') == std::string::npos ? " >/dev/null" : "") + " 2>'" + errFile.string() +
+                              "'";
         int status = std::system(command.c_str());
         err = platform::ReadFile(errFile).value_or("");
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -72,4 +73,27 @@ TEST_F(ValidateRun, WhatTheCheckRefusesTheRunRefusesWithoutAborting) {
         EXPECT_EQ(Skewer("--headless --frames 2", err), 2) << scene << "\n" << err;
         EXPECT_NE(err.find(message), std::string::npos) << scene << "\n" << err;
     }
+}
+
+TEST_F(ValidateRun, ExpandPrintsTheBuiltSceneAndRefusesAnUnknownOne) {
+    Write("prefabs/lamp.json",
+          R"({"name": "lamp", "objects": [{"name": "Lamp", "components": [{"type": "BoxCollider"}]}]})");
+    Write("scenes/Level.json", R"({"name": "Level", "objects": [{"prefab": "lamp", "name": "Hall",
+        "transform": {"position": [1, 2, 3]}}]})");
+    std::string err;
+    const fs::path out = dir / "stdout.json";
+    EXPECT_EQ(Skewer("--expand Level >'" + out.string() + "'", err), 0) << err;
+    auto text = platform::ReadFile(out);
+    ASSERT_TRUE(text);
+    EXPECT_NE(text->find("\"name\": \"Level\""), std::string::npos) << *text;
+    EXPECT_NE(text->find("\"name\": \"Hall\""), std::string::npos) << *text;
+    EXPECT_NE(text->find("\"type\": \"BoxCollider\""), std::string::npos) << "the template's part is spelt out:\n"
+                                                                          << *text;
+    EXPECT_NE(text->find("\"isTrigger\": false"), std::string::npos) << "fields content left out too:\n" << *text;
+
+    EXPECT_EQ(Skewer("--expand Nowhere", err), 2) << err;
+    EXPECT_NE(err.find("--expand Nowhere: no such scene"), std::string::npos) << err;
+    Write("scenes/Level.json", R"({"name": "Level", "objects": [{"prefab": "lampp"}]})");
+    EXPECT_EQ(Skewer("--expand Level", err), 1) << err;
+    EXPECT_NE(err.find("Level.json: /objects/0/prefab: unknown template \"lampp\""), std::string::npos) << err;
 }

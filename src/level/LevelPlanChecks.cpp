@@ -1,0 +1,132 @@
+#include <cmath>
+
+#include "level/LevelPlan.h"
+#include "level/LevelPlanData.h"
+
+namespace levelplan {
+
+namespace {
+
+constexpr float kCell = LevelPlan::kCell;
+// Half the opening of a doorway, and how close to a wall's middle line a character may stand
+// (half the wall's thickness and a body's radius).
+constexpr float kHalfDoor = 2.4f;
+constexpr float kWallClearance = 1.2f;
+
+struct Segment {
+    Point a, b;
+};
+
+// The solid stretches of every wall and doorway the scene writer puts up.
+std::vector<Segment> SolidWalls(const Plan& plan) {
+    const std::map<Cell, int> owner = CellOwners(plan);
+    std::vector<Segment> walls;
+    std::set<std::set<Cell>> done;
+    static const int kSteps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    for (const auto& [cell, room] : owner)
+        for (const auto& step : kSteps) {
+            const Cell next{cell.first + step[0], cell.second + step[1]};
+            const std::set<Cell> edge{cell, next};
+            auto it = owner.find(next);
+            if (done.count(edge) || (it != owner.end() && it->second == room)) continue;
+            done.insert(edge);
+            const Point mid{kCell * (cell.first + step[0] / 2.0f), kCell * (cell.second + step[1] / 2.0f)};
+            // A wall between cells side by side in x runs along z, and the other way round.
+            const Point along = step[0] ? Point{0, 1} : Point{1, 0};
+            auto at = [&](float d) { return Point{mid.x + along.x * d, mid.z + along.z * d}; };
+            if (plan.doors.count(edge)) {
+                walls.push_back({at(-kCell / 2), at(-kHalfDoor)});
+                walls.push_back({at(kHalfDoor), at(kCell / 2)});
+            } else {
+                walls.push_back({at(-kCell / 2), at(kCell / 2)});
+            }
+        }
+    return walls;
+}
+
+float Cross(Point o, Point a, Point b) { return (a.x - o.x) * (b.z - o.z) - (a.z - o.z) * (b.x - o.x); }
+
+bool Crosses(const Segment& s, const Segment& t) {
+    const float d1 = Cross(t.a, t.b, s.a), d2 = Cross(t.a, t.b, s.b);
+    const float d3 = Cross(s.a, s.b, t.a), d4 = Cross(s.a, s.b, t.b);
+    return ((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0));
+}
+
+float Distance(Point p, const Segment& s) {
+    const float dx = s.b.x - s.a.x, dz = s.b.z - s.a.z;
+    const float len2 = dx * dx + dz * dz;
+    float t = len2 > 0 ? ((p.x - s.a.x) * dx + (p.z - s.a.z) * dz) / len2 : 0;
+    t = std::fmax(0.0f, std::fmin(1.0f, t));
+    return std::hypot(p.x - (s.a.x + t * dx), p.z - (s.a.z + t * dz));
+}
+
+bool Blocked(const std::vector<Segment>& walls, const Segment& line) {
+    for (const Segment& w : walls)
+        if (Crosses(line, w)) return true;
+    return false;
+}
+
+std::string Text(Point p) {
+    auto n = [](float v) {
+        std::string s = std::to_string(std::round(v * 10) / 10);
+        s.erase(s.find_last_not_of('0') + 1);
+        if (s.back() == '.') s.pop_back();
+        return s;
+    };
+    return "[" + n(p.x) + ", " + n(p.z) + "]";
+}
+
+void CheckPlace(const Character& c, const std::map<Cell, int>& owner, const std::vector<Segment>& walls,
+                const std::string& file, std::vector<std::string>& errors) {
+    const Cell cell{static_cast<int>(std::lround(c.at.x / kCell)), static_cast<int>(std::lround(c.at.z / kCell))};
+    if (!owner.count(cell)) {
+        errors.push_back(file + ": " + c.where + ": " + c.name + " stands at " + Text(c.at) + ", outside every room");
+        return;
+    }
+    for (const Segment& w : walls)
+        if (Distance(c.at, w) < kWallClearance) {
+            errors.push_back(file + ": " + c.where + ": " + c.name + " stands inside a wall at " + Text(c.at) +
+                             " (keep characters 1.2 from a wall's middle line)");
+            return;
+        }
+}
+
+const Character* Find(const std::vector<Character>& list, const std::string& name) {
+    for (const Character& c : list)
+        if (c.name == name) return &c;
+    return nullptr;
+}
+
+}  // namespace
+
+void CheckPlan(const Plan& plan, const std::string& file, std::vector<std::string>& errors) {
+    const std::map<Cell, int> owner = CellOwners(plan);
+    const std::vector<Segment> walls = SolidWalls(plan);
+    for (const auto* list : {&plan.enemies, &plan.hostages})
+        for (const Character& c : *list) CheckPlace(c, owner, walls, file, errors);
+    for (const Node& n : plan.nodes) {
+        if (n.kind != "Shoot") continue;
+        if (n.enemies.empty()) errors.push_back(file + ": " + n.where + ": the stop " + n.name + " has no enemies");
+        for (const std::string& name : n.enemies) {
+            const Character* e = Find(plan.enemies, name);
+            if (e && Blocked(walls, {n.at, e->at}))
+                errors.push_back(file + ": " + e->where + ": the stop " + n.name + " cannot see " + name +
+                                 ": a wall stands between them");
+        }
+    }
+    Point from = plan.start;
+    std::string fromName = "the start";
+    for (const Node& n : plan.nodes) {
+        if (Blocked(walls, {from, n.at}))
+            errors.push_back(file + ": " + n.where + ": the path from " + fromName + " " + Text(from) + " to " +
+                             n.name + " " + Text(n.at) + " goes through a wall (add a doorway or a corner)");
+        from = n.at;
+        fromName = n.name;
+    }
+    const Cell startCell{static_cast<int>(std::lround(plan.start.x / kCell)),
+                         static_cast<int>(std::lround(plan.start.z / kCell))};
+    if (!owner.count(startCell))
+        errors.push_back(file + ": /start: the start " + Text(plan.start) + " is outside every room");
+}
+
+}  // namespace levelplan

@@ -1,0 +1,190 @@
+#include <cmath>
+
+#include "level/LevelPlan.h"
+#include "level/LevelPlanData.h"
+
+using platform::Json;
+
+namespace levelplan {
+
+namespace {
+
+constexpr float kCell = LevelPlan::kCell;
+// Lane markings are laid on straight runs at least this long.
+constexpr float kShortestLane = 12;
+constexpr float kLightHeight = 14;
+
+double Rounded(double v, int digits) {
+    const double scale = std::pow(10.0, digits);
+    return std::round(v * scale) / scale;
+}
+
+Json Position(float x, float y, float z) { return Json::array({Rounded(x, 3), Rounded(y, 3), Rounded(z, 3)}); }
+
+Json Placed(const std::string& prefab, float x, float z, float yaw = 0, float y = 0, const std::string& name = {}) {
+    Json o = {{"prefab", prefab}, {"transform", {{"position", Position(x, y, z)}}}};
+    if (yaw != 0) o["transform"]["rotation"] = Json::array({0, Rounded(yaw, 2), 0});
+    if (!name.empty()) o["name"] = name;
+    return o;
+}
+
+void MirrorX(Json& o) {
+    if (o.contains("transform")) {
+        Json& t = o["transform"];
+        if (t.contains("position")) t["position"][0] = -t["position"][0].get<double>();
+        if (t.contains("rotation")) t["rotation"][1] = -t["rotation"][1].get<double>();
+    }
+    if (o.contains("children"))
+        for (Json& child : o["children"]) MirrorX(child);
+}
+
+// Floors under every cell; a wall on every cell edge that leads out of a room, or a doorway where
+// the plan has one.
+void Geometry(const Plan& plan, Json& out) {
+    const std::map<Cell, int> owner = CellOwners(plan);
+    for (const auto& [cell, room] : owner)
+        out.push_back(Placed("level-floor", kCell * cell.first, kCell * cell.second));
+    std::set<std::set<Cell>> done;
+    static const int kSteps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    for (const auto& [cell, room] : owner)
+        for (const auto& step : kSteps) {
+            const Cell next{cell.first + step[0], cell.second + step[1]};
+            const std::set<Cell> edge{cell, next};
+            auto it = owner.find(next);
+            if (done.count(edge) || (it != owner.end() && it->second == room)) continue;
+            done.insert(edge);
+            const float x = kCell * (cell.first + step[0] / 2.0f), z = kCell * (cell.second + step[1] / 2.0f);
+            const char* prefab = plan.doors.count(edge) ? "level-doorway" : "level-wall";
+            out.push_back(Placed(prefab, x, z, step[0] ? 90.0f : 0.0f));
+        }
+}
+
+// Safety lanes under every straight run of the path.
+void Lanes(const Plan& plan, Json& out) {
+    std::vector<Point> points = {plan.start};
+    for (const Node& n : plan.nodes) points.push_back(n.at);
+    for (size_t k = 1; k < points.size(); ++k) {
+        const Point a = points[k - 1], b = points[k];
+        const float length = std::hypot(b.x - a.x, b.z - a.z);
+        if (length < kShortestLane) continue;
+        const float yaw = YawToward(a, b);
+        const int count = static_cast<int>(std::floor(length / kCell));
+        for (int i = 0; i < count; ++i) {
+            const float t = (i + 0.5f) * kCell / length;
+            out.push_back(Placed("level-lane", a.x + (b.x - a.x) * t, a.z + (b.z - a.z) * t, yaw));
+        }
+    }
+}
+
+Json LevelRoot(const Plan& plan) {
+    Json children = Json::array();
+    Geometry(plan, children);
+    Lanes(plan, children);
+    for (const Prop& p : plan.props) children.push_back(Placed(p.prefab, p.at.x, p.at.z, p.yaw, p.y));
+    for (const Point& l : plan.lights) children.push_back(Placed("level-light", l.x, l.z, 0, kLightHeight));
+    const Node& exit = plan.nodes.back();
+    const Node& last = plan.nodes[plan.nodes.size() - 2];
+    children.push_back(Placed("level-finish", exit.at.x, exit.at.z, YawToward(last.at, exit.at), 0, "Finish"));
+    for (size_t k = 0; k < plan.ornaments.size(); ++k) {
+        const Prop& p = plan.ornaments[k];
+        Json o = Placed(p.prefab, p.at.x, p.at.z, 0, 0, "ThemeProp" + std::to_string(k));
+        // The ornament template gives the height; only the place and the turn are the plan's.
+        o["transform"] = {{"position", Json::array({Rounded(p.at.x, 3), 1.32, Rounded(p.at.z, 3)})},
+                          {"rotation", Json::array({0, Rounded(p.yaw, 2), 0})}};
+        children.push_back(o);
+    }
+    for (const Json& o : plan.objects) children.push_back(o);
+    return {{"name", "Level"}, {"tag", "Mirror"}, {"children", children}};
+}
+
+Json PathNode(const Node& n, const std::string& next, bool child) {
+    Json c = {{"type", "NavigationNode"}, {"NodeType", n.kind}};
+    if (!next.empty()) c["Next"] = (child ? "../" : "") + next;
+    if (n.kind == "Shoot") {
+        c["focusOnEnemies"] = true;
+        Json enemies = Json::array();
+        for (const std::string& e : n.enemies) enemies.push_back("/Enemies/" + e);
+        c["Enemies"] = enemies;
+        if (!n.hostages.empty()) {
+            Json hostages = Json::array();
+            for (const std::string& h : n.hostages) hostages.push_back("/Hostages/" + h);
+            c["Hostages"] = hostages;
+        }
+    }
+    for (auto it = n.fields.begin(); it != n.fields.end(); ++it) c[it.key()] = it.value();
+    return {{"name", n.name}, {"transform", {{"position", Position(n.at.x, 0, n.at.z)}}}, {"components", {c}}};
+}
+
+// The first node is the path's root object; the others are its children, each naming the next.
+Json PathRoot(const Plan& plan) {
+    const auto& nodes = plan.nodes;
+    Json root = PathNode(nodes[0], nodes.size() > 1 ? nodes[1].name : "", false);
+    root["name"] = "Path";
+    root["tag"] = "Path";
+    Json children = Json::array();
+    for (size_t k = 1; k < nodes.size(); ++k)
+        children.push_back(PathNode(nodes[k], k + 1 < nodes.size() ? nodes[k + 1].name : "", true));
+    root["children"] = children;
+    return root;
+}
+
+Json CharacterObject(const Character& c, const Point& stop, bool enemy) {
+    Json o = {{"name", c.name},
+              {"prefab", c.prefab},
+              {"transform",
+               {{"position", Position(c.at.x, 0, c.at.z)},
+                {"rotation", Json::array({0, Rounded(YawToward(c.at, stop), 1), 0})}}}};
+    if (enemy) {
+        Json controller = {{"type", "EnemyController"}, {"moveSpeed", c.speed}};
+        for (auto it = c.fields.begin(); it != c.fields.end(); ++it) controller[it.key()] = it.value();
+        o["components"] = Json::array({controller});
+    }
+    return o;
+}
+
+Point StopOf(const Plan& plan, const std::string& character) {
+    for (const Node& n : plan.nodes)
+        for (const auto* list : {&n.enemies, &n.hostages})
+            for (const std::string& name : *list)
+                if (name == character) return n.at;
+    return {};
+}
+
+}  // namespace
+
+float YawToward(Point from, Point to) {
+    return static_cast<float>(std::atan2(to.x - from.x, to.z - from.z) * 180.0 / M_PI);
+}
+
+std::map<Cell, int> CellOwners(const Plan& plan) {
+    std::map<Cell, int> owner;
+    for (size_t r = 0; r < plan.rooms.size(); ++r) {
+        const auto& room = plan.rooms[r];
+        for (int i = room[0]; i <= room[1]; ++i)
+            for (int j = room[2]; j <= room[3]; ++j) owner.emplace(Cell{i, j}, static_cast<int>(r));
+    }
+    return owner;
+}
+
+Json SceneOf(const Plan& plan) {
+    Json objects = Json::array();
+    Json theme = {{"prefab", "level-theme"}};
+    if (plan.theme) theme["components"] = Json::array({{{"type", "LevelTheme"}, {"theme", *plan.theme}}});
+    objects.push_back(theme);
+    objects.push_back(LevelRoot(plan));
+    objects.push_back(Placed("player", plan.start.x, plan.start.z, YawToward(plan.start, plan.nodes[0].at)));
+    Json enemies = Json::array();
+    for (const Character& c : plan.enemies) enemies.push_back(CharacterObject(c, StopOf(plan, c.name), true));
+    objects.push_back({{"name", "Enemies"}, {"tag", "Mirror"}, {"children", enemies}});
+    if (!plan.hostages.empty()) {
+        Json hostages = Json::array();
+        for (const Character& c : plan.hostages) hostages.push_back(CharacterObject(c, StopOf(plan, c.name), false));
+        objects.push_back({{"name", "Hostages"}, {"tag", "Mirror"}, {"children", hostages}});
+    }
+    objects.push_back(PathRoot(plan));
+    if (plan.mirror)
+        for (Json& o : objects) MirrorX(o);
+    return {{"name", plan.name}, {"objects", objects}};
+}
+
+}  // namespace levelplan
