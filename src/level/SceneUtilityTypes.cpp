@@ -7,6 +7,8 @@
 #include "level/LevelPlan.h"
 #include "level/LevelTheme.h"
 #include "level/Loadingspinner.h"
+#include "level/ThemeDressing.h"
+#include "level/ThemeLook.h"
 #include "level/ThemeSwitcher.h"
 #include "level/TransitionController.h"
 #include "platform/core/ProcessState.h"
@@ -23,6 +25,8 @@ void RegisterSceneUtilityTypes() {
     RegisterDestroyTimer();
     RegisterDisableRenderer();
     RegisterLevelTheme();
+    RegisterThemeDressing();
+    RegisterThemeLook();
     RegisterLevelPlans();
     platform::OnProcessReset([] {
         ThemeSwitcher::MaxThemes = 5;

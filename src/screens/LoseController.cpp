@@ -26,6 +26,9 @@ void LoseController::RegisterFields(platform::Fields<LoseController>& f) {
     f.Add("RetryTransform", &LoseController::RetryTransform);
     f.Add("RetryButton", &LoseController::RetryButton);
     f.Add("ElasticCurve", &LoseController::ElasticCurve);
+    f.Add("overlayFade", &LoseController::overlayFade);
+    f.Add("titleGrow", &LoseController::titleGrow);
+    f.Add("retryGrow", &LoseController::retryGrow);
 }
 
 void LoseController::RegisterMethods(platform::Methods<LoseController>& m) {
@@ -35,15 +38,15 @@ void LoseController::RegisterMethods(platform::Methods<LoseController>& m) {
 void LoseController::OnEnable() {
     Ref<LoseController> self(this);
     screens::SetAlpha(overlay.get(), 0);
-    screens::Animate(Ease::OutQuad, 0, 0.35f, 0, 0.9f, [self](float v) { screens::SetAlpha(self->overlay.get(), v); });
+    screens::Animate(overlayFade, [self](float v) { screens::SetAlpha(self->overlay.get(), v); });
     screens::SetScale(FailTextTransform.get(), 1, 0);
     screens::Animate(
-        Ease::Custom, 1.1f, 0.4f, 0, 1, [self](float v) { screens::SetScale(self->FailTextTransform.get(), 1, v); },
+        titleGrow, [self](float v) { screens::SetScale(self->FailTextTransform.get(), 1, v); },
         [self] { screens::SetScale(self->FailTextTransform.get(), 1, 1); }, &ElasticCurve);
     screens::SetScale(RetryTransform.get(), 0, 0);
     screens::SetShown(RetryButton.get(), false);
     auto grow = screens::Animate(
-        Ease::Custom, 1.7f, 0.7f, 0, 1, [self](float v) { screens::SetScale(self->RetryTransform.get(), v, v); },
+        retryGrow, [self](float v) { screens::SetScale(self->RetryTransform.get(), v, v); },
         [self] { screens::SetScale(self->RetryTransform.get(), 1, 1); }, &ElasticCurve);
     grow->SetOnStart([self] {
         screens::SetShown(self->RetryButton.get(), true);

@@ -6,6 +6,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "screens/ScreenTweens.h"
 
 /// The level-failed panel, shown by the game controller on a loss. It darkens the level, drops
 /// in the title, grows in the retry button and requests the "level_fail" plaque: when it opens on
@@ -24,6 +25,10 @@ public:
     platform::Ref<platform::RectTransform> RetryTransform;
     platform::Ref<platform::Button> RetryButton;
     platform::AnimationCurve ElasticCurve;
+    /// The opening: the overlay darkening, the title unfolding, the retry button growing in (elastic).
+    screens::ScreenTween overlayFade{Kestrove::Ease::OutQuad, 0, 0.35f, 0, 0.9f};
+    screens::ScreenTween titleGrow{Kestrove::Ease::Custom, 1.1f, 0.4f, 0, 1};
+    screens::ScreenTween retryGrow{Kestrove::Ease::Custom, 1.7f, 0.7f, 0, 1};
 
     /// Bound to the retry button: restarts the level once, hides the panel, sends "self_InGame".
     void RetryLevel();

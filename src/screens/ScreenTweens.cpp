@@ -20,6 +20,20 @@ std::shared_ptr<Tween> Animate(Ease ease, float delay, float seconds, float from
     return t;
 }
 
+std::shared_ptr<Tween> Animate(const ScreenTween& tween, std::function<void(float)> update,
+                               std::function<void()> complete, const platform::AnimationCurve* curve) {
+    return Animate(tween.ease, tween.delay, tween.seconds, tween.from, tween.to, std::move(update), std::move(complete),
+                   curve);
+}
+
+void ScreenTween::RegisterFields(platform::Fields<ScreenTween>& f) {
+    f.Add("ease", &ScreenTween::ease);
+    f.Add("delay", &ScreenTween::delay);
+    f.Add("seconds", &ScreenTween::seconds);
+    f.Add("from", &ScreenTween::from);
+    f.Add("to", &ScreenTween::to);
+}
+
 std::shared_ptr<Tween> After(float seconds, std::function<void()> complete) {
     std::shared_ptr<Tween> t = Tween::New();
     t->SetTime(seconds).SetOnComplete(std::move(complete));

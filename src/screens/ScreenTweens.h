@@ -14,9 +14,24 @@
 /// screen's references are content and may be missing.
 namespace screens {
 
+/// One tween of a screen as its template sets it: `ease` (Custom: the screen's curve) from `from`
+/// to `to` over `seconds`, after `delay`.
+struct ScreenTween {
+    Kestrove::Ease ease = Kestrove::Ease::OutQuad;
+    float delay = 0;
+    float seconds = 0.2f;
+    float from = 0;
+    float to = 1;
+    static void RegisterFields(platform::Fields<ScreenTween>& f);
+};
+
 /// A tween on scaled game time. `curve` is used only with Ease::Custom.
 std::shared_ptr<Kestrove::Tween> Animate(Kestrove::Ease ease, float delay, float seconds, float from, float to,
                                          std::function<void(float)> update, std::function<void()> complete = {},
+                                         const platform::AnimationCurve* curve = nullptr);
+/// The same, told by a template's tween.
+std::shared_ptr<Kestrove::Tween> Animate(const ScreenTween& tween, std::function<void(float)> update,
+                                         std::function<void()> complete = {},
                                          const platform::AnimationCurve* curve = nullptr);
 /// A tween used only for its completion after `seconds`.
 std::shared_ptr<Kestrove::Tween> After(float seconds, std::function<void()> complete);

@@ -60,6 +60,7 @@ std::optional<std::vector<int32_t>> WinBonusController::weaponUnlock;
 void WinBonusController::RegisterFields(platform::Fields<WinBonusController>& f) {
     f.Add("overlay", &WinBonusController::overlay);
     f.Add("ElasticCurve", &WinBonusController::ElasticCurve);
+    f.Add("opening", &WinBonusController::opening);
     f.Add("coinsStage", &WinBonusController::coinsStage);
     f.Add("progressStage", &WinBonusController::progressStage);
     f.Add("unlockStage", &WinBonusController::unlockStage);
@@ -153,7 +154,7 @@ void WinBonusController::BuildUnlockQueue() {
 }
 
 void WinBonusController::ResetCoinStage() {
-    WinOpening{overlay, BannerTransform, WinTextTransform, &ElasticCurve}.Reset();
+    WinOpening{overlay, BannerTransform, WinTextTransform, &ElasticCurve, opening}.Reset();
     SetScale(coinsTransform.get(), 0, 0);
     SetText(coinsText.get(), "0");
     SetAlpha(rewardGroup.get(), 0);
@@ -222,7 +223,7 @@ int32_t WinBonusController::GetMultiplier(float value) {
 // ---- Opening ------------------------------------------------------------------------------------
 
 void WinBonusController::OnEnable() {
-    WinOpening{overlay, BannerTransform, WinTextTransform, &ElasticCurve}.Play();
+    WinOpening{overlay, BannerTransform, WinTextTransform, &ElasticCurve, opening}.Play();
     Ref<WinBonusController> self(this);
     const bool progress = weaponUnlock && !weaponUnlock->empty();
     stageTimer_ = screens::After(0.3f, [self, progress] {

@@ -15,6 +15,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "screens/WinController.h"
 #include "tween/Tween.h"
 
 class CoinFountain;
@@ -43,6 +44,8 @@ public:
 
     platform::Ref<platform::Image> overlay;
     platform::AnimationCurve ElasticCurve;
+    /// The opening's timings, the plain win panel's.
+    WinOpeningTimes opening;
     platform::Ref<platform::GameObject> coinsStage;
     platform::Ref<platform::GameObject> progressStage;
     platform::Ref<platform::GameObject> unlockStage;

@@ -15,6 +15,8 @@ void WinController::RegisterFields(platform::Fields<WinController>& f) {
     f.Add("ContinueTransform", &WinController::ContinueTransform);
     f.Add("ContinueButton", &WinController::ContinueButton);
     f.Add("ElasticCurve", &WinController::ElasticCurve);
+    f.Add("opening", &WinController::opening);
+    f.Add("continueGrow", &WinController::continueGrow);
 }
 
 void WinController::RegisterMethods(platform::Methods<WinController>& m) {
@@ -32,9 +34,9 @@ void WinOpening::Play() const {
     Ref<platform::Image> o = overlay;
     Ref<platform::RectTransform> b = banner;
     Ref<platform::RectTransform> t = title;
-    screens::Animate(Ease::OutQuad, 0, 0.3f, 0, 0.4f, [o](float v) { screens::SetAlpha(o.get(), v); });
+    screens::Animate(times.overlay, [o](float v) { screens::SetAlpha(o.get(), v); });
     screens::Animate(
-        Ease::Custom, 0.1f, 0.4f, 0, 1,
+        times.banner,
         [b](float v) {
             screens::SetTilt(b.get(), 10 - 10 * v);
             screens::SetScale(b.get(), 1, v);
@@ -45,19 +47,18 @@ void WinOpening::Play() const {
         },
         elastic);
     screens::Animate(
-        Ease::OutQuad, 0.25f, 0.05f, 0, 1, [t](float v) { screens::SetScale(t.get(), 1, v); },
-        [t] { screens::SetScale(t.get(), 1, 1); });
+        times.title, [t](float v) { screens::SetScale(t.get(), 1, v); }, [t] { screens::SetScale(t.get(), 1, 1); });
 }
 
 void WinController::OnEnable() {
-    WinOpening opening{overlay, BannerTransform, WinTextTransform, &ElasticCurve};
-    opening.Reset();
-    opening.Play();
+    WinOpening open{overlay, BannerTransform, WinTextTransform, &ElasticCurve, opening};
+    open.Reset();
+    open.Play();
     screens::SetScale(ContinueTransform.get(), 0, 0);
     screens::SetShown(ContinueButton.get(), false);
     Ref<WinController> self(this);
     auto grow = screens::Animate(
-        Ease::Custom, 0.7f, 0.7f, 0, 1, [self](float v) { screens::SetScale(self->ContinueTransform.get(), v, v); },
+        continueGrow, [self](float v) { screens::SetScale(self->ContinueTransform.get(), v, v); },
         [self] { screens::SetScale(self->ContinueTransform.get(), 1, 1); }, &ElasticCurve);
     grow->SetOnStart([self] {
         screens::SetShown(self->ContinueButton.get(), true);
@@ -69,6 +70,12 @@ void WinController::ContinueGame() {
     screens::SetInteractable(ContinueButton.get(), false);
     if (GameController* gc = GameController::instance.get()) gc->LoadLevel(GameData::level);
     gameObject().SetActive(false);
+}
+
+void WinOpeningTimes::RegisterFields(platform::Fields<WinOpeningTimes>& f) {
+    f.Add("overlay", &WinOpeningTimes::overlay);
+    f.Add("banner", &WinOpeningTimes::banner);
+    f.Add("title", &WinOpeningTimes::title);
 }
 
 void RegisterWinController() { platform::TypeRegistry::Get().Register<WinController>("WinController"); }

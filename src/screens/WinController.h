@@ -5,6 +5,16 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "screens/ScreenTweens.h"
+
+/// When the three parts of a level-complete opening move, as the screen's template sets them: the
+/// overlay's fade to its alpha, the ribbon untilting and unfolding (elastic), the title unfolding.
+struct WinOpeningTimes {
+    screens::ScreenTween overlay{Kestrove::Ease::OutQuad, 0, 0.3f, 0, 0.4f};
+    screens::ScreenTween banner{Kestrove::Ease::Custom, 0.1f, 0.4f, 0, 1};
+    screens::ScreenTween title{Kestrove::Ease::OutQuad, 0.25f, 0.05f, 0, 1};
+    static void RegisterFields(platform::Fields<WinOpeningTimes>& f);
+};
 
 /// The plain level-complete panel. Each time it is shown it darkens the level, drops in the
 /// ribbon and the title, and after a pause grows in the continue button, which loads the level
@@ -24,6 +34,10 @@ public:
     platform::Ref<platform::RectTransform> ContinueTransform;
     platform::Ref<platform::Button> ContinueButton;
     platform::AnimationCurve ElasticCurve;
+    /// The opening's timings (see WinOpeningTimes).
+    WinOpeningTimes opening;
+    /// The continue button growing in (elastic).
+    screens::ScreenTween continueGrow{Kestrove::Ease::Custom, 0.7f, 0.7f, 0, 1};
 
     /// Bound to the continue button: loads the next level once and hides the panel.
     void ContinueGame();
@@ -39,10 +53,11 @@ struct WinOpening {
     platform::Ref<platform::RectTransform> banner;
     platform::Ref<platform::RectTransform> title;
     const platform::AnimationCurve* elastic = nullptr;
+    WinOpeningTimes times;
 
     /// Puts the three in their start pose: overlay clear, ribbon tilted and squashed, title squashed.
     void Reset() const;
-    /// Starts the three tweens (overlay 0 to 0.4 over 0.3 s, ribbon from 0.1 s, title at 0.25 s).
+    /// Starts the three tweens.
     void Play() const;
 };
 

@@ -95,6 +95,21 @@ TEST_F(LosePanel, TheOpeningDarkensThenDropsTheTitleThenGrowsTheRetryButton) {
     EXPECT_TRUE(lose->RetryButton->IsInteractable());
 }
 
+TEST_F(LosePanel, TheOpeningTakesItsTimingsFromTheTemplatesFields) {
+    Open();
+    w.h.StepSeconds(2.5f);
+    root->SetActive(false);
+    lose->overlayFade.to = 0.5f;
+    lose->titleGrow.delay = 0;
+    lose->retryGrow.delay = 0.2f;
+    root->SetActive(true);
+    w.h.StepSeconds(1);
+    // With the template's own timings the title and the button would still be folded away here.
+    EXPECT_NEAR(lose->overlay->color.a, 0.5f, 1e-5f);
+    EXPECT_FLOAT_EQ(YScale(lose->FailTextTransform.get()), 1);
+    EXPECT_FLOAT_EQ(lose->RetryTransform->localScale().x, 1);
+}
+
 TEST(LosePanelChannels, TheFailPlaqueIsAskedForOncePerLossOnTheChannelsMoment) {
     struct Case {
         const char* channel;

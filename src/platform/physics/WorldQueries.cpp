@@ -6,6 +6,7 @@
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RayShapes.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace platform::detail {
@@ -104,7 +105,7 @@ int PhysicsWorld::CastRay(const glm::vec3& origin, const glm::vec3& direction, f
     std::vector<RayHitRec>& hits = rayScratch_;
     hits.clear();
     RayCollector cb(*this, layerMask, nearestOnly, hits);
-    world_->rayTest(from, to, cb);
+    RayTestWorld(*world_, from, to, cb);
     if (hits.empty()) return 0;
     // Nearest first; a collider met more than once (a triangle mesh) counts once, at its nearest.
     std::sort(hits.begin(), hits.end(), [](const RayHitRec& a, const RayHitRec& b) {
