@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -22,6 +23,7 @@
 #include "platform/core/Files.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
+#include "platform/core/Prefs.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/input/InputModule.h"
@@ -31,6 +33,7 @@
 #include "platform/sdk/PublisherCore.h"
 #include "platform/sdk/SdkModule.h"
 #include "platform/time/Timeline.h"
+#include "platform/ui/Strings.h"
 #include "platform/ui/UiModule.h"
 
 namespace app {
@@ -88,6 +91,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, RunOptions& o) {
     cli.add_option("--replay", o.replay, "Play a recorded session back headless and print its final state's hash");
     cli.add_option("--ads", o.ads, "Every advertisement's outcome for this run: ready, none or fail");
     cli.add_option("--gallery", o.gallery, "Render every screen of the game into this folder, then exit");
+    cli.add_option("--lang", o.lang,
+                   "Language of the game's texts: en or zh (default: the setting, else the system's)");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -216,6 +221,23 @@ std::string WriteScreenshot(const fs::path& png) {
     return platform::WriteFileAtomic(png, *bytes);
 }
 
+// The command line wins, then the saved setting, then the system's locale; a --lang without a
+// table is refused rather than quietly shown in English.
+bool ChooseLanguage(const RunOptions& o) {
+    using platform::Strings;
+    const std::vector<std::string> available = Strings::Languages();
+    if (!o.lang.empty() && std::find(available.begin(), available.end(), o.lang) == available.end()) {
+        std::string known;
+        for (const std::string& l : available) known += (known.empty() ? "" : ", ") + l;
+        std::fprintf(stderr, "skewer: --lang %s: no such language in content (there are: %s)\n", o.lang.c_str(),
+                     known.c_str());
+        return false;
+    }
+    Strings::SetLanguage(Strings::Choose(o.lang, platform::Prefs::GetString(Strings::kPreferenceKey),
+                                         Strings::SystemLanguage(), available));
+    return true;
+}
+
 std::string FirstScene(const RunOptions& o) {
     if (!o.scene.empty()) return o.scene;
     const auto& scenes = platform::BuildSettings::Current().scenes;
@@ -303,6 +325,7 @@ int Run(const RunOptions& given) {
         std::fprintf(stderr, "skewer: content has %zu error(s); run 'skewer --validate' for the list\n", errors.size());
         return 1;
     }
+    if (!ChooseLanguage(o)) return 2;
     std::string scene = FirstScene(o);
     if (scene.empty()) {
         std::fprintf(stderr, "skewer: no scene to start (the build list is empty and --scene is not given)\n");

@@ -34,6 +34,7 @@ struct RunOptions {
     std::filesystem::path replay;   ///< play a recorded session back headless
     std::string ads;                ///< "ready", "none" or "fail": every ad's outcome for the run
     std::filesystem::path gallery;  ///< render every screen into this folder and exit
+    std::string lang;               ///< the texts' language for this run; empty: the setting, else the system's
 };
 
 /// Parses argv; on a bad or unknown option prints a clear message and returns the exit code to use.

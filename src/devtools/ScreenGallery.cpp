@@ -1,5 +1,7 @@
 #include "devtools/ScreenGallery.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -21,7 +23,10 @@
 #include "platform/sdk/PublisherAds.h"
 #include "platform/sdk/PublisherCore.h"
 #include "platform/testing/Harness.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Strings.h"
+#include "platform/ui/Text.h"
 #include "screens/IngameController.h"
 #include "screens/LoseController.h"
 #include "screens/WinBonusController.h"
@@ -139,6 +144,15 @@ std::function<void(Harness&)> WinBonus(WinBonusView view) {
     };
 }
 
+std::function<void(Harness&)> Lose(LoseReason reason) {
+    return [reason](Harness& h) {
+        StartLevel(h);
+        GameController::instance->loseReason = reason;
+        GameController::instance->loseMenu->gameObject().SetActive(true);
+        h.StepSeconds(2.4f);
+    };
+}
+
 void Knock(Harness& h) {
     for (const char* b : {"KnockLeft", "KnockRight", "KnockLeft"}) Tap(h, std::string("MainMenu/Cheat/") + b);
 }
@@ -233,13 +247,10 @@ std::vector<Recipe> Recipes() {
         {{"winbonus-coins", "Win bonus: coin reward and multiplier"},
          [] { Player(100); },
          WinBonus(WinBonusView::Coins)},
-        {{"lose", "Lose screen"},
+        {{"lose-enemy", "Lose screen: an enemy reached the player"},
          [] { Player(100); },
-         [](Harness& h) {
-             StartLevel(h);
-             GameController::instance->loseMenu->gameObject().SetActive(true);
-             h.StepSeconds(2.4f);
-         }},
+         Lose(LoseReason::EnemyReached)},
+        {{"lose-hostage", "Lose screen: a hostage was hit"}, [] { Player(100); }, Lose(LoseReason::HostageHit)},
         {{"cheat-pass", "Cheat: pass-code field after the knocks"},
          [] { Player(100); },
          [](Harness& h) {
@@ -292,7 +303,34 @@ std::string MenuSceneOverLevel() {
 
 namespace {
 
-bool RenderShot(const Recipe& r, const GalleryOptions& o, std::string& error) {
+// Rounding of glyph sizes at small canvas scales is no overflow.
+constexpr float kFitSlack = 6.0f;
+
+bool Visible(const platform::Text& t) {
+    if (!t.isActiveAndEnabled() || t.text.empty() || t.color.a <= 0.01f) return false;
+    for (const platform::Transform* p = &t.transform(); p; p = p->parent())
+        if (auto* g = p->gameObject().GetComponent<platform::CanvasGroup>(); g && g->alpha <= 0.01f) return false;
+    return true;
+}
+
+void CheckFit(const std::string& shot, const GalleryOptions& o) {
+    if (!o.overflows) return;
+    for (platform::Text* t : GameObject::FindObjectsOfType<platform::Text>()) {
+        platform::RectTransform* rt = t->rectTransform();
+        if (!rt || !Visible(*t)) continue;
+        glm::vec2 box = rt->rect().size();
+        glm::vec2 drawn = t->renderedSize();
+        if (drawn.x <= box.x + kFitSlack && drawn.y <= box.y + kFitSlack) continue;
+        o.overflows->push_back(fmt::format("{}: '{}' ({} x {}) is larger than its box ({} x {})", shot, t->text,
+                                           drawn.x, drawn.y, box.x, box.y));
+    }
+}
+
+std::string ShotName(const std::string& name, const std::string& language) {
+    return language == GalleryLanguages().front() ? name : name + "-" + language;
+}
+
+bool RenderShot(const Recipe& r, const std::string& language, const GalleryOptions& o, std::string& error) {
     platform::ResetProcessState();
     platform::testing::HarnessOptions ho;
     ho.gl = true;
@@ -320,6 +358,7 @@ bool RenderShot(const Recipe& r, const GalleryOptions& o, std::string& error) {
         }
     } restore;
     r.prepare();
+    platform::Strings::SetLanguage(language);
     GameData::saveFilePath = (h.dataDir() / "savedata.dat").string();
     fs::path scene = h.dataDir() / "gallery.json";
     std::ofstream(scene) << MenuSceneOverLevel();
@@ -337,8 +376,10 @@ bool RenderShot(const Recipe& r, const GalleryOptions& o, std::string& error) {
         return false;
     }
     h.Step();
-    if (o.inspect) o.inspect(r.shot.name);
-    return platform::SaveScreenshot(o.dir / (r.shot.name + ".png"), error);
+    const std::string name = ShotName(r.shot.name, language);
+    CheckFit(name, o);
+    if (o.inspect) o.inspect(name);
+    return platform::SaveScreenshot(o.dir / (name + ".png"), error);
 }
 
 void WriteIndex(const fs::path& dir, const std::vector<GalleryShot>& shots, int width, int height) {
@@ -358,9 +399,13 @@ void WriteIndex(const fs::path& dir, const std::vector<GalleryShot>& shots, int 
 
 }  // namespace
 
+std::vector<std::string> GalleryLanguages() { return {"en", "zh"}; }
+
 std::vector<GalleryShot> GalleryShots() {
     std::vector<GalleryShot> out;
-    for (const Recipe& r : Recipes()) out.push_back(r.shot);
+    for (const std::string& language : GalleryLanguages())
+        for (const Recipe& r : Recipes())
+            out.push_back({ShotName(r.shot.name, language), r.shot.caption + " (" + language + ")"});
     return out;
 }
 
@@ -374,16 +419,19 @@ int RenderGallery(const GalleryOptions& o) {
     }
     std::vector<GalleryShot> written;
     int failed = 0;
-    for (const Recipe& r : Recipes()) {
-        if (!o.only.empty() && std::find(o.only.begin(), o.only.end(), r.shot.name) == o.only.end()) continue;
-        std::string error;
-        if (!RenderShot(r, o, error)) {
-            std::fprintf(stderr, "skewer: --gallery: %s: %s\n", r.shot.name.c_str(), error.c_str());
-            ++failed;
-            if (error == "no offscreen GL") return 2;
-            continue;
+    for (const std::string& language : GalleryLanguages()) {
+        for (const Recipe& r : Recipes()) {
+            if (!o.only.empty() && std::find(o.only.begin(), o.only.end(), r.shot.name) == o.only.end()) continue;
+            GalleryShot shot{ShotName(r.shot.name, language), r.shot.caption + " (" + language + ")"};
+            std::string error;
+            if (!RenderShot(r, language, o, error)) {
+                std::fprintf(stderr, "skewer: --gallery: %s: %s\n", shot.name.c_str(), error.c_str());
+                ++failed;
+                if (error == "no offscreen GL") return 2;
+                continue;
+            }
+            written.push_back(shot);
         }
-        written.push_back(r.shot);
     }
     WriteIndex(o.dir, written, o.width, o.height);
     std::fprintf(stderr, "skewer: gallery of %zu screens in %s/index.html\n", written.size(), o.dir.c_str());

@@ -11,9 +11,12 @@ struct GalleryOptions {
     int height = 960;
     /// Empty: the repository's content folder.
     std::filesystem::path contentDir;
-    /// The shots to render by name; every shot when empty.
+    /// Filled with one line per label whose text is larger than its box (screen, language, label).
+    std::vector<std::string>* overflows = nullptr;
+    /// The shots to render by name (without the language's suffix), in every language; every shot when empty.
     std::vector<std::string> only;
-    /// Called in each shot's scene just before its picture is taken, for tests that read texts.
+    /// Called in each shot's scene just before its picture is taken (with the picture's name), for
+    /// tests that read texts.
     std::function<void(const std::string& shot)> inspect;
 };
 
@@ -27,7 +30,11 @@ struct GalleryShot {
 /// game controller, the publisher bridge, the sound player and every menu and HUD screen over it.
 std::string MenuSceneOverLevel();
 
-/// The pictures the gallery renders, in order.
+/// The languages every screen is rendered in; the first one's pictures carry no suffix.
+std::vector<std::string> GalleryLanguages();
+
+/// The pictures the gallery renders, in order: every screen in each language (NAME.png for the
+/// first language, NAME-LANG.png for the others).
 std::vector<GalleryShot> GalleryShots();
 
 /// Renders every screen of the game in each state a player sees, each on a fresh game in a

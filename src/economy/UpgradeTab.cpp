@@ -1,13 +1,13 @@
 #include "economy/UpgradeTab.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "economy/EpochSeconds.h"
 #include "game/GameData.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/sdk/Vibration.h"
+#include "platform/ui/Strings.h"
 #include "screens/CoinCounter.h"
 #include "services/DNZQManager.h"
 #include "services/SoundPlayer.h"
@@ -23,15 +23,8 @@ bool UpgradeTab::isPlaying = false;
 
 namespace {
 
-constexpr const char* kCooldownTip = "广告未加载！";
-
 void Play(const char* name, float pitch) {
     if (SoundPlayer* s = SoundPlayer::instance.get()) s->play(name, pitch, 1);
-}
-
-std::string Upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
 }
 
 }  // namespace
@@ -64,7 +57,7 @@ int UpgradeTab::getCost(int lvl) {
 }
 
 void UpgradeTab::Awake() {
-    if (auto* t = titleText.get()) t->text = Upper(upgradeTitle);
+    if (auto* t = titleText.get()) t->text = platform::Strings::Get(upgradeTitle);
     upgradeLevel = GameData::GetUpgradeKey(upgradeKey);
     if (auto* g = glowImage.get()) g->color.a = 0;
     if (coinButton) coinButton->gameObject().SetActive(true);
@@ -73,7 +66,7 @@ void UpgradeTab::Awake() {
 }
 
 void UpgradeTab::ShowTexts() {
-    if (auto* t = levelText.get()) t->text = "LVL " + std::to_string(int64_t{upgradeLevel} + 1);
+    if (auto* t = levelText.get()) t->text = platform::Strings::Format("upgrade.level", int64_t{upgradeLevel} + 1);
     if (auto* t = coinCostText.get()) t->text = std::to_string(cost);
 }
 
@@ -131,7 +124,7 @@ void UpgradeTab::DoAdUpgrade() {
     platform::Vibration::Peek();
     DNZQManager* bridge = DNZQManager::instance.get();
     if (!canShowAd()) {
-        if (bridge) bridge->ShowTip(kCooldownTip);
+        if (bridge) bridge->ShowTip(platform::Strings::Get("tip.ad_not_loaded"));
         return;
     }
     if (!bridge) return;

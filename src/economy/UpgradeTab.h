@@ -22,7 +22,7 @@ public:
     static void RegisterMethods(platform::Methods<UpgradeTab>& m);
 
     std::string upgradeKey;    ///< "Power", "FireRate" or "Offline"
-    std::string upgradeTitle;  ///< shown in upper case
+    std::string upgradeTitle;  ///< a key of the strings table
     platform::Ref<platform::Image> glowImage;
     platform::Ref<platform::Text> titleText;
     platform::Ref<platform::Text> levelText;

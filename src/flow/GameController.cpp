@@ -131,6 +131,7 @@ void GameController::LoadLevel(int lvl) {
     platform::SceneManager::LoadScene(choice.sceneLevel + 1);
     gameStarted = false;
     gameOver = false;
+    loseReason = LoseReason::None;
     shootNum = 0;
     headShoot = 0;
 }
@@ -144,6 +145,7 @@ void GameController::RestartGame() {
     CancelInvoke(kRestartGame);
     gameStarted = false;
     gameOver = false;
+    loseReason = LoseReason::None;
     // Each attempt counts its own shots and headshots, as a freshly loaded level does.
     shootNum = 0;
     headShoot = 0;
@@ -169,6 +171,7 @@ void GameController::StartLevel() {
     SetShown(menuMain.get(), false);
     gameStarted = true;
     gameOver = false;
+    loseReason = LoseReason::None;
     platform::GameObject* playerObject = platform::GameObject::FindWithTag("Player");
     PlayerController* player = playerObject ? playerObject->GetComponent<PlayerController>() : nullptr;
     if (!player) {
@@ -226,11 +229,13 @@ void GameController::Headshot() { events::Publish(events::Headshot{}); }
 
 void GameController::OnHostageKilled(float failDelay) {
     if (gameOver) return;
+    if (loseReason == LoseReason::None) loseReason = LoseReason::HostageHit;
     platform::Log::Error("Game over - show fail screen");
     Invoke("Fail", failDelay, [this] { Fail(); });
 }
 
 void GameController::OnPlayerCaught() {
+    if (!gameOver && loseReason == LoseReason::None) loseReason = LoseReason::EnemyReached;
     Fail();
     if (PlayerController* player = PlayerController::instance.get()) player->Die();
 }
@@ -453,6 +458,7 @@ void GameController::Start() {
     if (duplicate_) return;
     gameStarted = false;
     gameOver = false;
+    loseReason = LoseReason::None;
     SetShown(menuMain.get(), false);
     if (!InBootScene()) ShowLevelMenus(false);
     platform::Vibration::Init();

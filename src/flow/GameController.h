@@ -20,6 +20,9 @@ class EnemyController;
 class WeaponsData;
 class DNZQManager;
 
+/// Why a level was lost.
+enum class LoseReason { None, HostageHit, EnemyReached };
+
 /// Runs the game from level to level: picks the scene for a level number (wrapping after the last
 /// scene, mirroring every other lap, choosing the theme), prepares each level scene when it has
 /// loaded, starts the level, and ends it with a win or a loss. Lives on a persistent object of the
@@ -69,8 +72,11 @@ public:
     int32_t MaxLevel = kDefaultMaxLevel;
 
     // Per level.
-    bool gameStarted = false;                           ///< from the start tap until the next scene load or restart
-    bool gameOver = false;                              ///< set by the first Win or Fail of a level
+    bool gameStarted = false;  ///< from the start tap until the next scene load or restart
+    bool gameOver = false;     ///< set by the first Win or Fail of a level
+    /// What lost the level, for the lose screen: the first cause counts (a hit hostage dooms the level
+    /// even when an enemy reaches the player before the fail shows).
+    LoseReason loseReason = LoseReason::None;
     int32_t overrideTheme = -1;                         ///< -1: the theme follows the level
     std::string version;                                ///< the application's version, read when enabled
     bool askRating = false;                             ///< the stored "gameVersion" differs from `version`

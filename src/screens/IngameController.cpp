@@ -1,7 +1,5 @@
 #include "screens/IngameController.h"
 
-#include <fmt/format.h>
-
 #include <algorithm>
 #include <string>
 
@@ -11,6 +9,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
+#include "platform/ui/Strings.h"
 #include "player/PlayerController.h"
 
 using Kestrove::Ease;
@@ -158,7 +157,7 @@ void IngameController::DoHeadShot() {
     GameController* gc = GameController::instance.get();
     float count = gc ? gc->headShoot : 0.0f;
     if (platform::Text* label = banner->gameObject().GetComponentInChildren<platform::Text>(true))
-        label->text = fmt::format("暴击 X{}", count);
+        label->text = platform::Strings::Format("hud.headshot", count);
     float tilt = platform::Random::Range(-kHeadshotTiltDegrees, kHeadshotTiltDegrees);
     banner->SetLocalEulerAngles({0, 0, tilt});
     makeHeadShotTween();

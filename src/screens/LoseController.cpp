@@ -6,6 +6,7 @@
 #include "game/GameData.h"
 #include "platform/core/GameObject.h"
 #include "platform/sdk/PublisherStats.h"
+#include "platform/ui/Strings.h"
 #include "screens/ScreenTweens.h"
 #include "services/DNZQManager.h"
 
@@ -26,6 +27,8 @@ void LoseController::RegisterFields(platform::Fields<LoseController>& f) {
     f.Add("RetryTransform", &LoseController::RetryTransform);
     f.Add("RetryButton", &LoseController::RetryButton);
     f.Add("ElasticCurve", &LoseController::ElasticCurve);
+    f.Add("reasonText", &LoseController::reasonText);
+    f.Add("hintText", &LoseController::hintText);
     f.Add("overlayFade", &LoseController::overlayFade);
     f.Add("titleGrow", &LoseController::titleGrow);
     f.Add("retryGrow", &LoseController::retryGrow);
@@ -35,8 +38,18 @@ void LoseController::RegisterMethods(platform::Methods<LoseController>& m) {
     m.Add("RetryLevel", &LoseController::RetryLevel);
 }
 
+void LoseController::ShowReason(LoseReason reason) {
+    const bool hostage = reason == LoseReason::HostageHit;
+    if (platform::Text* t = reasonText.get())
+        t->text = platform::Strings::Get(hostage ? "lose.reason_hostage" : "lose.reason_enemy");
+    if (platform::Text* t = hintText.get())
+        t->text = platform::Strings::Get(hostage ? "lose.hint_hostage" : "lose.hint_enemy");
+}
+
 void LoseController::OnEnable() {
     Ref<LoseController> self(this);
+    GameController* gc = GameController::instance.get();
+    ShowReason(gc ? gc->loseReason : LoseReason::None);
     screens::SetAlpha(overlay.get(), 0);
     screens::Animate(overlayFade, [self](float v) { screens::SetAlpha(self->overlay.get(), v); });
     screens::SetScale(FailTextTransform.get(), 1, 0);

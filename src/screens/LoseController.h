@@ -1,4 +1,5 @@
 #pragma once
+#include "flow/GameController.h"
 #include "flow/GameScreen.h"
 #include "platform/anim/Curve.h"
 #include "platform/core/Component.h"
@@ -6,6 +7,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "screens/ScreenTweens.h"
 
 /// The level-failed panel, shown by the game controller on a loss. It darkens the level, drops
@@ -25,6 +27,9 @@ public:
     platform::Ref<platform::RectTransform> RetryTransform;
     platform::Ref<platform::Button> RetryButton;
     platform::AnimationCurve ElasticCurve;
+    /// Says what lost the level, and the advice under the retry button; both set when the panel opens.
+    platform::Ref<platform::Text> reasonText;
+    platform::Ref<platform::Text> hintText;
     /// The opening: the overlay darkening, the title unfolding, the retry button growing in (elastic).
     screens::ScreenTween overlayFade{Kestrove::Ease::OutQuad, 0, 0.35f, 0, 0.9f};
     screens::ScreenTween titleGrow{Kestrove::Ease::Custom, 1.1f, 0.4f, 0, 1};
@@ -32,6 +37,9 @@ public:
 
     /// Bound to the retry button: restarts the level once, hides the panel, sends "self_InGame".
     void RetryLevel();
+
+    /// The texts for `reason` (no reason: the enemy one, the game's usual way to lose).
+    void ShowReason(LoseReason reason);
 
     /// The opening sequence, every time the panel is shown.
     void OnEnable() override;

@@ -15,6 +15,7 @@
 #include "platform/core/ProcessState.h"
 #include "platform/core/Time.h"
 #include "platform/sdk/PublisherStats.h"
+#include "platform/ui/Strings.h"
 #include "screens/CoinCounter.h"
 #include "screens/ScreenTweens.h"
 #include "screens/WinController.h"
@@ -250,7 +251,7 @@ void WinBonusController::ShowHeadshotRate() {
             rate = static_cast<int>(std::clamp(gc->headShoot / static_cast<float>(enemies), 0.0f, 1.0f) * 100);
         platform::Log::Error(fmt::format("headshots{}shootNum{}", gc->headShoot, enemies));
     }
-    SetText(headShootTransform.get(), fmt::format("本局暴击率:{}%", rate));
+    SetText(headShootTransform.get(), platform::Strings::Format("winbonus.headshot_rate", rate));
 }
 
 // ---- Progress stage -----------------------------------------------------------------------------
@@ -434,7 +435,7 @@ void WinBonusController::DoUnlock() {
     Animate(
         Ease::Custom, 0, 0.4f, 0.4f, 0.2f,
         [self](float v) { SetScale(self->gainProgressTransform.get(), 1 + v, 1 + v); }, {}, &ElasticCurve);
-    SetText(progressText.get(), "解锁!");
+    SetText(progressText.get(), platform::Strings::Get("winbonus.unlocked"));
     UnlockCurrent();
     screens::PlaySound("unlockweapon");
     screens::After(1.0f, [self] { self->CloseWeaponUnlock(); });

@@ -9,13 +9,12 @@
 #include "platform/sdk/PublisherCore.h"
 #include "platform/sdk/PublisherPay.h"
 #include "platform/sdk/PublisherStats.h"
+#include "platform/ui/Strings.h"
 
 platform::Ref<DNZQManager> DNZQManager::instance;
 
 namespace {
 
-constexpr const char* kNoVideoTip = "沒有视频广告";
-constexpr const char* kVideoFailedTip = "打开视频失败";
 constexpr float kTipStartY = -180.0f;
 constexpr float kTipSeconds = 1.0f;
 
@@ -55,7 +54,7 @@ void DNZQManager::OnShowAd(const std::string& title, Callback callback) {
         return;
     }
     if (!platform::PublisherAds::IsReady(title)) {
-        ShowTip(kNoVideoTip);
+        ShowTip(platform::Strings::Get("tip.no_video"));
         return;
     }
     platform::Ref<DNZQManager> self(this);
@@ -68,7 +67,7 @@ void DNZQManager::OnShowAd(const std::string& title, Callback callback) {
             reward();
             return;
         }
-        if (DNZQManager* bridge = self.get()) bridge->ShowTip(kVideoFailedTip);
+        if (DNZQManager* bridge = self.get()) bridge->ShowTip(platform::Strings::Get("tip.video_failed"));
     });
 }
 

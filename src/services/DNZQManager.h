@@ -45,8 +45,8 @@ public:
 
     /// Plays the rewarded video at `title`; `callback` runs (at most once) when the reward is
     /// earned. On the test channels the reward is paid at once and nothing is requested. Otherwise
-    /// nothing ready shows the tip "沒有视频广告"; an outcome other than Success shows
-    /// "打开视频失败". Nothing is called back on failure.
+    /// nothing ready shows the tip "tip.no_video"; an outcome other than Success shows
+    /// "tip.video_failed" (keys of the strings table). Nothing is called back on failure.
     void OnShowAd(const std::string& title, Callback callback);
     /// Whether the SDK has an advertisement ready at `title`.
     bool CheckAdReady(const std::string& title) const;

@@ -35,7 +35,7 @@ size_t ColoursIn(const fs::path& png) {
 
 }  // namespace
 
-TEST(Gallery, WritesEveryScreenAsAPictureWithContentAndAnIndexPage) {
+TEST(Gallery, WritesEveryScreenInEveryLanguageAsAPictureWhoseTextsFitTheirBoxes) {
     fs::path dir = fs::temp_directory_path() / ("skewer-gallery-test-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     {
@@ -45,7 +45,10 @@ TEST(Gallery, WritesEveryScreenAsAPictureWithContentAndAnIndexPage) {
     o.dir = dir;
     o.width = 270;  // a quarter of the reference keeps the test quick; the layout is the same
     o.height = 480;
+    std::vector<std::string> overflows;
+    o.overflows = &overflows;
     ASSERT_EQ(RenderGallery(o), 0);
+    for (const std::string& line : overflows) ADD_FAILURE() << line;
     platform::ResetProcessState();
 
     std::ifstream index(dir / "index.html");
@@ -90,7 +93,8 @@ TEST(Gallery, TheScreensShowThePlayersOwnNumbers) {
     ASSERT_EQ(RenderGallery(o), 0);
     platform::ResetProcessState();
     EXPECT_EQ(coins["mainmenu"], "450") << "the coins the shot gives the player, no win reward counted in";
-    EXPECT_EQ(headshot["hud-headshot"], "暴击 X2") << "a headshot banner counts at least one headshot";
+    EXPECT_EQ(headshot["hud-headshot"], "HEADSHOT ×2") << "a headshot banner counts at least one headshot";
+    EXPECT_EQ(headshot["hud-headshot-zh"], "暴击 X2");
     EXPECT_FALSE(fs::exists(dir / "shop-locked.png")) << "only the shots asked for";
     fs::remove_all(dir);
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ScreenTestSupport.h"
+#include "platform/ui/Strings.h"
 #include "player/PlayerController.h"
 #include "screens/IngameController.h"
 
@@ -100,6 +101,7 @@ TEST_F(Hud, AKillDuringTheFadeCountsOnInsteadOfStartingOver) {
 }
 
 TEST_F(Hud, AHeadshotDuringThePopIsDroppedAndALaterOneShowsTheCurrentCount) {
+    platform::Strings::SetLanguage("zh");
     GameController& gc = *GameController::instance;
     gc.headShoot = 1;
     hud->DoHeadShot();

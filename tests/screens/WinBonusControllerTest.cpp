@@ -9,6 +9,7 @@
 #include "ScreenTestSupport.h"
 #include "platform/sdk/PublisherAds.h"
 #include "platform/sdk/PublisherCore.h"
+#include "platform/ui/Strings.h"
 #include "screens/WinBonusController.h"
 #include "services/DNZQManager.h"
 
@@ -171,6 +172,7 @@ TEST_F(WinBonus, TheHeadshotRateNeverDividesByZero) {
         {3, 3, 3, "本局暴击率:100%", true}, {4, 2, 0, "本局暴击率:0%", true},  // a level without enemies
         {9, 5, 3, "本局暴击率:100%", true},  // more headshots than enemies: never above 100 %
     };
+    platform::Strings::SetLanguage("zh");
     for (const Case& c : cases) {
         GameController& gc = *GameController::instance;
         gc.shootNum = c.shots;

@@ -8,6 +8,7 @@
 #include "platform/input/Input.h"
 #include "platform/sdk/PublisherCore.h"
 #include "platform/sdk/SdkEvents.h"
+#include "platform/ui/Strings.h"
 
 using gametest::GameHarness;
 using platform::SdkEvents;
@@ -16,6 +17,7 @@ using servicestest::Opened;
 
 namespace {
 
+// The tips as the Chinese table words them; each test below plays in Chinese.
 constexpr const char* kNoVideo = "沒有视频广告";
 constexpr const char* kVideoFailed = "打开视频失败";
 
@@ -59,6 +61,7 @@ TEST(DNZQManagerTest, RewardedVideoOutcomesAndTipsPerChannel) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.channel) + " / " + c.ads);
         GameHarness h;
+        platform::Strings::SetLanguage("zh");
         platform::PublisherCore::SetChannelOverride(c.channel);
         ASSERT_TRUE(platform::SetAdsOverride(c.ads));
         auto s = MakeBridge();
@@ -80,6 +83,7 @@ TEST(DNZQManagerTest, RewardedVideoOutcomesAndTipsPerChannel) {
 
 TEST(DNZQManagerTest, AFailedVideoPaysNothingAndALaterSuccessPaysOnlyItsOwnAction) {
     GameHarness h;
+    platform::Strings::SetLanguage("zh");
     platform::PublisherCore::SetChannelOverride("desktop");
     auto s = MakeBridge();
     int first = 0, second = 0;
@@ -96,6 +100,7 @@ TEST(DNZQManagerTest, AFailedVideoPaysNothingAndALaterSuccessPaysOnlyItsOwnActio
 
 TEST(DNZQManagerTest, SuccessWithoutAnActionShowsTheFailureTip) {
     GameHarness h;
+    platform::Strings::SetLanguage("zh");
     platform::PublisherCore::SetChannelOverride("desktop");
     auto s = MakeBridge();
     s.bridge->OnShowAd("fast_mfzs", nullptr);

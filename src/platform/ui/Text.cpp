@@ -7,6 +7,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/Strings.h"
 #include "platform/ui/UiMeshBatch.h"
 #include "platform/ui/UiSystem.h"
 
@@ -16,6 +17,13 @@ namespace {
 
 // Larger textures are not safe on every phone GPU; longer texts are drawn at a smaller size and stretched.
 constexpr int kMaxTextureSide = 4096;
+
+// The size scaled down, proportions kept, until it fits `box`; as it is when it already does.
+glm::vec2 Fitted(glm::vec2 size, glm::vec2 box) {
+    if (size.x <= 0 || size.y <= 0) return size;
+    float f = std::min({1.0f, box.x / size.x, box.y / size.y});
+    return size * std::max(f, 0.0f);
+}
 
 int Column(TextAnchor a) { return static_cast<int>(a) % 3; }
 int Row(TextAnchor a) { return static_cast<int>(a) / 3; }
@@ -41,6 +49,8 @@ float ShrinkToFit(int width, int height) {
 void Text::RegisterFields(Fields<Text>& f) {
     AddGraphicFields(f);
     f.Add("text", &Text::text);
+    f.Add("key", &Text::key);
+    f.Add("shrinkToFit", &Text::shrinkToFit);
     f.Add("fontSize", &Text::fontSize);
     f.Add("alignment", &Text::alignment);
     f.Add("wrap", &Text::wrap);
@@ -54,28 +64,37 @@ Text::~Text() {
     if (UiDraw* d = UiDraw::Get()) d->DestroyTexture(texture_);
 }
 
+void Text::Awake() { Localise(); }
+
+void Text::Localise() {
+    if (key.empty() || stringsEpoch_ == Strings::epoch()) return;
+    stringsEpoch_ = Strings::epoch();
+    text = Strings::Get(key);
+}
+
 void Text::Draw(UiDrawContext& ctx) {
+    Localise();
     RectTransform* rt = rectTransform();
     if (!rt) return;
     UiRect r = rt->rect();
-    Key key;
-    key.pixelSize = std::clamp(static_cast<int>(std::lround(fontSize * ctx.canvasScale)), 1, 1024);
-    key.wrapWidth = wrap ? std::max(0, static_cast<int>(std::floor(r.size().x * ctx.canvasScale))) : 0;
-    key.align = Column(alignment);
-    key.bold = bold;
-    key.epoch = ctx.system.epoch();
-    if (!(key == key_) || text != renderedText_) Rebuild(key, ctx);
-    quad_ = Place(r, textureUnits_);
+    Key want;
+    want.pixelSize = std::clamp(static_cast<int>(std::lround(fontSize * ctx.canvasScale)), 1, 1024);
+    want.wrapWidth = wrap ? std::max(0, static_cast<int>(std::floor(r.size().x * ctx.canvasScale))) : 0;
+    want.align = Column(alignment);
+    want.bold = bold;
+    want.epoch = ctx.system.epoch();
+    if (!(want == key_) || text != renderedText_) Rebuild(want, ctx);
+    quad_ = Place(r, shrinkToFit ? Fitted(textureUnits_, r.size()) : textureUnits_);
     if (!texture_ || textureUnits_.x <= 0) return;
     ctx.Quad(texture_, quad_, {{0, 0}, {1, 1}}, color);
 }
 
-void Text::Rebuild(const Key& key, UiDrawContext& ctx) {
-    key_ = key;
+void Text::Rebuild(const Key& want, UiDrawContext& ctx) {
+    key_ = want;
     renderedText_ = text;
-    if (textureEpoch_ != key.epoch) texture_ = 0;  // made by a renderer that is gone
-    textureEpoch_ = key.epoch;
-    TextStyle style{key.pixelSize, key.bold, key.wrapWidth, key.align};
+    if (textureEpoch_ != want.epoch) texture_ = 0;  // made by a renderer that is gone
+    textureEpoch_ = want.epoch;
+    TextStyle style{want.pixelSize, want.bold, want.wrapWidth, want.align};
     // A runaway text must not cost seconds and gigabytes: it is cut, and sized, before any pixel is drawn.
     const std::string* shown = &text;
     std::string cut;

@@ -31,6 +31,13 @@ public:
     ~Text() override;
 
     std::string text;
+    /// A key of the strings table: the label then shows that text in the player's language, from
+    /// its first activation and again after every change of language. Labels whose text code
+    /// writes have no key.
+    std::string key;
+    /// Draws a text too large for its rectangle smaller, keeping its proportions, so that every
+    /// language fits the same box.
+    bool shrinkToFit = false;
     /// Em size in reference pixels.
     int fontSize = 40;
     TextAnchor alignment = TextAnchor::MiddleCenter;
@@ -40,7 +47,10 @@ public:
 
     void SetText(const std::string& value) { text = value; }
 
+    void Awake() override;
     void Draw(UiDrawContext& ctx) override;
+    /// Takes the text under `key` when the language changed since it last did (nothing without a key).
+    void Localise();
 
     /// The point after the first `bytes` bytes of the text (single line), in the element's own
     /// space, at the bottom of the line; and the line's height. Valid after the text was drawn.
@@ -62,10 +72,11 @@ private:
         uint64_t epoch = 0;
         friend bool operator==(const Key&, const Key&) = default;
     };
-    void Rebuild(const Key& key, UiDrawContext& ctx);
+    void Rebuild(const Key& want, UiDrawContext& ctx);
     UiRect Place(const UiRect& r, glm::vec2 size) const;
 
     Key key_;
+    uint64_t stringsEpoch_ = 0;
     std::string renderedText_;
     TextureId texture_ = 0;
     uint64_t textureEpoch_ = 0;

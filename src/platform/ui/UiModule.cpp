@@ -10,6 +10,7 @@
 #include "platform/ui/InputField.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Sprite.h"
+#include "platform/ui/Strings.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UiSystem.h"
@@ -31,6 +32,7 @@ void RegisterUiTypes() {
     Content::RegisterJsonAsset("Sprite", [](const Json& j, LoadContext& ctx, const std::string& path) {
         return std::unique_ptr<Asset>(Sprite::FromJson(j, ctx, path));
     });
+    Content::RegisterJsonAsset("Strings", &Strings::Load);
     Content::RegisterFileAsset(".png", [](const std::filesystem::path& file, std::string& error) {
         return std::unique_ptr<Asset>(Sprite::FromPng(file, error));
     });
