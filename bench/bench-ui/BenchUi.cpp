@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "app/GameTypes.h"
 #include "devtools/ScreenGallery.h"
 #include "economy/EpochSeconds.h"
 #include "game/GameData.h"
+#include "gametypes/GameTypes.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/ProcessState.h"
 #include "platform/testing/Harness.h"

@@ -25,12 +25,12 @@
 #include <utility>
 #include <vector>
 
-#include "app/GameTypes.h"
 #include "characters/EnemyController.h"
 #include "devtools/Autoplay.h"
 #include "effects/ExplosiveBarrel.h"
 #include "flow/GameController.h"
 #include "game/GameData.h"
+#include "gametypes/GameTypes.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/ProcessState.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/GameTypes.h"
 #include "flow/GameController.h"
+#include "gametypes/GameTypes.h"
 #include "level/ThemeSwitcher.h"
 #include "platform/content/Content.h"
 #include "platform/core/Application.h"

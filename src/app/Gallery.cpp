@@ -1,7 +1,7 @@
 #include "app/Gallery.h"
 
-#include "app/GameTypes.h"
 #include "devtools/ScreenGallery.h"
+#include "gametypes/GameTypes.h"
 
 namespace app {
 

@@ -12,8 +12,8 @@
 #include <thread>
 
 #include "app/Gallery.h"
-#include "app/GameTypes.h"
 #include "app/RunSession.h"
+#include "gametypes/GameTypes.h"
 #include "platform/anim/AnimModule.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/content/Content.h"

@@ -8,6 +8,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
+#include "devtools/LevelMap.h"
 #include "economy/EpochSeconds.h"
 #include "economy/UpgradeTab.h"
 #include "flow/GameController.h"
@@ -382,19 +383,33 @@ bool RenderShot(const Recipe& r, const std::string& language, const GalleryOptio
     return platform::SaveScreenshot(o.dir / (name + ".png"), error);
 }
 
-void WriteIndex(const fs::path& dir, const std::vector<GalleryShot>& shots, int width, int height) {
+void WriteIndex(const fs::path& dir, const std::vector<GalleryShot>& shots, const std::vector<std::string>& maps,
+                int width, int height) {
     std::ofstream html(dir / "index.html");
     html << "<!doctype html>\n<html><head><meta charset=\"utf-8\"><title>Skewer screens</title>\n"
             "<style>body{background:#10172B;color:#C8D0E8;font-family:sans-serif;margin:24px}"
             "main{display:flex;flex-wrap:wrap;gap:24px}figure{margin:0}"
             "img{width:"
          << width / 2 << "px;height:" << height / 2
-         << "px;border-radius:12px;display:block}figcaption{max-width:" << width / 2
-         << "px;margin-top:8px;font-size:14px}</style></head>\n<body><h1>Skewer screens</h1><main>\n";
+         << "px;border-radius:12px;display:block}img.map{width:auto;height:auto;max-width:270px;max-height:480px}"
+            "figcaption{max-width:"
+         << width / 2 << "px;margin-top:8px;font-size:14px}</style></head>\n<body><h1>Skewer screens</h1><main>\n";
     for (const GalleryShot& s : shots)
         html << "<figure><a href=\"" << s.name << ".png\"><img src=\"" << s.name << ".png\" alt=\"" << s.caption
              << "\"></a><figcaption><b>" << s.name << "</b><br>" << s.caption << "</figcaption></figure>\n";
-    html << "</main></body></html>\n";
+    html << "</main>\n";
+    if (!maps.empty()) {
+        html << "<h1>Level maps</h1><p>From above, forward up: <span style=\"color:#F2C230\">path</span>, "
+                "<span style=\"color:#fff\">stops</span>, <span style=\"color:#3DD68C\">exit</span>, "
+                "<span style=\"color:#78A0FF\">start</span>, <span style=\"color:#E5484D\">enemies</span>, "
+                "<span style=\"color:#5AEBDC\">hostages</span>, <span style=\"color:#F76B15\">barrels</span>, "
+                "<span style=\"color:#AA64E6\">hazards</span>, <span style=\"color:#5A6784\">props</span>.</p><main>\n";
+        for (const std::string& m : maps)
+            html << "<figure><a href=\"maps/" << m << ".png\"><img class=\"map\" src=\"maps/" << m << ".png\" alt=\""
+                 << m << "\"></a><figcaption><b>" << m << "</b></figcaption></figure>\n";
+        html << "</main>\n";
+    }
+    html << "</body></html>\n";
 }
 
 }  // namespace
@@ -433,7 +448,13 @@ int RenderGallery(const GalleryOptions& o) {
             written.push_back(shot);
         }
     }
-    WriteIndex(o.dir, written, o.width, o.height);
-    std::fprintf(stderr, "skewer: gallery of %zu screens in %s/index.html\n", written.size(), o.dir.c_str());
+    std::vector<std::string> mapErrors;
+    std::vector<std::string> maps =
+        o.only.empty() ? LevelMap::DrawAll(o.dir, o.contentDir, mapErrors) : std::vector<std::string>{};
+    for (const std::string& e : mapErrors) std::fprintf(stderr, "skewer: --gallery: map of %s\n", e.c_str());
+    failed += static_cast<int>(mapErrors.size());
+    WriteIndex(o.dir, written, maps, o.width, o.height);
+    std::fprintf(stderr, "skewer: gallery of %zu screens and %zu level maps in %s/index.html\n", written.size(),
+                 maps.size(), o.dir.c_str());
     return failed == 0 ? 0 : 1;
 }

@@ -17,13 +17,6 @@ using Kestrove::Tween;
 
 namespace {
 
-constexpr float kComboPopSeconds = 0.56f;
-constexpr float kHeadshotPopSeconds = 0.28f;
-constexpr float kFadeDelay = 0.3f;
-constexpr float kFadeSeconds = 0.5f;
-constexpr float kPopScale = 1.2f;
-constexpr float kHeadshotTiltDegrees = 3;
-
 void SetUniformScale(platform::Transform* t, float s) {
     if (t) t->SetLocalScale({s, s, s});
 }
@@ -49,6 +42,13 @@ void IngameController::RegisterFields(platform::Fields<IngameController>& f) {
     f.Add("HeadshotTransform", &IngameController::HeadshotTransform);
     f.Add("HeadshotCanvas", &IngameController::HeadshotCanvas);
     f.Add("elasticCurve", &IngameController::elasticCurve);
+    f.Add("comboWindow", &IngameController::comboWindow);
+    f.Add("comboPopSeconds", &IngameController::comboPopSeconds);
+    f.Add("headshotPopSeconds", &IngameController::headshotPopSeconds);
+    f.Add("popScale", &IngameController::popScale);
+    f.Add("fadeDelay", &IngameController::fadeDelay);
+    f.Add("fadeSeconds", &IngameController::fadeSeconds);
+    f.Add("headshotTiltDegrees", &IngameController::headshotTiltDegrees);
 }
 
 void IngameController::RegisterMethods(platform::Methods<IngameController>& m) {
@@ -112,8 +112,8 @@ void IngameController::StartComboFade() {
     platform::Ref<IngameController> self(this);
     comboTween = Tween::New();
     comboTween->SetEase(Ease::InQuad)
-        .SetDelay(kFadeDelay)
-        .SetTime(kFadeSeconds)
+        .SetDelay(fadeDelay)
+        .SetTime(fadeSeconds)
         .SetStart(1)
         .SetEnd(0)
         .SetOnUpdate([self](float v, float) { SetAlpha(self->ComboCanvasGroup.get(), v); })
@@ -125,23 +125,23 @@ void IngameController::StartComboFade() {
 
 void IngameController::AddCombo() {
     currentCombo += 1;
-    comboTime = kComboWindow;
+    comboTime = comboWindow;
     if (currentCombo < 2) return;
     if (platform::Text* t = ComboAmount.get()) t->text = std::to_string(currentCombo) + "X";
     SetShown(ComboTransform.get(), true);
     SetAlpha(ComboCanvasGroup.get(), 1);
-    SetUniformScale(ComboAmountTransform.get(), kPopScale);
+    SetUniformScale(ComboAmountTransform.get(), popScale);
     // A stopped fade runs no completion, so the count carries on from here.
     if (comboTween) comboTween->Stop();
     platform::Ref<IngameController> self(this);
     comboTween = Tween::New();
     comboTween->SetEase(Ease::Custom)
         .SetCustomEase(elasticCurve)
-        .SetTime(kComboPopSeconds)
+        .SetTime(comboPopSeconds)
         .SetStart(0)
         .SetEnd(1)
         .SetOnUpdate([self](float v, float) {
-            SetUniformScale(self->ComboAmountTransform.get(), kPopScale - (kPopScale - 1) * v);
+            SetUniformScale(self->ComboAmountTransform.get(), self->popScale - (self->popScale - 1) * v);
         })
         .SetOnComplete([self] { self->comboTween.reset(); });
 }
@@ -158,7 +158,7 @@ void IngameController::DoHeadShot() {
     float count = gc ? gc->headShoot : 0.0f;
     if (platform::Text* label = banner->gameObject().GetComponentInChildren<platform::Text>(true))
         label->text = platform::Strings::Format("hud.headshot", count);
-    float tilt = platform::Random::Range(-kHeadshotTiltDegrees, kHeadshotTiltDegrees);
+    float tilt = platform::Random::Range(-headshotTiltDegrees, headshotTiltDegrees);
     banner->SetLocalEulerAngles({0, 0, tilt});
     makeHeadShotTween();
 }
@@ -167,16 +167,17 @@ void IngameController::makeHeadShotTween() {
     canCancelHeadshot = false;
     SetShown(HeadshotTransform.get(), true);
     SetAlpha(HeadshotCanvas.get(), 1);
-    SetUniformScale(HeadshotTransform.get(), kPopScale);
+    SetUniformScale(HeadshotTransform.get(), popScale);
     platform::Ref<IngameController> self(this);
     headshotTween = Tween::New();
     headshotTween->SetEase(Ease::Custom)
         .SetCustomEase(elasticCurve)
-        .SetTime(kHeadshotPopSeconds)
+        .SetTime(headshotPopSeconds)
         .SetStart(0)
         .SetEnd(1)
-        .SetOnUpdate(
-            [self](float v, float) { SetUniformScale(self->HeadshotTransform.get(), kPopScale - (kPopScale - 1) * v); })
+        .SetOnUpdate([self](float v, float) {
+            SetUniformScale(self->HeadshotTransform.get(), self->popScale - (self->popScale - 1) * v);
+        })
         .SetOnComplete([self] { self->StartHeadshotFade(); });
 }
 
@@ -186,8 +187,8 @@ void IngameController::StartHeadshotFade() {
     platform::Ref<IngameController> self(this);
     headshotTween = Tween::New();
     headshotTween->SetEase(Ease::InQuad)
-        .SetDelay(kFadeDelay)
-        .SetTime(kFadeSeconds)
+        .SetDelay(fadeDelay)
+        .SetTime(fadeSeconds)
         .SetStart(1)
         .SetEnd(0)
         .SetOnUpdate([self](float v, float) { SetAlpha(self->HeadshotCanvas.get(), v); })

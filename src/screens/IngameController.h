@@ -51,8 +51,18 @@ public:
     /// False while the headshot pop runs, true once the banner has settled.
     bool canCancelHeadshot = false;
 
+    // Timings, from the template.
     /// Seconds a kill keeps the combo open.
-    static constexpr float kComboWindow = 0.5f;
+    float comboWindow = 0.5f;
+    /// The combo count and the headshot banner pop in from `popScale` to 1 (elastic) in these seconds.
+    float comboPopSeconds = 0.56f;
+    float headshotPopSeconds = 0.28f;
+    float popScale = 1.2f;
+    /// Both then fade out over `fadeSeconds` after `fadeDelay`.
+    float fadeDelay = 0.3f;
+    float fadeSeconds = 0.5f;
+    /// The headshot banner leans by up to this many degrees either way.
+    float headshotTiltDegrees = 3;
 
     /// One enemy killed: raises the combo; from the second kill on, shows and pops the banner.
     void AddCombo();

@@ -36,8 +36,6 @@ using screens::SetText;
 namespace {
 
 constexpr float kFullGauge = 0.98f;
-constexpr float kPointerSpeed = 0.8f;          // sweeps per second: a full sweep in 1.25 s
-constexpr float kShineDegreesPerFrame = 0.2f;  // at 60 frames per second: 12 degrees a second
 
 WeaponsData* Catalogue() {
     WeaponManager* wm = WeaponManager::instance.get();
@@ -103,6 +101,23 @@ void WinBonusController::RegisterFields(platform::Fields<WinBonusController>& f)
     f.Add("unlockStrength", &WinBonusController::unlockStrength);
     f.Add("unlockProgress", &WinBonusController::unlockProgress);
     f.Add("currentUnlock", &WinBonusController::currentUnlock);
+    f.Add("stageDelay", &WinBonusController::stageDelay);
+    f.Add("gaugePopIn", &WinBonusController::gaugePopIn);
+    f.Add("gaugeFill", &WinBonusController::gaugeFill);
+    f.Add("buttonShow", &WinBonusController::buttonShow);
+    f.Add("noThanksShow", &WinBonusController::noThanksShow);
+    f.Add("fadeOut", &WinBonusController::fadeOut);
+    f.Add("shineShow", &WinBonusController::shineShow);
+    f.Add("claimShow", &WinBonusController::claimShow);
+    f.Add("unlockFlash", &WinBonusController::unlockFlash);
+    f.Add("unlockPop", &WinBonusController::unlockPop);
+    f.Add("unlockHold", &WinBonusController::unlockHold);
+    f.Add("coinsPopIn", &WinBonusController::coinsPopIn);
+    f.Add("coinsCount", &WinBonusController::coinsCount);
+    f.Add("pointerSpeed", &WinBonusController::pointerSpeed);
+    f.Add("shineDegreesPerSecond", &WinBonusController::shineDegreesPerSecond);
+    f.Add("coinCounterDelay", &WinBonusController::coinCounterDelay);
+    f.Add("nextLevelDelay", &WinBonusController::nextLevelDelay);
 }
 
 void WinBonusController::RegisterMethods(platform::Methods<WinBonusController>& m) {
@@ -221,13 +236,11 @@ int32_t WinBonusController::GetMultiplier(float value) {
     return 4;
 }
 
-// ---- Opening ------------------------------------------------------------------------------------
-
 void WinBonusController::OnEnable() {
     WinOpening{overlay, BannerTransform, WinTextTransform, &ElasticCurve, opening}.Play();
     Ref<WinBonusController> self(this);
     const bool progress = weaponUnlock && !weaponUnlock->empty();
-    stageTimer_ = screens::After(0.3f, [self, progress] {
+    stageTimer_ = screens::After(stageDelay, [self, progress] {
         self->stageTimer_.reset();
         if (progress) self->DoProgressStage();
         else self->DoCoinStage();
@@ -254,15 +267,13 @@ void WinBonusController::ShowHeadshotRate() {
     SetText(headShootTransform.get(), platform::Strings::Format("winbonus.headshot_rate", rate));
 }
 
-// ---- Progress stage -----------------------------------------------------------------------------
-
 void WinBonusController::DoProgressStage() {
     SetShown(progressStage.get(), true);
     Ref<WinBonusController> self(this);
     Animate(
-        Ease::Custom, 0, 0.4f, 0, 1, [self](float v) { SetScale(self->gainProgressTransform.get(), v, v); },
+        gaugePopIn, [self](float v) { SetScale(self->gainProgressTransform.get(), v, v); },
         [self] { SetScale(self->gainProgressTransform.get(), 1, 1); }, &ElasticCurve);
-    FillGauge(0.1f, 1.0f, [self] {
+    FillGauge(gaugeFill.delay, 1.0f, [self] {
         self->unlockProgress += self->unlockStrength;
         if (self->unlockProgress > kFullGauge) {
             self->unlockProgress = 1;
@@ -277,8 +288,10 @@ void WinBonusController::DoProgressStage() {
 void WinBonusController::FillGauge(float delay, float pitchBase, std::function<void()> done) {
     Ref<WinBonusController> self(this);
     auto updates = std::make_shared<int>(0);
+    screens::ScreenTween fill = gaugeFill;
+    fill.delay = delay;
     Animate(
-        Ease::OutQuad, delay, 0.4f, 0, 1,
+        fill,
         [self, updates, pitchBase](float v) {
             self->ShowGauge(self->unlockProgress + self->unlockStrength * v);
             // Every second update: a rising chirp rather than a buzz.
@@ -302,9 +315,8 @@ void WinBonusController::StoreProgress() {
 void WinBonusController::ShowExtraProgress() {
     SetInteractable(extraProgressButton.get(), true);
     Ref<WinBonusController> self(this);
-    Animate(Ease::OutQuad, 0, 0.2f, 0, 1, [self](float v) { SetAlpha(self->extraProgressButtonGroup.get(), v); });
-    auto t =
-        Animate(Ease::OutQuad, 0.5f, 0.2f, 0, 1, [self](float v) { SetAlpha(self->progressNoThanksText.get(), v); });
+    Animate(buttonShow, [self](float v) { SetAlpha(self->extraProgressButtonGroup.get(), v); });
+    auto t = Animate(noThanksShow, [self](float v) { SetAlpha(self->progressNoThanksText.get(), v); });
     t->SetOnStart([self] { SetShown(self->progressNoThanksButton.get(), true); });
 }
 
@@ -320,6 +332,7 @@ void WinBonusController::GiveExtraProgress() {
 void WinBonusController::ExtraProgressEarned() {
     if (DNZQManager* bridge = DNZQManager::instance.get()) bridge->OnTjCustom("ad_video_ready", "ad_pos", "fast_mfzs");
     Ref<WinBonusController> self(this);
+    // The extra fill starts at once and chirps higher.
     FillGauge(0, 1.4f, [self] {
         self->unlockProgress += self->unlockStrength;
         if (self->unlockProgress > kFullGauge) {
@@ -344,7 +357,7 @@ void WinBonusController::NoExtraProgress() {
 void WinBonusController::HideExtraProgress() {
     Ref<WinBonusController> self(this);
     Animate(
-        Ease::InQuad, 0, 0.2f, 1, 0,
+        fadeOut,
         [self](float v) {
             SetAlpha(self->extraProgressButtonGroup.get(), v);
             SetAlpha(self->progressNoThanksText.get(), v);
@@ -361,7 +374,7 @@ void WinBonusController::HideExtraProgress() {
 void WinBonusController::CloseProgress() {
     Ref<WinBonusController> self(this);
     Animate(
-        Ease::InQuad, 0, 0.2f, 1, 0,
+        fadeOut,
         [self](float v) {
             SetScale(self->gainProgressTransform.get(), v, v);
             SetAlpha(self->extraProgressButtonGroup.get(), v);
@@ -375,18 +388,16 @@ void WinBonusController::CloseProgress() {
         });
 }
 
-// ---- Unlock stage -------------------------------------------------------------------------------
-
 void WinBonusController::ShowUnlockOptions() {
     SetShown(unlockStage.get(), true);
     SetShown(extraProgressButton.get(), false);
     shineActive = true;
     Ref<WinBonusController> self(this);
-    Animate(Ease::OutQuad, 0, 0.2f, 0, 0.4f, [self](float v) { SetAlpha(self->shineImage.get(), v); });
+    Animate(shineShow, [self](float v) { SetAlpha(self->shineImage.get(), v); });
     SetInteractable(claimWeaponButton.get(), true);
     if (platform::CanvasGroup* g = claimWeaponButtonGroup.get()) g->SetEnabled(true);
-    Animate(Ease::OutQuad, 0.1f, 0.2f, 0, 1, [self](float v) { SetAlpha(self->claimWeaponButtonGroup.get(), v); });
-    auto t = Animate(Ease::OutQuad, 0.5f, 0.2f, 0, 1, [self](float v) { SetAlpha(self->claimNoThanksText.get(), v); });
+    Animate(claimShow, [self](float v) { SetAlpha(self->claimWeaponButtonGroup.get(), v); });
+    auto t = Animate(noThanksShow, [self](float v) { SetAlpha(self->claimNoThanksText.get(), v); });
     t->SetOnStart([self] { SetShown(self->claimNoThanksButton.get(), true); });
 }
 
@@ -405,7 +416,7 @@ void WinBonusController::GiveWeapon() {
 
 void WinBonusController::RemoveUnlockButtons() {
     Ref<WinBonusController> self(this);
-    Animate(Ease::InQuad, 0, 0.2f, 1, 0, [self](float v) {
+    Animate(fadeOut, [self](float v) {
         SetAlpha(self->claimWeaponButtonGroup.get(), v);
         SetAlpha(self->claimNoThanksText.get(), v);
     });
@@ -430,15 +441,15 @@ void WinBonusController::DoUnlock() {
     SetInteractable(claimNoThanksButton.get(), false);
     shineActive = true;
     Ref<WinBonusController> self(this);
-    Animate(Ease::OutQuad, 0, 0.2f, AlphaOf(shineImage.get()), 1,
-            [self](float v) { SetAlpha(self->shineImage.get(), v); });
+    screens::ScreenTween flash = unlockFlash;
+    flash.from = AlphaOf(shineImage.get());
+    Animate(flash, [self](float v) { SetAlpha(self->shineImage.get(), v); });
     Animate(
-        Ease::Custom, 0, 0.4f, 0.4f, 0.2f,
-        [self](float v) { SetScale(self->gainProgressTransform.get(), 1 + v, 1 + v); }, {}, &ElasticCurve);
+        unlockPop, [self](float v) { SetScale(self->gainProgressTransform.get(), 1 + v, 1 + v); }, {}, &ElasticCurve);
     SetText(progressText.get(), platform::Strings::Get("winbonus.unlocked"));
     UnlockCurrent();
     screens::PlaySound("unlockweapon");
-    screens::After(1.0f, [self] { self->CloseWeaponUnlock(); });
+    screens::After(unlockHold, [self] { self->CloseWeaponUnlock(); });
 }
 
 void WinBonusController::UnlockCurrent() {
@@ -463,7 +474,7 @@ void WinBonusController::CloseUnlockStage(bool withButtons) {
     shineActive = false;
     Ref<WinBonusController> self(this);
     Animate(
-        Ease::InQuad, 0, 0.2f, 1, 0,
+        fadeOut,
         [self, shine, withButtons](float v) {
             SetScale(self->gainProgressTransform.get(), v, v);
             SetAlpha(self->shineImage.get(), shine * v);
@@ -478,17 +489,17 @@ void WinBonusController::CloseUnlockStage(bool withButtons) {
         });
 }
 
-// ---- Coin stage ---------------------------------------------------------------------------------
-
 void WinBonusController::DoCoinStage() {
     SetShown(coinsStage.get(), true);
     Ref<WinBonusController> self(this);
     Animate(
-        Ease::Custom, 0, 0.4f, 0, 1, [self](float v) { SetScale(self->coinsTransform.get(), v, v); },
+        coinsPopIn, [self](float v) { SetScale(self->coinsTransform.get(), v, v); },
         [self] { SetScale(self->coinsTransform.get(), 1, 1); }, &ElasticCurve);
     const int32_t old = GameData::coins;
+    screens::ScreenTween count = coinsCount;
+    count.to = static_cast<float>(coinReward);
     Animate(
-        Ease::OutQuad, 0.1f, 0.4f, 0, static_cast<float>(coinReward),
+        count,
         [self, old](float v) {
             const int32_t n = static_cast<int32_t>(std::floor(v));
             SetText(self->coinsText.get(), std::to_string(n));
@@ -504,8 +515,8 @@ void WinBonusController::ShowRewardAndContinue() {
     SetInteractable(rewardButton.get(), true);
     rewardCountEnabled = true;
     Ref<WinBonusController> self(this);
-    Animate(Ease::OutQuad, 0, 0.2f, 0, 1, [self](float v) { SetAlpha(self->rewardGroup.get(), v); });
-    auto t = Animate(Ease::OutQuad, 0.5f, 0.2f, 0, 1, [self](float v) { SetAlpha(self->bonusNoThanksText.get(), v); });
+    Animate(buttonShow, [self](float v) { SetAlpha(self->rewardGroup.get(), v); });
+    auto t = Animate(noThanksShow, [self](float v) { SetAlpha(self->bonusNoThanksText.get(), v); });
     t->SetOnStart([self] { SetShown(self->bonusNoThanksButton.get(), true); });
 }
 
@@ -513,12 +524,12 @@ void WinBonusController::Update() {
     if (rewardCountEnabled) UpdatePointer();
     if (shineActive) {
         if (platform::RectTransform* shine = shineTransform.get())
-            shine->Rotate({0, 0, kShineDegreesPerFrame * 60 * platform::Time::deltaTime()});
+            shine->Rotate({0, 0, shineDegreesPerSecond * platform::Time::deltaTime()});
     }
 }
 
 void WinBonusController::UpdatePointer() {
-    rewardCount += platform::Time::deltaTime() * kPointerSpeed * static_cast<float>(rewardCountSign);
+    rewardCount += platform::Time::deltaTime() * pointerSpeed * static_cast<float>(rewardCountSign);
     if (rewardCount <= 0 || rewardCount >= 1) {
         rewardCount = std::clamp(rewardCount, 0.0f, 1.0f);
         rewardCountSign = -rewardCountSign;
@@ -554,9 +565,9 @@ void WinBonusController::MultipliedRewardEarned() {
         fountain->Target = coinBarPosition;
         fountain->gameObject().SetActive(true);
     }
-    screens::After(0.6f, [] { CoinCounter::UpdateCoins(); });
+    screens::After(coinCounterDelay, [] { CoinCounter::UpdateCoins(); });
     Ref<WinBonusController> self(this);
-    screens::After(1.4f, [self] { self->LoadNextLevel(); });
+    screens::After(nextLevelDelay, [self] { self->LoadNextLevel(); });
     // Both buttons go off and the pointer stays on the zone that paid: the reward is taken, and
     // a press before the next level loads would pay and load once more.
     SetInteractable(rewardButton.get(), false);
@@ -599,8 +610,6 @@ void WinBonusController::LoadNextLevel() {
     levelRequested_ = true;
     if (GameController* gc = GameController::instance.get()) gc->LoadLevel(GameData::level);
 }
-
-// ---- Previews -----------------------------------------------------------------------------------
 
 void WinBonusController::Preview(WinBonusView view) {
     if (stageTimer_) stageTimer_->Stop();

@@ -105,6 +105,36 @@ public:
     /// Catalogue index of the current target weapon.
     int32_t currentUnlock = 0;
 
+    // Timings, from the template. Elastic tweens (Custom) follow ElasticCurve.
+    /// Seconds from the opening to the first stage.
+    float stageDelay = 0.3f;
+    screens::ScreenTween gaugePopIn{Kestrove::Ease::Custom, 0, 0.4f, 0, 1};
+    /// One fill of the gauge by `unlockStrength`; the extra fill after a video starts at once.
+    screens::ScreenTween gaugeFill{Kestrove::Ease::OutQuad, 0.1f, 0.4f, 0, 1};
+    /// The extra-progress and reward buttons fading in.
+    screens::ScreenTween buttonShow{Kestrove::Ease::OutQuad, 0, 0.2f, 0, 1};
+    /// Every stage's no-thanks text fading in (its button shows when it starts).
+    screens::ScreenTween noThanksShow{Kestrove::Ease::OutQuad, 0.5f, 0.2f, 0, 1};
+    /// A stage's parts fading and shrinking away.
+    screens::ScreenTween fadeOut{Kestrove::Ease::InQuad, 0, 0.2f, 1, 0};
+    screens::ScreenTween shineShow{Kestrove::Ease::OutQuad, 0, 0.2f, 0, 0.4f};
+    screens::ScreenTween claimShow{Kestrove::Ease::OutQuad, 0.1f, 0.2f, 0, 1};
+    /// The shine brightening at an unlock, from wherever it is.
+    screens::ScreenTween unlockFlash{Kestrove::Ease::OutQuad, 0, 0.2f, 0, 1};
+    /// The gauge's extra growth at an unlock.
+    screens::ScreenTween unlockPop{Kestrove::Ease::Custom, 0, 0.4f, 0.4f, 0.2f};
+    /// Seconds an unlocked weapon is shown before the coin stage.
+    float unlockHold = 1;
+    screens::ScreenTween coinsPopIn{Kestrove::Ease::Custom, 0, 0.4f, 0, 1};
+    /// The reward counting up to `coinReward`.
+    screens::ScreenTween coinsCount{Kestrove::Ease::OutQuad, 0.1f, 0.4f, 0, 1};
+    /// Sweeps of the pointer per second.
+    float pointerSpeed = 0.8f;
+    float shineDegreesPerSecond = 12;
+    /// Seconds from a multiplied reward to the coin counter's update and to the next level.
+    float coinCounterDelay = 0.6f;
+    float nextLevelDelay = 1.4f;
+
     /// Builds the unlock queue once and puts every element in its starting state.
     void ResetIU();
     void ResetScreen() override { ResetIU(); }

@@ -62,6 +62,13 @@ TEST(Gallery, WritesEveryScreenInEveryLanguageAsAPictureWhoseTextsFitTheirBoxes)
         EXPECT_GT(ColoursIn(png), 6u) << "the picture shows a drawn screen";
         EXPECT_NE(html.str().find(shot.name + ".png"), std::string::npos) << "the index shows it";
     }
+    for (const char* level : {"Level01", "Level17", "Level31"}) {
+        SCOPED_TRACE(level);
+        const std::string map = std::string("maps/") + level + ".png";
+        ASSERT_TRUE(fs::exists(dir / map));
+        EXPECT_GT(ColoursIn(dir / map), 6u) << "rooms, the path, stops and characters are drawn";
+        EXPECT_NE(html.str().find("href=\"" + map + "\""), std::string::npos) << "the index links the map";
+    }
     fs::remove_all(dir);
 }
 

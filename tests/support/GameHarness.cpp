@@ -1,6 +1,6 @@
 #include "GameHarness.h"
 
-#include "app/GameTypes.h"
+#include "gametypes/GameTypes.h"
 #include "platform/core/ProcessState.h"
 
 namespace gametest {

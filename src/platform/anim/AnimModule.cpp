@@ -15,8 +15,7 @@ public:
         for (Animator* a : Animator::Enabled()) {
             float dt = a->unscaledTime ? Time::unscaledDeltaTime() : deltaTime;
             // A character's animation keeps the pace of its timeline's clock (slow motion, a frozen enemy).
-            if (const Timeline* tl = a->gameObject().GetComponent<Timeline>(); tl && !a->unscaledTime)
-                dt *= tl->timeScale();
+            if (const Timeline* tl = a->unscaledTime ? nullptr : a->timeline()) dt *= tl->timeScale();
             Engine::Guard("Animator", [a, dt] { a->Advance(dt); });
         }
     }

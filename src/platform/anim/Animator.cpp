@@ -6,6 +6,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/time/Timeline.h"
 
 namespace platform {
 namespace {
@@ -25,22 +26,6 @@ const char* TypeName(AnimatorParameterType t) {
     return "?";
 }
 
-/// The pose a frame writes to one property group of one object.
-struct PoseEntry {
-    GameObject* object;
-    const std::string* group;
-    std::array<float, 4> value{};
-    unsigned mask = 0;
-    std::array<float, 4> previous{};
-    unsigned previousMask = 0;
-};
-
-PoseEntry& EntryFor(std::vector<PoseEntry>& pose, GameObject* go, const std::string& group) {
-    for (auto& e : pose)
-        if (e.object == go && *e.group == group) return e;
-    return pose.emplace_back(PoseEntry{go, &group});
-}
-
 float Blend(float from, float to, float t, bool angle) {
     if (!angle) return from + (to - from) * t;
     // Angles blend the short way round (350° to 10° passes 0°, not 180°).
@@ -48,28 +33,14 @@ float Blend(float from, float to, float t, bool angle) {
     return from + d * t;
 }
 
-std::array<float, 4> Current(GameObject& go, const std::string& group) {
-    const Transform& t = go.transform();
-    glm::vec3 v = group == "localPosition" ? t.localPosition()
-                  : group == "localScale"  ? t.localScale()
-                                           : t.localEulerAngles();
-    return {v.x, v.y, v.z, 0};
-}
-
-void Apply(const PoseEntry& e) {
-    const std::string& g = *e.group;
-    if (g == "localPosition" || g == "localScale" || g == "localEulerAngles") {
-        std::array<float, 4> v = Current(*e.object, g);
-        for (int c = 0; c < 3; ++c)
-            if (e.mask & (1u << c)) v[c] = e.value[c];
-        glm::vec3 x(v[0], v[1], v[2]);
-        Transform& t = e.object->transform();
-        if (g == "localPosition") t.SetLocalPosition(x);
-        else if (g == "localScale") t.SetLocalScale(x);
-        else t.SetLocalEulerAngles(x);
-        return;
-    }
-    if (const AnimatedPropertySetter* set = AnimatedProperties::Setter(g)) (*set)(*e.object, e.value, e.mask);
+/// The animated channels over the current value: a group animated whole needs no reading back
+/// (for angles, no trip from the rotation to Euler angles and back).
+glm::vec3 Merged(const std::array<float, 4>& value, unsigned mask, const std::function<glm::vec3()>& current) {
+    if ((mask & 7u) == 7u) return {value[0], value[1], value[2]};
+    glm::vec3 v = current();
+    for (int c = 0; c < 3; ++c)
+        if (mask & (1u << c)) v[c] = value[c];
+    return v;
 }
 
 }  // namespace
@@ -105,6 +76,8 @@ bool Animator::Ready() {
     fade_ = -1;
     bindings_.clear();
     previousBindings_.clear();
+    slots_.clear();
+    pose_.clear();
     return true;
 }
 
@@ -288,45 +261,87 @@ void Animator::Advance(float deltaTime) {
     Pose();
 }
 
-Transform* Animator::Target(const ClipCurve& curve, std::vector<Binding>& cache, size_t i) {
+int Animator::FindOrAddSlot(Transform& target, const std::string& group) {
+    for (size_t i = 0; i < slots_.size(); ++i)
+        if (slots_[i].target.get() == &target && slots_[i].group == group) return int(i);
+    Slot slot;
+    slot.target = Ref<Transform>(&target);
+    slot.group = group;
+    slot.kind = group == "localPosition"      ? Slot::Kind::Position
+                : group == "localEulerAngles" ? Slot::Kind::Euler
+                : group == "localScale"       ? Slot::Kind::Scale
+                                              : Slot::Kind::Other;
+    if (slot.kind == Slot::Kind::Other) slot.setter = AnimatedProperties::Setter(group);
+    slots_.push_back(std::move(slot));
+    pose_.resize(slots_.size());
+    return int(slots_.size() - 1);
+}
+
+int Animator::SlotOf(const ClipCurve& curve, std::vector<Binding>& cache, size_t i) {
     if (cache.size() <= i) cache.resize(i + 1);
     Binding& b = cache[i];
-    if (b.resolved && b.target) return b.target.get();
+    if (b.resolved && b.target) return b.slot;
     b.resolved = true;
     Transform* t = curve.path.empty() || curve.path == "." ? &transform() : transform().Find(curve.path);
     b.target = Ref<Transform>(t);
-    return t;
+    b.slot = t ? FindOrAddSlot(*t, curve.group) : -1;
+    return b.slot;
+}
+
+void Animator::Apply(Slot& slot, const SlotPose& p) {
+    Transform* t = slot.target.get();
+    if (!t) return;
+    switch (slot.kind) {
+        case Slot::Kind::Position:
+            t->SetLocalPosition(Merged(p.value, p.mask, [t] { return t->localPosition(); }));
+            return;
+        case Slot::Kind::Euler:
+            t->SetLocalEulerAngles(Merged(p.value, p.mask, [t] { return t->localEulerAngles(); }));
+            return;
+        case Slot::Kind::Scale: t->SetLocalScale(Merged(p.value, p.mask, [t] { return t->localScale(); })); return;
+        case Slot::Kind::Other:
+            // A group registered after the slot was made is picked up here.
+            if (!slot.setter) slot.setter = AnimatedProperties::Setter(slot.group);
+            if (slot.setter) (*slot.setter)(t->gameObject(), p.value, p.mask);
+            return;
+    }
 }
 
 void Animator::Pose() {
     const AnimatorController& c = *controller;
-    thread_local std::vector<PoseEntry> pose;
-    pose.clear();
+    for (SlotPose& p : pose_) p.mask = p.previousMask = 0;
     auto sample = [&](const AnimationClip& clip, float time, std::vector<Binding>& cache,
-                      std::array<float, 4> PoseEntry::*values, unsigned PoseEntry::*mask) {
+                      std::array<float, 4> SlotPose::*values, unsigned SlotPose::*mask) {
         float t = clip.WrapTime(time);
         for (size_t i = 0; i < clip.curves.size(); ++i) {
             const ClipCurve& k = clip.curves[i];
-            Transform* target = Target(k, cache, i);
-            if (!target) continue;
-            PoseEntry& e = EntryFor(pose, &target->gameObject(), k.group);
+            const int slot = SlotOf(k, cache, i);
+            if (slot < 0) continue;
+            SlotPose& e = pose_[size_t(slot)];
             (e.*values)[k.channel] = k.curve.Evaluate(t);
             e.*mask |= 1u << k.channel;
         }
     };
     if (const AnimationClip* clip = c.states[state_].clip.get())
-        sample(*clip, time_, bindings_, &PoseEntry::value, &PoseEntry::mask);
+        sample(*clip, time_, bindings_, &SlotPose::value, &SlotPose::mask);
     const AnimationClip* before = fade_ >= 0 ? c.states[previous_].clip.get() : nullptr;
-    if (before) sample(*before, previousTime_, previousBindings_, &PoseEntry::previous, &PoseEntry::previousMask);
-    for (PoseEntry& e : pose) {
-        bool angle = *e.group == "localEulerAngles";
+    if (before) sample(*before, previousTime_, previousBindings_, &SlotPose::previous, &SlotPose::previousMask);
+    for (size_t s = 0; s < slots_.size(); ++s) {
+        SlotPose& e = pose_[s];
+        if (!e.mask) continue;
+        const bool angle = slots_[s].kind == Slot::Kind::Euler;
         for (int ch = 0; ch < 4; ++ch) {
             unsigned bit = 1u << ch;
             if ((e.mask & bit) && (e.previousMask & bit))
                 e.value[ch] = Blend(e.previous[ch], e.value[ch], fade_, angle);
         }
-        if (e.mask) Apply(e);
+        Apply(slots_[s], e);
     }
+}
+
+const Timeline* Animator::timeline() const {
+    if (!timeline_) timeline_ = Ref<Timeline>(gameObject().GetComponent<Timeline>());
+    return timeline_.get();
 }
 
 void Animator::OnEnable() { Registry().emplace_back(this); }

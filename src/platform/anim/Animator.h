@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,8 @@
 #include "platform/core/Transform.h"
 
 namespace platform {
+
+class Timeline;
 
 /// Runs an AnimatorController on its object: parameters, the current state, transitions, and the
 /// state's clip applied to the object and its children by path. Advanced once per frame in the
@@ -67,11 +70,27 @@ public:
 
     /// Every animator enabled on an active object.
     static std::vector<Animator*> Enabled();
+    /// For the animation phase: the Timeline on this object, or null. Found once while it lives.
+    const Timeline* timeline() const;
 
 private:
+    /// One property group of one object that the clips animate, found once.
+    struct Slot {
+        Ref<Transform> target;
+        std::string group;
+        enum class Kind { Position, Euler, Scale, Other } kind = Kind::Other;
+        const std::function<bool(GameObject&, const std::array<float, 4>&, unsigned)>* setter = nullptr;
+    };
+    /// A curve of a clip bound to its slot.
     struct Binding {
         Ref<Transform> target;
+        int slot = -1;
         bool resolved = false;
+    };
+    /// What a frame writes to a slot.
+    struct SlotPose {
+        std::array<float, 4> value{}, previous{};
+        unsigned mask = 0, previousMask = 0;
     };
     bool Ready();
     int Index(int hash, AnimatorParameterType type, const char* what) const;
@@ -81,7 +100,10 @@ private:
     const AnimatorTransition* FindTransition() const;
     void Begin(const AnimatorTransition& t);
     void Pose();
-    Transform* Target(const ClipCurve& curve, std::vector<Binding>& cache, size_t i);
+    /// The slot of curve `i` of a clip, bound on first use; -1 when its object is missing.
+    int SlotOf(const ClipCurve& curve, std::vector<Binding>& cache, size_t i);
+    int FindOrAddSlot(Transform& target, const std::string& group);
+    void Apply(Slot& slot, const SlotPose& pose);
 
     ObjectId controllerId_{};
     std::vector<float> values_;
@@ -92,6 +114,9 @@ private:
     float fade_ = -1;  ///< 0..1 while cross-fading, else -1
     float fadeDuration_ = 0;
     std::vector<Binding> bindings_, previousBindings_;
+    std::vector<Slot> slots_;
+    std::vector<SlotPose> pose_;
+    mutable Ref<Timeline> timeline_;
     mutable std::vector<std::string> warned_;
     size_t registryIndex_ = SIZE_MAX;
 };

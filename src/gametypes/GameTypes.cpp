@@ -1,4 +1,4 @@
-#include "app/GameTypes.h"
+#include "gametypes/GameTypes.h"
 
 #include "characters/ArmourTypes.h"
 #include "characters/CharacterTypes.h"
