@@ -1,122 +1,92 @@
-// The UI's share of a frame on two real screens, headless: the main menu over the first level,
-// and the in-level HUD with a combo showing. Each runs 600 frames; the UI's layout, pointer events
-// and batch building are timed apart from the rest of the frame and printed as ui_us_per_frame.
-// Goal: under 100 us per frame. bench-ui [FRAMES]
+// The UI's share of the frame on every screen of the gallery, each in the state the gallery shows
+// it (fresh game, offscreen GL): FRAMES frames (default 60) run on from there, and in each the UI's
+// pointer events and its drawing (layout and batches, inside the render phase) are timed. One JSON
+// line per screen and language, then the worst screen. Goal: under 100 us on every screen.
+// Wall-clock times: on a shared machine run it twice and read the lower figures.
+// bench-ui [FRAMES]
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "devtools/ScreenGallery.h"
-#include "economy/EpochSeconds.h"
-#include "game/GameData.h"
 #include "gametypes/GameTypes.h"
-#include "platform/core/GameObject.h"
-#include "platform/core/ProcessState.h"
-#include "platform/testing/Harness.h"
+#include "platform/core/Engine.h"
+#include "platform/render/RenderModule.h"
+#include "platform/render/UiDraw.h"
 #include "platform/ui/UiSystem.h"
-#include "screens/IngameController.h"
 
-using platform::testing::Harness;
 using Clock = std::chrono::steady_clock;
 
 namespace {
 
-struct Result {
+double Percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    size_t k = std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())));
+    std::nth_element(v.begin(), v.begin() + static_cast<long>(k), v.end());
+    return v[k];
+}
+
+struct Worst {
+    std::string screen;
     double median = 0;
-    double mean = 0;
-    int graphics = 0;
 };
 
-/// Frames of the running scene; the UI's two passes are timed on their own after each frame, as
-/// the frame would run them (events with the pointer's state, then the batch for drawing).
-Result Measure(Harness& h, int frames, const std::function<void(int)>& eachFrame = {}) {
+/// Runs `frames` frames of the screen's scene, timing the UI inside each.
+void TimeScreen(const std::string& screen, int frames, Worst& worst) {
     platform::UiSystem* ui = platform::UiSystem::Find();
-    std::vector<double> us;
-    us.reserve(frames);
-    for (int i = 0; i < frames; ++i) {
-        if (eachFrame) eachFrame(i);
-        h.Step();
+    platform::UiDraw* draw = platform::UiDraw::Get();
+    if (!ui || !draw || !platform::Engine::exists()) return;
+    double drawUs = 0;
+    draw->SetOverlayCallback([ui, &drawUs] {
         auto start = Clock::now();
-        ui->DispatchUiEvents();
         ui->DrawOverlay();
-        us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+        drawUs = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+    });
+    platform::Engine& engine = platform::Engine::Get();
+    std::vector<double> us;
+    us.reserve(static_cast<size_t>(frames));
+    for (int i = 0; i < frames; ++i) {
+        drawUs = 0;
+        engine.RunFrame(1.0f / 60.0f);
+        us.push_back(engine.lastPhaseTimes().ui + drawUs);
     }
-    Result r;
-    for (double v : us) r.mean += v / frames;
-    std::nth_element(us.begin(), us.begin() + frames / 2, us.end());
-    r.median = us[frames / 2];
-    r.graphics = ui->lastFrame().graphics;
-    return r;
-}
-
-void Player() {
-    GameData::NewGameData();
-    GameData::level = 3;
-    GameData::coins = 450;
-    GameData::weapon = "default";
-    GameData::weaponsUnlocked = {0};
-    GameData::earningsTime = 1'780'000'000;
-}
-
-bool Load(Harness& h) {
-    std::filesystem::path scene = h.dataDir() / "bench-ui.json";
-    std::ofstream(scene) << MenuSceneOverLevel();
-    if (!h.contentErrors().empty() || !h.LoadScene(scene.string())) {
-        std::fprintf(stderr, "bench-ui: the menu scene did not load\n");
-        return false;
-    }
-    h.StepSeconds(1);
-    return true;
-}
-
-void Print(const char* name, const Result& r) {
-    std::printf("%-10s ui_us_per_frame %.1f (median %.1f) over %d graphics\n", name, r.mean, r.median, r.graphics);
+    draw->SetOverlayCallback([ui] { ui->DrawOverlay(); });
+    const double median = Percentile(us, 0.5);
+    std::printf(
+        R"({"bench": "ui", "screen": "%s", "ui_us_median": %.1f, "ui_us_p99": %.1f, "graphics": %d, "ui_draw_calls": %zu})"
+        "\n",
+        screen.c_str(), median, Percentile(us, 0.99), ui->lastFrame().graphics,
+        platform::LastRenderStats().uiDrawCalls);
+    std::fflush(stdout);
+    if (median > worst.median) worst = {screen, median};
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    int frames = argc > 1 ? std::atoi(argv[1]) : 600;
+    const int frames = argc > 1 ? std::atoi(argv[1]) : 60;
     if (frames <= 0) {
         std::fprintf(stderr, "bench-ui: FRAMES must be a positive number, got '%s'\n", argv[1]);
         return 2;
     }
     RegisterGameTypes();
-    SetEpochSecondsOverride(1'780'000'000);
-    {
-        platform::ResetProcessState();
-        Harness h;
-        Player();
-        GameData::saveFilePath = (h.dataDir() / "savedata.dat").string();
-        if (!Load(h)) return 1;
-        Print("main-menu", Measure(h, frames));
-    }
-    {
-        platform::ResetProcessState();
-        Harness h;
-        Player();
-        GameData::saveFilePath = (h.dataDir() / "savedata.dat").string();
-        if (!Load(h)) return 1;
-        if (auto* menu = platform::GameObject::FindByPath("MainMenu")) menu->SetActive(false);
-        IngameController* hud = platform::GameObject::FindObjectOfType<IngameController>();
-        if (!hud) {
-            std::fprintf(stderr, "bench-ui: the scene has no HUD\n");
-            return 1;
-        }
-        hud->AddCombo();
-        h.StepSeconds(0.3f);
-        // A kill every half second keeps the combo banner up and popping, as in a busy stop.
-        platform::Ref<IngameController> hudRef(hud);
-        Print("hud-combo", Measure(h, frames, [hudRef](int frame) {
-                  if (frame % 30 == 0 && hudRef) hudRef->AddCombo();
-              }));
-    }
-    platform::ResetProcessState();
-    return 0;
+    std::error_code ec;
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path(ec) / ("skewer-bench-ui-" + std::to_string(getpid()));
+    Worst worst;
+    GalleryOptions o;
+    o.dir = dir;
+    o.inspect = [frames, &worst](const std::string& shot) { TimeScreen(shot, frames, worst); };
+    const int rc = RenderGallery(o);
+    std::filesystem::remove_all(dir, ec);
+    std::printf(R"({"bench": "ui", "worst_screen": "%s", "worst_ui_us_median": %.1f})"
+                "\n",
+                worst.screen.c_str(), worst.median);
+    return rc;
 }

@@ -53,7 +53,7 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 /// The heaviest of the shipped levels in play (found with --scan 1-31).
-constexpr int kHeaviestLevel = 28;
+constexpr int kHeaviestLevel = 18;
 constexpr int kFireEvery = 12;  // frames: 5 nails a second, each about two seconds in flight
 constexpr int kRayRepeats = 2000;
 

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <thread>
 
+#include "app/ContentWatcher.h"
 #include "app/Gallery.h"
 #include "app/RunSession.h"
 #include "gametypes/GameTypes.h"
@@ -258,12 +259,16 @@ int RunLoop(platform::Engine& engine, const RunOptions& o) {
     const int frames = o.frames.value_or(-1);
     const float fixed = 1.0f / static_cast<float>(o.fps.value_or(kDefaultFps));
     auto last = clock::now();
+    // Only a window has a designer watching it; runs that end by themselves stay as they were.
+    std::optional<ContentWatcher> watcher;
+    if (WantsWindow(o)) watcher.emplace();
     for (int i = 0; frames < 0 || i < frames; ++i) {
         auto start = clock::now();
         float dt =
             o.headless || !o.screenshot.empty() || o.fps ? fixed : std::chrono::duration<float>(start - last).count();
         last = start;
         engine.RunFrame(i == 0 && paced ? 1.0f / 60.0f : dt);
+        if (watcher) watcher->Poll(engine);
         if (platform::Application::quitRequested()) break;
         if (paced) PaceFrame(start);
     }

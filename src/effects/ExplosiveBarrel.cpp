@@ -7,6 +7,7 @@
 #include "characters/HostageController.h"
 #include "effects/ExplosionParticle.h"
 #include "effects/NailAction.h"
+#include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/Collider.h"
@@ -68,6 +69,7 @@ void ExplosiveBarrel::HitCollider(platform::Collider& collider) {
     NailAction* own = nailAction.get();
     if (own && &own->gameObject() == &obj) return;
     pushObject(collider);
+    platform::Log::Debug("HIT" + obj.name);
 }
 
 void ExplosiveBarrel::HitBodyPart(platform::Collider& collider) {

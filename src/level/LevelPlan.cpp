@@ -247,13 +247,14 @@ void ReadNode(const Json& node, const std::string& path, Reader& r, const Settin
     Node n;
     n.where = path;
     n.fields = Json::object();
-    static const std::set<std::string> known = {"walk",  "stop",    "exit",     "at",    "facing",
-                                                "speed", "enemies", "hostages", "fields"};
+    static const std::set<std::string> known = {"walk",   "stop",  "save",    "exit",     "at",
+                                                "facing", "speed", "enemies", "hostages", "fields"};
     for (auto it = node.begin(); it != node.end(); ++it)
         if (!known.count(it.key())) r.Error(path + "/" + it.key(), "unknown key of a path node");
-    const int kinds = int(node.contains("walk")) + int(node.contains("stop")) + int(node.contains("exit"));
+    const int kinds = int(node.contains("walk")) + int(node.contains("stop")) + int(node.contains("save")) +
+                      int(node.contains("exit"));
     if (kinds != 1) {
-        r.Error(path, "a path node is exactly one of walk, stop and exit");
+        r.Error(path, "a path node is exactly one of walk, stop, save and exit");
         return;
     }
     if (node.contains("exit")) {
@@ -261,9 +262,10 @@ void ReadNode(const Json& node, const std::string& path, Reader& r, const Settin
         n.kind = "Exit";
         if (!r.At(node["exit"], path + "/exit", n.at)) return;
     } else {
-        const bool stop = node.contains("stop");
-        n.kind = stop ? "Shoot" : "Walk";
-        if (!r.Text(node[stop ? "stop" : "walk"], path + (stop ? "/stop" : "/walk"), n.name)) return;
+        const char* key = node.contains("stop") ? "stop" : node.contains("save") ? "save" : "walk";
+        const bool stop = std::string(key) != "walk";
+        n.kind = std::string(key) == "stop" ? "Shoot" : std::string(key) == "save" ? "Save" : "Walk";
+        if (!r.Text(node[key], path + "/" + key, n.name)) return;
         if (!node.contains("at")) {
             r.Error(path, "a path node needs its place \"at\": [x, z]");
             return;
@@ -302,7 +304,7 @@ void ReadPath(const Json& doc, Reader& r, const Settings& s, Plan& plan) {
         r.Error("/path", "the exit is the path's last node, and its only one");
     else if (plan.nodes.size() < 2) r.Error("/path", "the path needs a node before its exit");
     bool stops = false;
-    for (const Node& n : plan.nodes) stops = stops || n.kind == "Shoot";
+    for (const Node& n : plan.nodes) stops = stops || n.kind == "Shoot" || n.kind == "Save";
     if (!stops) r.Error("/path", "the path has no stop");
 }
 
@@ -326,13 +328,14 @@ void ReadProp(const Json& j, const std::string& path, Reader& r, Plan& plan) {
             if (r.Whole(*it, kpath, stack) && (stack < 1 || stack > 6)) r.Error(kpath, "expected 1 to 6");
         } else if (key == "template") p.prefab = r.Template(*it, kpath);
         else if (key == "at") at = &*it;
+        else if (key == "name") r.Text(*it, kpath, p.name);
         else if (Roles().count(key)) {
             if (!role.empty()) r.Error(kpath, "a prop plays one role");
             role = key;
             at = &*it;
         } else
-            r.Error(kpath,
-                    "unknown role or key of a prop (roles: " + RoleNames() + "; keys: yaw, y, stack, template, at)");
+            r.Error(kpath, "unknown role or key of a prop (roles: " + RoleNames() +
+                               "; keys: yaw, y, stack, template, at, name)");
     }
     if (!role.empty()) {
         if (!p.prefab.empty()) r.Error(path + "/template", "a prop has a role or a template, not both");
@@ -425,6 +428,8 @@ bool Flatten(const Json& doc, const fs::path& file, Json& out, std::vector<std::
         return false;
     }
     if (!Flatten(*base, baseFile, out, errors, depth + 1)) return false;
+    // A level is named after its own file, never after the plan it builds on.
+    out.erase("name");
     for (auto it = doc.begin(); it != doc.end(); ++it)
         if (it.key() != "base") out[it.key()] = it.value();
     return true;

@@ -105,6 +105,8 @@ void CheckPlan(const Plan& plan, const std::string& file, std::vector<std::strin
     for (const auto* list : {&plan.enemies, &plan.hostages})
         for (const Character& c : *list) CheckPlace(c, owner, walls, file, errors);
     for (const Node& n : plan.nodes) {
+        if (n.kind == "Save" && n.hostages.empty())
+            errors.push_back(file + ": " + n.where + ": the rescue stop " + n.name + " has no hostage to save");
         if (n.kind != "Shoot") continue;
         if (n.enemies.empty()) errors.push_back(file + ": " + n.where + ": the stop " + n.name + " has no enemies");
         for (const std::string& name : n.enemies) {

@@ -29,7 +29,7 @@ struct Character {
 
 struct Node {
     std::string name;
-    std::string kind;  ///< "Walk", "Shoot" or "Exit"
+    std::string kind;  ///< "Walk", "Shoot", "Save" or "Exit"
     Point at;
     std::vector<std::string> enemies, hostages;
     platform::Json fields;  ///< extra NavigationNode fields, written as given
@@ -38,6 +38,7 @@ struct Node {
 
 struct Prop {
     std::string prefab;
+    std::string name;  ///< empty: the template's own
     Point at;
     float y = 0;
     float yaw = 0;

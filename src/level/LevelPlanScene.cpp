@@ -80,7 +80,7 @@ Json LevelRoot(const Plan& plan) {
     Json children = Json::array();
     Geometry(plan, children);
     Lanes(plan, children);
-    for (const Prop& p : plan.props) children.push_back(Placed(p.prefab, p.at.x, p.at.z, p.yaw, p.y));
+    for (const Prop& p : plan.props) children.push_back(Placed(p.prefab, p.at.x, p.at.z, p.yaw, p.y, p.name));
     for (const Point& l : plan.lights) children.push_back(Placed("level-light", l.x, l.z, 0, kLightHeight));
     const Node& exit = plan.nodes.back();
     const Node& last = plan.nodes[plan.nodes.size() - 2];
@@ -100,8 +100,8 @@ Json LevelRoot(const Plan& plan) {
 Json PathNode(const Node& n, const std::string& next, bool child) {
     Json c = {{"type", "NavigationNode"}, {"NodeType", n.kind}};
     if (!next.empty()) c["Next"] = (child ? "../" : "") + next;
-    if (n.kind == "Shoot") {
-        c["focusOnEnemies"] = true;
+    if (n.kind == "Shoot" || n.kind == "Save") {
+        if (n.kind == "Shoot") c["focusOnEnemies"] = true;
         Json enemies = Json::array();
         for (const std::string& e : n.enemies) enemies.push_back("/Enemies/" + e);
         c["Enemies"] = enemies;

@@ -339,12 +339,12 @@ void PlayerController::SinkCamera(platform::GameObject& cam) {
         });
     // Read back, a pitch is 0 to 360 degrees: a camera looking up (say 340) would otherwise tip
     // over the top to -50. As a signed angle it takes the short way.
-    float pitch = cam.transform().eulerAngles().x;
-    if (pitch > 180) pitch -= 360;
+    float startPitch = cam.transform().eulerAngles().x;
+    if (startPitch > 180) startPitch -= 360;
     Kestrove::Tween::New()
         ->SetEase(Kestrove::Ease::InOutCubic)
         .SetTime(kDeathTipSeconds)
-        .SetStart(pitch)
+        .SetStart(startPitch)
         .SetEnd(kDeathCameraPitch)
         .SetOnUpdate([ref](float pitch, float) {
             platform::GameObject* o = ref.get();

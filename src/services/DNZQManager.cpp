@@ -137,8 +137,8 @@ void DNZQManager::OnTjLevelFail(int level) { platform::PublisherStats::LevelFail
 bool DNZQManager::GetChannel() const { return TestChannel(); }
 
 bool DNZQManager::TestChannel() {
-    std::string name = platform::PublisherCore::ChannelName();
-    return name == "sucai" || name == "common";
+    std::string channel = platform::PublisherCore::ChannelName();
+    return channel == "sucai" || channel == "common";
 }
 
 bool DNZQManager::GetChannel(const std::string& channel) const {

@@ -47,15 +47,15 @@ void SoundPlayer::ReportOnce(const std::string& what) {
     platform::Log::Error("SoundPlayer on '" + gameObject().name + "' " + what);
 }
 
-void SoundPlayer::play(const std::string& name, float pitch, float volume) {
+void SoundPlayer::play(const std::string& sound, float pitch, float volume) {
     if (!audioIds) return;
-    auto at = std::find(audioIds->begin(), audioIds->end(), name);
+    auto at = std::find(audioIds->begin(), audioIds->end(), sound);
     if (at == audioIds->end()) return;
     const size_t index = static_cast<size_t>(at - audioIds->begin());
     SfxContainer* clips = audioClips.get();
     // The names come from the first player's container; this one's may be shorter.
     if (!clips || index >= clips->audio.size()) {
-        ReportOnce("has no clip at position " + std::to_string(index) + " for \"" + name + "\"");
+        ReportOnce("has no clip at position " + std::to_string(index) + " for \"" + sound + "\"");
         return;
     }
     platform::AudioSource* source = sounds.get();

@@ -35,10 +35,10 @@ public:
     /// Builds `audioIds` if there is none yet, then becomes `instance`.
     void Awake() override;
 
-    /// Plays the first clip named `name` (exact match) once, over whatever is still sounding.
+    /// Plays the first clip named `sound` (exact match) once, over whatever is still sounding.
     /// `pitch`: 1 is the clip's own speed. `volume`: 0..1. The source takes both, so they also
     /// apply to earlier clips still sounding. An unknown name plays nothing and says nothing.
-    void play(const std::string& name, float pitch, float volume);
+    void play(const std::string& sound, float pitch, float volume);
 
 private:
     bool reportedMissing_ = false;

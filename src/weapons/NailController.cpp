@@ -199,7 +199,11 @@ bool NailController::canSkewer(platform::Collider& c) {
     if (Ignored(obj.tag)) return false;
     if (obj.CompareTag(kBodyPartTag)) return !Holds(*CharacterOf(obj));
     if (obj.CompareTag("Actionable")) {
-        if (NailAction* action = obj.GetComponent<NailAction>()) action->DoHit();
+        platform::Log::Debug("ISACTIONABLE!");
+        if (NailAction* action = obj.GetComponent<NailAction>()) {
+            platform::Log::Debug("HAS ACTION!");
+            action->DoHit();
+        }
         return false;
     }
     return true;

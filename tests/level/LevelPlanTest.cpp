@@ -181,3 +181,16 @@ TEST_F(LevelPlans, EveryLevelOfTheBuildListExpands) {
         EXPECT_GT(out["objects"].size(), 0u) << name;
     }
 }
+
+TEST_F(LevelPlans, ARescueStopIsWrittenAsASaveNode) {
+    const Json plan = Plan(R"({
+        "path": [
+            {"walk": "Path", "at": [0, -8]},
+            {"save": "Save1", "at": [0, 0], "facing": 0, "hostages": [[0, 16]],
+             "fields": {"Dangers": ["/Level/Girder1"]}},
+            {"exit": [16, 16]}
+        ],
+        "props": [{"template": "danger-girder", "at": [0, 16], "name": "Girder1"}]
+    })");
+    EXPECT_EQ(Lines(Errors(plan)), "");
+}

@@ -97,68 +97,68 @@ int Animator::Index(int hash, AnimatorParameterType type, const char* what) cons
     return -1;
 }
 
-int Animator::IndexByName(const std::string& name, AnimatorParameterType type, const char* what) const {
+int Animator::IndexByName(const std::string& parameter, AnimatorParameterType type, const char* what) const {
     const AnimatorController* c = controller.get();
     if (!c) return -1;
-    if (c->ParameterIndex(name) < 0) {
-        Warn("Animator on '" + gameObject().name + "': parameter '" + name + "' does not exist (" + what + ")");
+    if (c->ParameterIndex(parameter) < 0) {
+        Warn("Animator on '" + gameObject().name + "': parameter '" + parameter + "' does not exist (" + what + ")");
         return -1;
     }
-    return Index(StringToHash(name), type, what);
+    return Index(StringToHash(parameter), type, what);
 }
 
-void Animator::SetTrigger(const std::string& name) {
-    if (int i = IndexByName(name, AnimatorParameterType::Trigger, "SetTrigger"); i >= 0) values_[i] = 1;
+void Animator::SetTrigger(const std::string& parameter) {
+    if (int i = IndexByName(parameter, AnimatorParameterType::Trigger, "SetTrigger"); i >= 0) values_[i] = 1;
 }
 void Animator::SetTrigger(int hash) {
     if (int i = Index(hash, AnimatorParameterType::Trigger, "SetTrigger"); i >= 0) values_[i] = 1;
 }
-void Animator::ResetTrigger(const std::string& name) {
-    if (int i = IndexByName(name, AnimatorParameterType::Trigger, "ResetTrigger"); i >= 0) values_[i] = 0;
+void Animator::ResetTrigger(const std::string& parameter) {
+    if (int i = IndexByName(parameter, AnimatorParameterType::Trigger, "ResetTrigger"); i >= 0) values_[i] = 0;
 }
 void Animator::ResetTrigger(int hash) {
     if (int i = Index(hash, AnimatorParameterType::Trigger, "ResetTrigger"); i >= 0) values_[i] = 0;
 }
-bool Animator::IsTriggerSet(const std::string& name) const {
-    int i = IndexByName(name, AnimatorParameterType::Trigger, "IsTriggerSet");
+bool Animator::IsTriggerSet(const std::string& parameter) const {
+    int i = IndexByName(parameter, AnimatorParameterType::Trigger, "IsTriggerSet");
     return i >= 0 && values_[i] != 0;
 }
-void Animator::SetBool(const std::string& name, bool v) {
-    if (int i = IndexByName(name, AnimatorParameterType::Bool, "SetBool"); i >= 0) values_[i] = v ? 1.0f : 0.0f;
+void Animator::SetBool(const std::string& parameter, bool v) {
+    if (int i = IndexByName(parameter, AnimatorParameterType::Bool, "SetBool"); i >= 0) values_[i] = v ? 1.0f : 0.0f;
 }
 void Animator::SetBool(int hash, bool v) {
     if (int i = Index(hash, AnimatorParameterType::Bool, "SetBool"); i >= 0) values_[i] = v ? 1.0f : 0.0f;
 }
-bool Animator::GetBool(const std::string& name) const {
-    int i = IndexByName(name, AnimatorParameterType::Bool, "GetBool");
+bool Animator::GetBool(const std::string& parameter) const {
+    int i = IndexByName(parameter, AnimatorParameterType::Bool, "GetBool");
     return i >= 0 && values_[i] != 0;
 }
 bool Animator::GetBool(int hash) const {
     int i = Index(hash, AnimatorParameterType::Bool, "GetBool");
     return i >= 0 && values_[i] != 0;
 }
-void Animator::SetInteger(const std::string& name, int v) {
-    if (int i = IndexByName(name, AnimatorParameterType::Int, "SetInteger"); i >= 0) values_[i] = float(v);
+void Animator::SetInteger(const std::string& parameter, int v) {
+    if (int i = IndexByName(parameter, AnimatorParameterType::Int, "SetInteger"); i >= 0) values_[i] = float(v);
 }
 void Animator::SetInteger(int hash, int v) {
     if (int i = Index(hash, AnimatorParameterType::Int, "SetInteger"); i >= 0) values_[i] = float(v);
 }
-int Animator::GetInteger(const std::string& name) const {
-    int i = IndexByName(name, AnimatorParameterType::Int, "GetInteger");
+int Animator::GetInteger(const std::string& parameter) const {
+    int i = IndexByName(parameter, AnimatorParameterType::Int, "GetInteger");
     return i >= 0 ? int(values_[i]) : 0;
 }
 int Animator::GetInteger(int hash) const {
     int i = Index(hash, AnimatorParameterType::Int, "GetInteger");
     return i >= 0 ? int(values_[i]) : 0;
 }
-void Animator::SetFloat(const std::string& name, float v) {
-    if (int i = IndexByName(name, AnimatorParameterType::Float, "SetFloat"); i >= 0) values_[i] = v;
+void Animator::SetFloat(const std::string& parameter, float v) {
+    if (int i = IndexByName(parameter, AnimatorParameterType::Float, "SetFloat"); i >= 0) values_[i] = v;
 }
 void Animator::SetFloat(int hash, float v) {
     if (int i = Index(hash, AnimatorParameterType::Float, "SetFloat"); i >= 0) values_[i] = v;
 }
-float Animator::GetFloat(const std::string& name) const {
-    int i = IndexByName(name, AnimatorParameterType::Float, "GetFloat");
+float Animator::GetFloat(const std::string& parameter) const {
+    int i = IndexByName(parameter, AnimatorParameterType::Float, "GetFloat");
     return i >= 0 ? values_[i] : 0;
 }
 float Animator::GetFloat(int hash) const {

@@ -32,24 +32,24 @@ public:
 
     /// Parameters by name or by StringToHash. An unknown name or a parameter of another type is
     /// logged once per animator and otherwise ignored; getters then give false / 0.
-    void SetTrigger(const std::string& name);
+    void SetTrigger(const std::string& parameter);
     void SetTrigger(int hash);
-    void ResetTrigger(const std::string& name);
+    void ResetTrigger(const std::string& parameter);
     void ResetTrigger(int hash);
-    void SetBool(const std::string& name, bool value);
+    void SetBool(const std::string& parameter, bool value);
     void SetBool(int hash, bool value);
-    bool GetBool(const std::string& name) const;
+    bool GetBool(const std::string& parameter) const;
     bool GetBool(int hash) const;
-    void SetInteger(const std::string& name, int value);
+    void SetInteger(const std::string& parameter, int value);
     void SetInteger(int hash, int value);
-    int GetInteger(const std::string& name) const;
+    int GetInteger(const std::string& parameter) const;
     int GetInteger(int hash) const;
-    void SetFloat(const std::string& name, float value);
+    void SetFloat(const std::string& parameter, float value);
     void SetFloat(int hash, float value);
-    float GetFloat(const std::string& name) const;
+    float GetFloat(const std::string& parameter) const;
     float GetFloat(int hash) const;
     /// Whether a trigger is set and not yet consumed by a transition.
-    bool IsTriggerSet(const std::string& name) const;
+    bool IsTriggerSet(const std::string& parameter) const;
 
     /// Jumps to a state at once (no cross-fade), at `normalizedTime` of its clip.
     void Play(const std::string& state, float normalizedTime = 0);
@@ -94,7 +94,7 @@ private:
     };
     bool Ready();
     int Index(int hash, AnimatorParameterType type, const char* what) const;
-    int IndexByName(const std::string& name, AnimatorParameterType type, const char* what) const;
+    int IndexByName(const std::string& parameter, AnimatorParameterType type, const char* what) const;
     void Warn(const std::string& text) const;
     bool Holds(const AnimatorCondition& c) const;
     const AnimatorTransition* FindTransition() const;

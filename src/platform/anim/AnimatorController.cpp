@@ -183,15 +183,15 @@ std::unique_ptr<Asset> LoadController(const Json& j, LoadContext& ctx, const std
 
 }  // namespace
 
-int AnimatorController::ParameterIndex(const std::string& name) const {
+int AnimatorController::ParameterIndex(const std::string& parameter) const {
     for (size_t i = 0; i < parameters.size(); ++i)
-        if (parameters[i].name == name) return int(i);
+        if (parameters[i].name == parameter) return int(i);
     return -1;
 }
 
-int AnimatorController::StateIndex(const std::string& name) const {
+int AnimatorController::StateIndex(const std::string& state) const {
     for (size_t i = 0; i < states.size(); ++i)
-        if (states[i].name == name) return int(i);
+        if (states[i].name == state) return int(i);
     return -1;
 }
 

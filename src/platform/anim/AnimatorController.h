@@ -60,8 +60,8 @@ public:
     int defaultState = 0;
 
     /// -1 when there is none of that name.
-    int ParameterIndex(const std::string& name) const;
-    int StateIndex(const std::string& name) const;
+    int ParameterIndex(const std::string& parameter) const;
+    int StateIndex(const std::string& state) const;
 };
 
 /// Registers the "AnimatorController" content loader.

@@ -76,14 +76,14 @@ public:
     virtual void Update();
     virtual void LateUpdate();
 
-    /// Calls `fn` after `seconds` of scaled game time, under `name` (for CancelInvoke).
+    /// Calls `fn` after `seconds` of scaled game time, under `callName` (for CancelInvoke).
     /// The call is dropped if this behaviour is destroyed first.
-    void Invoke(const std::string& name, float seconds, std::function<void()> fn);
+    void Invoke(const std::string& callName, float seconds, std::function<void()> fn);
     /// The same, then every `repeatSeconds` after that.
-    void InvokeRepeating(const std::string& name, float seconds, float repeatSeconds, std::function<void()> fn);
-    void CancelInvoke(const std::string& name);
+    void InvokeRepeating(const std::string& callName, float seconds, float repeatSeconds, std::function<void()> fn);
+    void CancelInvoke(const std::string& callName);
     void CancelInvoke();
-    bool IsInvoking(const std::string& name) const;
+    bool IsInvoking(const std::string& callName) const;
 
     /// Runs `routine` at once up to its first wait; the engine resumes it after Update.
     /// Stopped when this behaviour is destroyed or its object deactivated.

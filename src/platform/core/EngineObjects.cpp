@@ -206,17 +206,18 @@ bool Engine::IsInvoking(const Behaviour& b, const std::string& name) const {
 void Behaviour::Update() { Engine::current_->defaultHookRan_ = true; }
 void Behaviour::LateUpdate() { Engine::current_->defaultHookRan_ = true; }
 
-void Behaviour::Invoke(const std::string& name, float seconds, std::function<void()> fn) {
-    Engine::Get().ScheduleInvoke(*this, name, seconds, -1, std::move(fn));
+void Behaviour::Invoke(const std::string& callName, float seconds, std::function<void()> fn) {
+    Engine::Get().ScheduleInvoke(*this, callName, seconds, -1, std::move(fn));
 }
 
-void Behaviour::InvokeRepeating(const std::string& name, float seconds, float repeatSeconds, std::function<void()> fn) {
-    Engine::Get().ScheduleInvoke(*this, name, seconds, std::max(0.0f, repeatSeconds), std::move(fn));
+void Behaviour::InvokeRepeating(const std::string& callName, float seconds, float repeatSeconds,
+                                std::function<void()> fn) {
+    Engine::Get().ScheduleInvoke(*this, callName, seconds, std::max(0.0f, repeatSeconds), std::move(fn));
 }
 
-void Behaviour::CancelInvoke(const std::string& name) { Engine::Get().CancelInvokes(*this, &name); }
+void Behaviour::CancelInvoke(const std::string& callName) { Engine::Get().CancelInvokes(*this, &callName); }
 void Behaviour::CancelInvoke() { Engine::Get().CancelInvokes(*this, nullptr); }
-bool Behaviour::IsInvoking(const std::string& name) const { return Engine::Get().IsInvoking(*this, name); }
+bool Behaviour::IsInvoking(const std::string& callName) const { return Engine::Get().IsInvoking(*this, callName); }
 
 int Behaviour::StartRoutine(Routine routine) { return Engine::Get().StartRoutine(*this, std::move(routine)); }
 void Behaviour::StopRoutine(int id) {

@@ -67,22 +67,22 @@ void PropertySet::Clear() {
     colors_.clear();
 }
 
-float Material::GetFloat(const std::string& name) const {
+float Material::GetFloat(const std::string& property) const {
     float v = 0;
-    if (properties.TryGetFloat(name, v)) return v;
+    if (properties.TryGetFloat(property, v)) return v;
     const Shader& s = ShaderOf(this);
-    if (name == s.greyoutProperty) return s.greyout;
-    if (name == s.fresnelStrengthProperty) return s.fresnelStrength;
+    if (property == s.greyoutProperty) return s.greyout;
+    if (property == s.fresnelStrengthProperty) return s.fresnelStrength;
     return 0;
 }
 
-Color Material::GetColor(const std::string& name) const {
+Color Material::GetColor(const std::string& property) const {
     Color c;
-    if (properties.TryGetColor(name, c)) return c;
+    if (properties.TryGetColor(property, c)) return c;
     const Shader& s = ShaderOf(this);
-    if (name == s.baseColorProperty) return s.baseColor;
-    if (name == s.emissionProperty) return s.emission;
-    if (name == s.fresnelColorProperty) return s.fresnelColor;
+    if (property == s.baseColorProperty) return s.baseColor;
+    if (property == s.emissionProperty) return s.emission;
+    if (property == s.fresnelColorProperty) return s.fresnelColor;
     return Color::white();
 }
 

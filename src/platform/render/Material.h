@@ -62,18 +62,20 @@ public:
     Ref<Shader> shader;
     PropertySet properties;
 
-    void SetFloat(const std::string& name, float value) {
-        properties.SetFloat(name, value);
+    void SetFloat(const std::string& property, float value) {
+        properties.SetFloat(property, value);
         ++version_;
     }
-    void SetColor(const std::string& name, const Color& color) {
-        properties.SetColor(name, color);
+    void SetColor(const std::string& property, const Color& color) {
+        properties.SetColor(property, color);
         ++version_;
     }
     /// The material's value, else the shader's default for an input of that name, else 0 / white.
-    float GetFloat(const std::string& name) const;
-    Color GetColor(const std::string& name) const;
-    bool HasProperty(const std::string& name) const { return properties.HasFloat(name) || properties.HasColor(name); }
+    float GetFloat(const std::string& property) const;
+    Color GetColor(const std::string& property) const;
+    bool HasProperty(const std::string& property) const {
+        return properties.HasFloat(property) || properties.HasColor(property);
+    }
     uint64_t version() const { return version_; }
 
 private:

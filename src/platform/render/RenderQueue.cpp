@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace platform {
 
@@ -24,6 +25,13 @@ void ExtractFrustum(ViewInfo& v) {
 }
 
 void RenderQueue::Begin(const ViewInfo& view, bool castersOnly) {
+    // The merged vertices lent to the last frame come back before the slots are used again.
+    for (Merged& m : merged_) {
+        if (m.slot == SIZE_MAX) continue;
+        std::swap(worlds_[m.slot].vertices, m.batch.vertices);
+        std::swap(worlds_[m.slot].indices, m.batch.indices);
+        m.slot = SIZE_MAX;
+    }
     view_ = view;
     castersOnly_ = castersOnly;
     receiveShadows_ = true;
@@ -173,23 +181,77 @@ void RenderQueue::AppendWorld(WorldBatch& batch, const Mesh& mesh, int subMesh, 
     }
 }
 
+bool RenderQueue::Merged::Item::operator==(const Item& o) const {
+    return mesh == o.mesh && version == o.version && subMesh == o.subMesh &&
+           std::memcmp(&data, &o.data, sizeof data) == 0;
+}
+
+RenderQueue::Merged& RenderQueue::MergedFor(ShaderProgram program, BlendMode blend) {
+    for (Merged& m : merged_)
+        if (m.program == program && m.blend == blend) return m;
+    Merged& m = merged_.emplace_back();
+    m.program = program;
+    m.blend = blend;
+    return m;
+}
+
+void RenderQueue::RebuildMerged(Merged& m) {
+    m.batch.vertices.clear();
+    m.batch.indices.clear();
+    for (const MeshBatch* b : oneOffs_)
+        if (b->program == m.program && b->blend == m.blend)
+            AppendWorld(m.batch, *b->mesh, b->subMesh, b->instances.front(), nullptr, 0);
+    std::swap(m.items, m.pending);
+}
+
+void RenderQueue::LendMerged(Merged& m, float depth) {
+    WorldBatch& w = NewWorldBatch();
+    w.program = m.program;
+    w.blend = m.blend;
+    w.texture = BatchTexture::White;
+    w.depth = depth;
+    std::swap(w.vertices, m.batch.vertices);
+    std::swap(w.indices, m.batch.indices);
+    m.slot = worldCount_ - 1;
+}
+
 void RenderQueue::MergeOneOffs() {
     // A mesh drawn once costs a whole draw call; a small one is cheaper copied into a world batch.
     // Skinned draws stay: their vertices are placed on the GPU.
     size_t kept = 0;
     const size_t count = meshCount_;
+    oneOffs_.clear();
+    for (Merged& m : merged_) m.pending.clear();
     for (size_t i = 0; i < count; ++i) {
         MeshBatch& b = meshes_[i];
         if (b.skinned || b.instances.size() != 1 || b.mesh->vertexCount() > kMergeVertexLimit) {
             // Swapped, not moved, so that the slot left behind keeps its room too.
             if (kept != i) std::swap(meshes_[kept], b);
             ++kept;
-            continue;
         }
-        WorldBatch& target = WorldBatchOf(b.program, b.blend, BatchTexture::White, b.depth);
-        AppendWorld(target, *b.mesh, b.subMesh, b.instances.front(), nullptr, 0);
+    }
+    // The one-offs sit past the kept batches now; their slots stay untouched until the next frame.
+    for (size_t i = kept; i < count; ++i) {
+        const MeshBatch& b = meshes_[i];
+        oneOffs_.push_back(&b);
+        MergedFor(b.program, b.blend)
+            .pending.push_back({b.mesh->id().key(), b.mesh->version(), b.subMesh, b.instances.front()});
     }
     meshCount_ = kept;
+    for (Merged& m : merged_) {
+        if (m.pending.empty()) {
+            m.items.clear();
+            continue;
+        }
+        if (!(m.pending == m.items)) RebuildMerged(m);
+        float depth = 0;
+        for (const MeshBatch* b : oneOffs_)
+            if (b->program == m.program && b->blend == m.blend) {
+                depth = b->depth;
+                break;
+            }
+        LendMerged(m, depth);
+    }
 }
 
 void RenderQueue::Finish() {

@@ -152,6 +152,26 @@ private:
     void AppendWorld(WorldBatch& batch, const Mesh& mesh, int subMesh, const InstanceData& data,
                      const glm::mat4* boneMatrices, size_t boneCount);
     void MergeOneOffs();
+    /// The small one-off meshes of one drawing program, merged into vertices in world space. Kept
+    /// from frame to frame: while the same meshes stand in the same places with the same looks
+    /// (the static part of a level), the vertices are not worked out again.
+    struct Merged {
+        struct Item {
+            uint64_t mesh;  ///< the mesh's id
+            uint64_t version;
+            int subMesh;
+            InstanceData data;
+            bool operator==(const Item& o) const;
+        };
+        ShaderProgram program;
+        BlendMode blend;
+        std::vector<Item> items, pending;
+        WorldBatch batch;
+        size_t slot = SIZE_MAX;  ///< lent to this frame's world batches
+    };
+    Merged& MergedFor(ShaderProgram program, BlendMode blend);
+    void RebuildMerged(Merged& m);
+    void LendMerged(Merged& m, float depth);
 
     ViewInfo view_;
     // Slots past the counts are earlier frames' batches, kept for their room.
@@ -162,6 +182,8 @@ private:
     std::vector<glm::mat4> bones_;
     std::vector<DrawItem> order_;
     std::vector<std::pair<float, DrawItem>> transparent_;
+    std::vector<Merged> merged_;
+    std::vector<const MeshBatch*> oneOffs_;
     std::unordered_map<Key, size_t, KeyHash> meshIndex_;
     size_t culled_ = 0;
     bool castersOnly_ = false;

@@ -278,10 +278,10 @@ void UiSystem::DrawOverlay() {
     for (const Entry& e : entries_) {
         RectTransform* rt = e.rect;
         if (!rt) continue;
-        const CanvasPass& pass = canvases_[e.canvas];
+        const CanvasPass& canvas = canvases_[e.canvas];
         Color tint = e.graphic->controlTint();
         tint.a *= e.group.alpha;
-        UiDrawContext ctx{*this, batch, pass.worldToScreen * rt->localToWorldMatrix(), tint, pass.scale};
+        UiDrawContext ctx{*this, batch, canvas.worldToScreen * rt->localToWorldMatrix(), tint, canvas.scale};
         Graphic* g = e.graphic;
         Engine::Guard("UI draw", [g, &ctx] { g->Draw(ctx); });
         ++stats.graphics;

@@ -1,6 +1,7 @@
 // The null renderer batches and counts exactly what the GL one would draw.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/Engine.h"
@@ -69,6 +70,41 @@ TEST_F(NullRenderer, OneOffSmallMeshesMergeIntoOneDraw) {
     Object("Sphere", lit_, {1, 0, 0});
     Object("Cone", litOther_, {2, 0, 0});
     EXPECT_EQ(Frame().sceneDrawCalls, 1u);
+}
+
+TEST_F(NullRenderer, MergedOneOffsFollowWhatChangesBetweenFramesAndKeepTheRest) {
+    MeshRenderer* cube = Object("Cube", lit_, {0, 0, 0});
+    Object("Sphere", lit_, {1, 0, 0});
+    ViewInfo view;
+    RenderQueue queue;
+    auto frame = [&] {
+        queue.Begin(view);
+        for (Renderer* r : Renderer::Enabled()) r->Submit(queue);
+        queue.Finish();
+        EXPECT_EQ(queue.worldBatches().size(), 1u);
+        EXPECT_EQ(queue.meshBatches().size(), 0u);
+        return queue.worldBatches().empty() ? std::vector<WorldVertex>() : queue.worldBatches()[0].vertices;
+    };
+    auto xs = [](const std::vector<WorldVertex>& v) {
+        float lo = 1e9f, hi = -1e9f;
+        for (auto& w : v) lo = std::min(lo, w.position.x), hi = std::max(hi, w.position.x);
+        return std::pair(lo, hi);
+    };
+    const auto first = frame();
+    const auto second = frame();
+    ASSERT_EQ(first.size(), second.size());
+    EXPECT_EQ(xs(first), xs(second)) << "nothing moved, the same vertices";
+    cube->transform().SetPosition({-4, 0, 0});
+    EXPECT_NEAR(xs(frame()).first, -4.5f, 1e-5f) << "a moved mesh is placed anew";
+    MaterialPropertyBlock red;
+    red.SetColor("_BaseColor", Color(1, 0, 0, 1));
+    cube->SetPropertyBlock(red);
+    const auto recoloured = frame();
+    EXPECT_TRUE(std::any_of(recoloured.begin(), recoloured.end(), [](const WorldVertex& v) {
+        return v.color == glm::vec4(1, 0, 0, 1);
+    })) << "a new look is taken up";
+    cube->gameObject().SetActive(false);
+    EXPECT_GT(xs(frame()).first, 0) << "a mesh no longer drawn leaves the batch";
 }
 
 TEST_F(NullRenderer, OpaqueAndTransparentNeverShareADraw) {

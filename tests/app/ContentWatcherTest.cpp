@@ -1,0 +1,144 @@
+// Live reload in the window: a saved plan or template reloads the level; a broken one is shown on
+// screen and the level being played stays.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "GameHarness.h"
+#include "app/ContentWatcher.h"
+#include "characters/EnemyController.h"
+#include "flow/GameController.h"
+#include "level/NavigationNode.h"
+#include "platform/core/Files.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Json.h"
+#include "platform/ui/Text.h"
+#include "player/PlayerController.h"
+
+namespace fs = std::filesystem;
+using platform::Json;
+
+namespace {
+
+size_t EnemyCount() {
+    auto* enemies = platform::GameObject::Find("Enemies");
+    return enemies ? enemies->transform().children().size() : 0;
+}
+
+const platform::Text* ShownError() {
+    auto* panel = platform::GameObject::Find("ReloadError");
+    return panel ? panel->GetComponentInChildren<platform::Text>() : nullptr;
+}
+
+}  // namespace
+
+TEST(ContentWatcher, ASavedPlanReloadsTheLevelAndABrokenOneIsShownWhileTheLevelStays) {
+    const fs::path real = SKEWER_CONTENT_DIR;
+    std::string pattern = (fs::temp_directory_path() / "skewer-watch-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const fs::path dir = pattern;
+    for (const char* shared : {"assets", "ui", "sdk", "scenes"})
+        fs::create_directory_symlink(real / shared, dir / shared);
+    fs::copy_file(real / "build.json", dir / "build.json");
+    fs::copy(real / "levels", dir / "levels");
+    fs::copy(real / "prefabs", dir / "prefabs");
+    const fs::path plan = dir / "levels" / "Level01.json";
+    {
+        platform::testing::HarnessOptions o;
+        o.contentDir = dir;
+        gametest::GameHarness h(o);
+        ASSERT_TRUE(h.LoadScene("Level01"));
+        h.Step(1);
+        app::ContentWatcher watcher;
+        const size_t before = EnemyCount();
+        auto pollFor = [&](float seconds) {
+            for (int i = 0; i < int(seconds * 60); ++i) {
+                h.Step(1);
+                watcher.Poll(h.engine());
+            }
+        };
+
+        Json doc = Json::parse(*platform::ReadFile(plan));
+        doc["path"][1]["enemies"] = Json::parse("[[-5, 24], [5, 24]]");
+        std::ofstream(plan) << doc.dump(2);
+        pollFor(1.0f);
+        EXPECT_EQ(EnemyCount(), before + 1) << "within a second the level is the saved plan";
+
+        std::ofstream(plan) << R"({"rooms": [[0, 0, 0, 0]], "path": [{"walk": "Path", "at": [0, 0]}]})";
+        pollFor(1.0f);
+        EXPECT_EQ(EnemyCount(), before + 1) << "the last good level stays";
+        const platform::Text* error = ShownError();
+        ASSERT_NE(error, nullptr);
+        EXPECT_NE(error->text.find("Level01.json: /path: the path has no exit"), std::string::npos) << error->text;
+
+        std::ofstream(plan) << doc.dump(2);
+        pollFor(1.0f);
+        EXPECT_EQ(ShownError(), nullptr) << "a good save clears the error";
+
+        // A template the level uses: the reloaded level is built from the changed one.
+        Json crate = Json::parse(*platform::ReadFile(dir / "prefabs" / "level-crate.json"));
+        crate["objects"][0]["name"] = "Crate2";
+        std::ofstream(dir / "prefabs" / "level-crate.json") << crate.dump(1);
+        pollFor(1.0f);
+        EXPECT_NE(platform::GameObject::Find("Crate2"), nullptr);
+        EXPECT_EQ(platform::GameObject::Find("Crate"), nullptr);
+    }
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+TEST(ContentWatcher, APlayerOnThePathGoesOnFromTheNodeTheyWereHeadingFor) {
+    const fs::path real = SKEWER_CONTENT_DIR;
+    std::string pattern = (fs::temp_directory_path() / "skewer-watch-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const fs::path dir = pattern;
+    for (const char* shared : {"assets", "ui", "sdk", "scenes", "prefabs"})
+        fs::create_directory_symlink(real / shared, dir / shared);
+    fs::copy_file(real / "build.json", dir / "build.json");
+    fs::copy(real / "levels", dir / "levels");
+    const fs::path plan = dir / "levels" / "Level01.json";
+    {
+        platform::testing::HarnessOptions o;
+        o.contentDir = dir;
+        gametest::GameHarness h(o);
+        ASSERT_TRUE(h.LoadScene("Init"));
+        h.Step(1);
+        GameController* game = GameController::instance.get();
+        ASSERT_NE(game, nullptr);
+        game->LoadLevel(0);
+        h.Step(2);
+        game->StartGame();
+        if (!game->gameStarted) game->CancelTryWeapon();
+        h.Step(1);
+        ASSERT_TRUE(game->gameStarted);
+        app::ContentWatcher watcher;
+        // The first stop's guard, down with a cheat: the player rides on toward the hall.
+        for (int i = 0; i < 60 * 20; ++i) {
+            h.Step(1);
+            PlayerController* p = PlayerController::instance.get();
+            if (p && p->currentNode && p->currentNode->gameObject().name == "Door1") break;
+            if (auto* e = platform::GameObject::Find("Enemies/E1"))
+                if (auto* c = e->GetComponent<EnemyController>(); c && !c->dead) c->CharacterHit();
+        }
+        ASSERT_EQ(PlayerController::instance->currentNode->gameObject().name, "Door1");
+
+        Json doc = Json::parse(*platform::ReadFile(plan));
+        doc["path"][4]["enemies"] = Json::parse("[[-6, 24], [0, 26], [6, 25]]");
+        std::ofstream(plan) << doc.dump(2);
+        for (int i = 0; i < 60; ++i) {
+            h.Step(1);
+            watcher.Poll(h.engine());
+        }
+        EXPECT_EQ(EnemyCount(), 9u) << "the reloaded level has the third guard";
+        PlayerController* player = PlayerController::instance.get();
+        ASSERT_NE(player, nullptr);
+        ASSERT_TRUE(player->currentNode);
+        const std::string heading = player->currentNode->gameObject().name;
+        EXPECT_TRUE(heading == "Door1" || heading == "Stop2") << heading;
+        EXPECT_TRUE(GameFlow::LevelRunning());
+    }
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
