@@ -23,9 +23,11 @@ bool IsEditor(RuntimePlatform p) {
 }
 
 // The desktop Linux build is a player with a persistent data folder of its own, so it saves where
-// a phone does rather than in an editor's project folders.
+// a phone does rather than in an editor's project folders; so does a browser page, whose
+// persistent folder lives in the browser's storage.
 bool IsDevice(RuntimePlatform p) {
-    return p == RuntimePlatform::Android || p == RuntimePlatform::IPhonePlayer || p == RuntimePlatform::LinuxPlayer;
+    return p == RuntimePlatform::Android || p == RuntimePlatform::IPhonePlayer || p == RuntimePlatform::LinuxPlayer ||
+           p == RuntimePlatform::WebGLPlayer;
 }
 
 // The folders to make, outermost first; nothing where the platform has none listed.

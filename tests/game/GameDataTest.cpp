@@ -286,7 +286,7 @@ TEST_F(GameDataTest, EachPlatformSavesWhereItsRulesSay) {
         {RuntimePlatform::OSXEditor, editorSave, true},     {RuntimePlatform::OSXPlayer, editorSave, true},
         {RuntimePlatform::Android, deviceSave(), true},     {RuntimePlatform::IPhonePlayer, deviceSave(), true},
         {RuntimePlatform::LinuxPlayer, deviceSave(), true}, {RuntimePlatform::WindowsPlayer, {}, false},
-        {RuntimePlatform::WebGLPlayer, {}, false},
+        {RuntimePlatform::WebGLPlayer, deviceSave(), true},
     };
     for (const Case& c : cases) {
         const std::string what = platform::ToString(c.platform);

@@ -118,7 +118,6 @@ private:
     std::vector<SlotPose> pose_;
     mutable Ref<Timeline> timeline_;
     mutable std::vector<std::string> warned_;
-    size_t registryIndex_ = SIZE_MAX;
 };
 
 }  // namespace platform

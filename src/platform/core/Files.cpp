@@ -75,6 +75,11 @@ void KeepMode(int fd, const fs::path& path) {
     if (::stat(path.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
 }
 
+std::function<void(const fs::path&)>& ChangeListener() {
+    static std::function<void(const fs::path&)> listener;
+    return listener;
+}
+
 std::string Fail(std::string error, int fd, const fs::path& tmp) {
     if (fd >= 0) ::close(fd);
     ::unlink(tmp.c_str());
@@ -82,6 +87,12 @@ std::string Fail(std::string error, int fd, const fs::path& tmp) {
 }
 
 }  // namespace
+
+void SetFileChangeListener(std::function<void(const fs::path&)> listener) { ChangeListener() = std::move(listener); }
+
+void NoteFileChanged(const fs::path& path) {
+    if (ChangeListener()) ChangeListener()(path);
+}
 
 std::string CheckRegularFile(const fs::path& path) {
     struct stat st {};
@@ -101,7 +112,10 @@ std::optional<fs::path> KeepAside(const fs::path& file, std::time_t now, std::st
         std::error_code ec;
         if (fs::symlink_status(aside, ec).type() != fs::file_type::not_found) continue;
         fs::rename(file, aside, ec);
-        if (!ec) return aside;
+        if (!ec) {
+            NoteFileChanged(aside);
+            return aside;
+        }
         if (error) *error = "cannot rename " + file.string() + " to " + aside.string() + ": " + ec.message();
         return std::nullopt;
     }
@@ -141,6 +155,7 @@ std::string WriteFileAtomic(const fs::path& path, std::string_view bytes) {
         ::fsync(dfd);
         ::close(dfd);
     }
+    NoteFileChanged(path);
     return {};
 }
 

@@ -2,12 +2,22 @@
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace platform {
+
+/// Called with the path of each file that was written or replaced completely. Where the file
+/// system is held in memory (a browser page), the listener copies it to storage that lasts; on a
+/// desktop the disk already holds it and there is none. One listener; an empty one removes it.
+void SetFileChangeListener(std::function<void(const std::filesystem::path&)> listener);
+
+/// Tells the listener (if any) that `path` changed. WriteFileAtomic calls it itself; code that
+/// writes a file by other means calls it once the bytes are flushed.
+void NoteFileChanged(const std::filesystem::path& path);
 
 /// Files larger than this are refused unless the caller allows more.
 inline constexpr std::uintmax_t kDefaultMaxFileBytes = std::uintmax_t{256} << 20;

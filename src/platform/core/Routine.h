@@ -1,5 +1,18 @@
 #pragma once
+#if __has_include(<coroutine>)
 #include <coroutine>
+namespace platform::co {
+using std::coroutine_handle;
+using std::suspend_always;
+}  // namespace platform::co
+#else
+// The browser build's C++ library (libc++ 13) still has coroutines under their experimental names.
+#include <experimental/coroutine>
+namespace platform::co {
+using std::experimental::coroutine_handle;
+using std::experimental::suspend_always;
+}  // namespace platform::co
+#endif
 #include <exception>
 #include <functional>
 #include <utility>
@@ -19,13 +32,13 @@ public:
         std::function<bool()> until;
         std::exception_ptr error;
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        Routine get_return_object() { return Routine(co::coroutine_handle<promise_type>::from_promise(*this)); }
+        co::suspend_always initial_suspend() noexcept { return {}; }
+        co::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { error = std::current_exception(); }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = co::coroutine_handle<promise_type>;
 
     Routine() = default;
     explicit Routine(Handle h) : handle_(h) {}

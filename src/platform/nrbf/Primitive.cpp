@@ -1,6 +1,6 @@
 #include "platform/nrbf/Primitive.h"
 
-#include <bit>
+#include <cstring>
 
 namespace platform::nrbf {
 
@@ -54,7 +54,11 @@ size_t FixedSize(PrimitiveType type) {
 
 Primitive Primitive::Int32(int32_t value) { return {PrimitiveType::Int32, static_cast<uint32_t>(value)}; }
 
-Primitive Primitive::Single(float value) { return {PrimitiveType::Single, std::bit_cast<uint32_t>(value)}; }
+Primitive Primitive::Single(float value) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return {PrimitiveType::Single, bits};
+}
 
 Primitive Primitive::Boolean(bool value) { return {PrimitiveType::Boolean, value ? 1u : 0u}; }
 
@@ -67,7 +71,10 @@ std::optional<int32_t> Primitive::AsInt32() const {
 
 std::optional<float> Primitive::AsSingle() const {
     if (type != PrimitiveType::Single) return std::nullopt;
-    return std::bit_cast<float>(static_cast<uint32_t>(bits));
+    const auto single = static_cast<uint32_t>(bits);
+    float value = 0;
+    std::memcpy(&value, &single, sizeof value);
+    return value;
 }
 
 }  // namespace platform::nrbf

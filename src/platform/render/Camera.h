@@ -44,9 +44,6 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
-
-private:
-    size_t registryIndex_ = SIZE_MAX;
 };
 
 /// The one directional light: shines along its object's forward axis.

@@ -2,8 +2,10 @@
 
 #include <GLES3/gl3.h>
 #include <SDL.h>
+#ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
 #include <link.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -41,6 +43,9 @@ std::vector<uint8_t> SoftDot(int size) {
 /// life of the process; unloaded at exit they would look like leaks to the leak checker (and
 /// loading them anew for every renderer of a test run costs time).
 void PinGlDriverLibraries() {
+#ifdef __EMSCRIPTEN__
+    // The browser's WebGL is no library of the program's.
+#else
     dl_iterate_phdr(
         [](dl_phdr_info* info, size_t, void*) {
             std::string_view path = info->dlpi_name ? info->dlpi_name : "";
@@ -53,6 +58,7 @@ void PinGlDriverLibraries() {
             return 0;
         },
         nullptr);
+#endif
 }
 
 struct Target {

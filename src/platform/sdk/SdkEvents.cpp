@@ -23,6 +23,7 @@ struct EventFile {
     std::filesystem::path path;
     std::unique_ptr<std::FILE, FileCloser> file;
     bool reported = false;
+    bool echo = false;
 };
 
 EventFile& State() {
@@ -59,6 +60,8 @@ std::FILE* Open(EventFile& s) {
 
 }  // namespace
 
+void SdkEvents::SetEchoToStandardOutput(bool on) { State().echo = on; }
+
 std::filesystem::path SdkEvents::FilePath() { return Application::persistentDataPath() / "events.jsonl"; }
 
 void SdkEvents::StartSession() {
@@ -72,13 +75,13 @@ void SdkEvents::StartSession() {
         std::filesystem::rename(file, file.parent_path() / "events.prev.jsonl", ec);
         if (ec) std::filesystem::remove(file, ec);
     }
-    Open(s);
+    if (Open(s)) NoteFileChanged(file);
 }
 
 void SdkEvents::Append(std::string_view sdk, std::string_view call, nlohmann::json args) {
     EventFile& s = State();
     std::FILE* f = Open(s);
-    if (!f) return;
+    if (!f && !s.echo) return;
     // Written key by key: a designer reads "t", "sdk", "call", "args" in that order. Bad UTF-8
     // is replaced so that one odd text does not cost the whole line.
     const auto dump = [](const nlohmann::json& j) {
@@ -87,8 +90,14 @@ void SdkEvents::Append(std::string_view sdk, std::string_view call, nlohmann::js
     const double t = std::round(Time::realtimeSinceStartup() * 1000.0) / 1000.0;
     std::string text = "{\"t\": " + dump(t) + ", \"sdk\": " + dump(std::string(sdk)) +
                        ", \"call\": " + dump(std::string(call)) + ", \"args\": " + dump(args) + "}\n";
+    if (s.echo) {
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        std::fflush(stdout);
+    }
+    if (!f) return;
     if (std::fwrite(text.data(), 1, text.size(), f) != text.size() || std::fflush(f) != 0)
         ReportOnce(s, "write failed");
+    else NoteFileChanged(s.path);
 }
 
 std::vector<nlohmann::json> SdkEvents::Read() {

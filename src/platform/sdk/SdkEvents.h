@@ -17,6 +17,8 @@ public:
     static std::filesystem::path FilePath();
     /// Appends one line. A file that cannot be written is reported once, and the game goes on.
     static void Append(std::string_view sdk, std::string_view call, nlohmann::json args = nlohmann::json::object());
+    /// Also writes every line to standard output as it is recorded (a browser page's console).
+    static void SetEchoToStandardOutput(bool on);
     /// Starts a new session's file (the SDK install does it).
     static void StartSession();
     /// The lines of the current file, parsed, in order; a line that does not parse is skipped.

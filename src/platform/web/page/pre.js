@@ -1,0 +1,104 @@
+// The page's side of the game: the data folder in the browser's storage, the loading bar, the
+// sound while the tab is hidden, and starting again after the game quits.
+(function () {
+  var folder = "/skewer";
+  var texts = typeof pageText !== "undefined" ? pageText : { storage: "storage failed: {why}", noStorage: "{why}" };
+  var notify = typeof showNotice === "function" ? showNotice : function () {};
+  var usable = true;
+
+  function reason(err) {
+    if (!err) return "unknown error";
+    if (err.name && err.message) return err.name + ": " + err.message;
+    return String(err.message || err.name || err);
+  }
+
+  Module.preRun = Module.preRun || [];
+  Module.preRun.push(function () {
+    FS.mkdir(folder);
+    try {
+      if (typeof indexedDB === "undefined") throw new Error("IndexedDB is not available");
+      FS.mount(IDBFS, {}, folder);
+    } catch (e) {
+      usable = false;
+      console.error("storage: the browser's storage cannot be used (" + reason(e) + "); progress is not kept");
+      notify(texts.noStorage.replace("{why}", reason(e)));
+      return;
+    }
+    // The game must find last session's save in place before it boots.
+    addRunDependency("skewer-storage");
+    FS.syncfs(true, function (err) {
+      if (err) {
+        usable = false;
+        console.error("storage: the browser's storage could not be read (" + reason(err) + "); progress is not kept");
+        notify(texts.noStorage.replace("{why}", reason(err)));
+      } else {
+        console.log("storage: ready");
+      }
+      removeRunDependency("skewer-storage");
+    });
+  });
+
+  // One copy to storage at a time; writes that come meanwhile go with the next one.
+  var sync = { busy: false, paths: [], waiters: [] };
+
+  function quiet(path) { return /\/events(\.prev)?\.jsonl$/.test(path); }
+
+  function copyToStorage() {
+    var paths = sync.paths;
+    sync.paths = [];
+    sync.busy = true;
+    FS.syncfs(false, function (err) {
+      sync.busy = false;
+      if (err) {
+        console.error("storage: not saved (" + reason(err) + "): " + paths.join(", ") + "; the game goes on");
+        notify(texts.storage.replace("{why}", reason(err)));
+      } else {
+        paths.forEach(function (p) { if (!quiet(p)) console.log("storage: saved " + p); });
+      }
+      if (sync.paths.length) return copyToStorage();
+      var waiters = sync.waiters;
+      sync.waiters = [];
+      waiters.forEach(function (w) { w(); });
+    });
+  }
+
+  function whenStored(then) {
+    if (!sync.busy && !sync.paths.length) return then();
+    sync.waiters.push(then);
+  }
+
+  var firstFrameAt = 0;
+  Module.skewerPage = {
+    persist: function (path) {
+      if (!usable) return;
+      if (sync.paths.indexOf(path) < 0) sync.paths.push(path);
+      if (!sync.busy) copyToStorage();
+    },
+    // The game quit (its exit dialog): once its last save is stored, it starts again at the start screen.
+    restart: function () {
+      console.log("skewer: the game quit; starting again");
+      whenStored(function () { location.reload(); });
+    },
+    firstFrame: function () {
+      if (firstFrameAt) return;
+      firstFrameAt = performance.now();
+      var loading = document.getElementById("loading");
+      if (loading) loading.classList.add("hidden");
+      console.log("skewer: first frame at " + Math.round(firstFrameAt) + " ms");
+    }
+  };
+
+  // A hidden tab draws no frames; its sound stops too, and comes back with the tab.
+  var suspendedByUs = false;
+  document.addEventListener("visibilitychange", function () {
+    var ctx = Module.SDL2 && Module.SDL2.audioContext;
+    if (!ctx) return;
+    if (document.hidden && ctx.state === "running") {
+      suspendedByUs = true;
+      ctx.suspend();
+    } else if (!document.hidden && suspendedByUs) {
+      suspendedByUs = false;
+      ctx.resume();
+    }
+  });
+})();

@@ -1,0 +1,280 @@
+// The browser build in headless Chromium: a finger plays the first level through the page, the
+// save comes back after a reload, a full storage is reported while the game goes on, and a
+// browser without WebGL 2 gets the message. Run by tests/web/run (scripts/web test).
+import { test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import { createRequire } from "node:module";
+import { promises as fs } from "node:fs";
+import path from "node:path";
+import zlib from "node:zlib";
+import { serve } from "./serve.mjs";
+
+const require = createRequire(path.join(process.env.NODE_PATH || ".", "noop.js"));
+const { chromium } = require("playwright-core");
+
+const pageDir = process.env.SKEWER_WEB_PAGE;
+const chromiumPath = process.env.SKEWER_CHROMIUM || "/usr/bin/chromium";
+const figuresFile = process.env.SKEWER_WEB_FIGURES;
+const figures = {};
+const ui = "GameController/";
+// A phone held upright.
+const phone = { viewport: { width: 405, height: 720 }, deviceScaleFactor: 1, hasTouch: true, isMobile: true };
+const swiftshader = ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist"];
+
+let server;
+let base;
+let browser;
+
+before(async () => {
+  server = await serve(pageDir);
+  base = `http://127.0.0.1:${server.address().port}/`;
+  browser = await chromium.launch({ executablePath: chromiumPath, headless: true, args: swiftshader });
+});
+
+after(async () => {
+  await browser?.close();
+  await new Promise((resolve) => server?.close(resolve));
+  if (figuresFile) await fs.writeFile(figuresFile, JSON.stringify(figures, null, 2) + "\n");
+  for (const [k, v] of Object.entries(figures)) console.log(`# figure ${k}: ${v}`);
+});
+
+/// A page with its console kept: every line in order, the SDK's event lines parsed.
+async function openGame(context, { url = base } = {}) {
+  const page = await context.newPage();
+  const log = [];
+  page.on("console", (m) => log.push({ at: Date.now(), text: m.text(), type: m.type() }));
+  page.on("pageerror", (e) => log.push({ at: Date.now(), text: "pageerror: " + e.message, type: "error" }));
+  const opened = Date.now();
+  await page.goto(url);
+  return { page, log, opened };
+}
+
+function events(log) {
+  return log.filter((l) => l.text.startsWith('{"t":')).map((l) => ({ ...JSON.parse(l.text), at: l.at }));
+}
+
+async function waitFor(what, fn, timeoutMs = 30000, everyMs = 100) {
+  const end = Date.now() + timeoutMs;
+  for (;;) {
+    const value = await fn();
+    if (value) return value;
+    if (Date.now() > end) throw new Error(`timed out after ${timeoutMs} ms waiting for ${what}`);
+    await new Promise((r) => setTimeout(r, everyMs));
+  }
+}
+
+function waitForEvent(game, what, match, timeoutMs) {
+  return waitFor(what, () => events(game.log).find(match), timeoutMs);
+}
+
+function waitForLine(game, what, match, timeoutMs) {
+  return waitFor(what, () => game.log.find((l) => match(l.text)), timeoutMs);
+}
+
+const probeState = (page) => page.evaluate(() => JSON.parse(Module.ccall("skewer_probe_state", "string", [], [])));
+const probeControl = (page, p) =>
+  page.evaluate((q) => JSON.parse(Module.ccall("skewer_probe_control", "string", ["string"], [q])), p);
+
+async function canvasPoint(page, [fx, fy]) {
+  const box = await page.locator("#canvas").boundingBox();
+  return { x: box.x + fx * box.width, y: box.y + fy * box.height };
+}
+
+async function touch(page, at) {
+  const p = await canvasPoint(page, at);
+  await page.touchscreen.tap(p.x, p.y);
+}
+
+// A mouse press held for a few frames, as a finger stays on the glass.
+async function click(page, at) {
+  const p = await canvasPoint(page, at);
+  await page.mouse.move(p.x, p.y);
+  await page.mouse.down();
+  await page.waitForTimeout(60);
+  await page.mouse.up();
+}
+
+// The controls a player taps to get from a won level to the next one's menu, declining every offer.
+const onwards = [
+  "Win/Continue/Button",
+  "WinBonus/UnlockStage/NoThanks",
+  "WinBonus/CoinsStage/NoThanks",
+  "WinBonus/ProgressStage/NoThanks",
+  "TryPanel/Cancel",
+  "Earnings/Buttons/Collect",
+].map((p) => ui + p);
+
+async function tapStart(page) {
+  const start = await waitFor("the start button", () => probeControl(page, ui + "MainMenu/StartButton"), 30000);
+  await touch(page, start);
+}
+
+async function framesPerSecond(page, ms) {
+  return page.evaluate(
+    (span) =>
+      new Promise((resolve) => {
+        let frames = 0;
+        const t0 = performance.now();
+        const step = () => {
+          frames++;
+          if (performance.now() - t0 < span) requestAnimationFrame(step);
+          else resolve((frames * 1000) / (performance.now() - t0));
+        };
+        requestAnimationFrame(step);
+      }),
+    ms,
+  );
+}
+
+function nonBlank(png) {
+  // The screenshot's pixels are checked on the PNG itself: its IDAT data, inflated, must hold more
+  // than one colour (a black or cleared canvas is one).
+  let offset = 8;
+  const idat = [];
+  let width = 0;
+  while (offset < png.length) {
+    const len = png.readUInt32BE(offset);
+    const type = png.toString("latin1", offset + 4, offset + 8);
+    if (type === "IHDR") width = png.readUInt32BE(offset + 8);
+    if (type === "IDAT") idat.push(png.subarray(offset + 8, offset + 8 + len));
+    offset += 12 + len;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(idat));
+  const stride = 1 + width * 4;
+  const colours = new Set();
+  for (let row = 0; row * stride < raw.length && colours.size < 50; row += 7) {
+    for (let x = 0; x < width; x += 5) {
+      const i = row * stride + 1 + x * 4;
+      colours.add(raw.readUInt32BE(i));
+    }
+  }
+  return colours.size;
+}
+
+test("a finger plays the first stop, the save outlives a reload", { timeout: 240000 }, async () => {
+  const context = await browser.newContext(phone);
+  const game = await openGame(context);
+  const { page } = game;
+
+  const first = await waitForLine(game, "the first frame", (t) => t.startsWith("skewer: first frame"), 30000);
+  figures.first_frame_ms = first.at - game.opened;
+  const menu = await waitForEvent(game, "the menu", (e) => e.call === "Custom" && e.args.event === "app_home_show");
+  figures.menu_ms = menu.at - game.opened;
+  assert.ok(
+    game.log.some((l) => l.text === "storage: ready"),
+    "the browser's storage was read before the game booted",
+  );
+
+  const before = await probeState(page);
+  await tapStart(page);
+  const level = `level_${before.level + 1}`;
+  await waitForEvent(game, `the start of ${level}`, (e) => e.call === "Progression" && e.args.name === level && e.args.status === "Start");
+
+  // Shoot where the enemies are until the player leaves the stop of the first shot.
+  let firstStop = null;
+  let shots = 0;
+  await waitFor(
+    "the first stop to be cleared",
+    async () => {
+      const s = await probeState(page);
+      assert.ok(!s.over || firstStop, "the level ended before a shot was fired");
+      if (s.aim) {
+        firstStop ??= s.node;
+        await click(page, s.aim);
+        shots++;
+        await page.waitForTimeout(250);
+      }
+      return firstStop !== null && s.node !== firstStop;
+    },
+    90000,
+    50,
+  );
+  assert.ok(shots > 0);
+
+  const shot = await page.screenshot();
+  const colours = nonBlank(shot);
+  assert.ok(colours > 8, `the picture in play has only ${colours} colours`);
+  await fs.writeFile(path.join(pageDir, "..", "web-in-play.png"), shot);
+  figures.fps_level1 = Math.round(await framesPerSecond(page, 4000));
+
+  // On to the end of the level and past its bonus, so that the save holds a new level and coins.
+  await waitFor(
+    "the next level's menu",
+    async () => {
+      const s = await probeState(page);
+      if (s.sdkClose) return void (await click(page, s.sdkClose));
+      if (s.aim) {
+        await click(page, s.aim);
+        return void (await page.waitForTimeout(250));
+      }
+      for (const p of onwards) {
+        const at = await probeControl(page, p);
+        if (at) return void (await click(page, at));
+      }
+      return s.level === before.level + 1 && !s.started && (await probeControl(page, ui + "MainMenu/StartButton"));
+    },
+    150000,
+    200,
+  );
+  const won = await probeState(page);
+  assert.ok(won.coins > before.coins, `the win paid nothing (${before.coins} -> ${won.coins} coins)`);
+  await waitFor("the save to be stored", () => {
+    const saved = game.log.filter((l) => l.text === "storage: saved /skewer/Data/savedata.dat");
+    return saved.length && saved.at(-1).at > menu.at;
+  });
+  const savedBytes = await page.evaluate(() => Array.from(FS.readFile("/skewer/Data/savedata.dat")));
+
+  game.log.length = 0;
+  await page.reload();
+  await waitForEvent(game, "the menu after the reload", (e) => e.call === "Custom" && e.args.event === "app_home_show");
+  const back = await probeState(page);
+  assert.equal(back.level, won.level, "the saved level came back");
+  assert.equal(back.coins, won.coins, "the saved coins came back");
+  const reloadedBytes = await page.evaluate(() => Array.from(FS.readFile("/skewer/Data/savedata.dat")));
+  assert.equal(reloadedBytes.length, savedBytes.length);
+  assert.ok(game.log.every((l) => !l.text.includes("Save file not written")));
+  await context.close();
+});
+
+test("a storage that refuses writes is reported and the game goes on", { timeout: 120000 }, async () => {
+  const context = await browser.newContext(phone);
+  // The browser's storage says it is full from the first write on.
+  await context.addInitScript(() => {
+    const put = IDBObjectStore.prototype.put;
+    IDBObjectStore.prototype.put = function (...args) {
+      if (window.storageFull) throw new DOMException("the storage is full", "QuotaExceededError");
+      return put.apply(this, args);
+    };
+  });
+  const game = await openGame(context);
+  const { page } = game;
+  await waitForLine(game, "the storage to be read", (t) => t === "storage: ready", 30000);
+  await page.evaluate(() => (window.storageFull = true));
+  await waitForEvent(game, "the menu", (e) => e.call === "Custom" && e.args.event === "app_home_show");
+  await tapStart(page);
+  const failure = await waitForLine(game, "the failed save's report", (t) => t.startsWith("storage: not saved"), 30000);
+  assert.match(failure.text, /QuotaExceededError/);
+  assert.ok(await page.locator("#notice").isVisible(), "the page shows the failure");
+  await waitForEvent(game, "the level to start", (e) => e.call === "Progression" && e.args.status === "Start");
+  const a = (await probeState(page)).started;
+  assert.ok(a, "the game went on");
+  await context.close();
+});
+
+test("without WebGL 2 the page says so", { timeout: 60000 }, async () => {
+  const noGl = await chromium.launch({
+    executablePath: chromiumPath,
+    headless: true,
+    args: ["--no-sandbox", "--disable-webgl2", "--disable-gpu"],
+  });
+  try {
+    const page = await noGl.newPage();
+    await page.goto(base);
+    const box = page.locator("#nowebgl");
+    await box.waitFor({ state: "visible", timeout: 20000 });
+    assert.match(await box.textContent(), /WebGL 2/);
+    assert.equal(await page.locator("#loading").isVisible(), false);
+  } finally {
+    await noGl.close();
+  }
+});
