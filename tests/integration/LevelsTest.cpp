@@ -257,8 +257,8 @@ TEST(LevelsPlayTest, TheWarehouseLevelsAndAMirroredLapAreWonByTappingHeadsWithEv
         int level;
         int hostages;
     };
-    // The last: the first level after the last scene, level 6 mirrored with its hostage.
-    const Case cases[] = {{0, 0}, {1, 0}, {2, 1}, {31, 1}};
+    // The last: level 9 in the first lap after the last scene, mirrored, with its hostage.
+    const Case cases[] = {{0, 0}, {1, 0}, {2, 1}, {34, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE("level number " + std::to_string(c.level));
         GameHarness h;
