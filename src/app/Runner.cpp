@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "app/ContentWatcher.h"
+#include "app/FrameCapture.h"
 #include "app/Gallery.h"
 #include "app/RunSession.h"
 #include "gametypes/GameTypes.h"
@@ -94,6 +95,10 @@ std::optional<int> ParseCommandLine(int argc, char** argv, RunOptions& o) {
     cli.add_option("--gallery", o.gallery, "Render every screen of the game into this folder, then exit");
     cli.add_option("--lang", o.lang,
                    "Language of the game's texts: en or zh (default: the setting, else the system's)");
+    cli.add_option("--capture", o.capture,
+                   "Draw offscreen and write every Nth frame (--every) of a run without a window into this folder");
+    cli.add_option("--every", o.every, "With --capture: write every Nth frame (default 1)")
+        ->check(CLI::Range(1, 1 << 30));
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -110,6 +115,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, RunOptions& o) {
                      *o.fps);
         return 2;
     }
+    if (auto code = CheckCaptureOptions(o)) return code;
     return o.screenshot.empty() ? std::nullopt : CheckScreenshotOption(o);
 }
 
@@ -148,8 +154,8 @@ bool PrepareDataDir(const fs::path& dir) {
 void InstallModules(platform::Engine& engine, const RunOptions& o) {
     using namespace platform;
     EngineModulesOptions mo;
-    mo.render.headless = o.headless || Checking(o);
-    mo.render.window = !mo.render.headless && o.screenshot.empty() && !o.frames;
+    mo.render.headless = (o.headless && !CaptureDraws(o)) || Checking(o);
+    mo.render.window = !mo.render.headless && o.screenshot.empty() && !o.frames && !CaptureDraws(o);
     mo.render.width = o.width;
     mo.render.height = o.height;
     mo.audio = mo.render.window ? AudioBackendKind::Device : AudioBackendKind::Recorder;
@@ -336,12 +342,14 @@ int Run(const RunOptions& given) {
         std::fprintf(stderr, "skewer: no scene to start (the build list is empty and --scene is not given)\n");
         return 2;
     }
+    InstallFrameCapture(engine, o);
     session.BeforeBoot(engine, o);
     if (!engine.LoadSceneNow(scene)) {
         std::fprintf(stderr, "skewer: --scene %s: the scene could not be loaded (see the log above)\n", scene.c_str());
         return 2;
     }
-    return session.Finish(engine, session.drivesLoop() ? session.RunFrames(engine) : RunLoop(engine, o));
+    return FinishFrameCapture(
+        session.Finish(engine, session.drivesLoop() ? session.RunFrames(engine) : RunLoop(engine, o)));
 }
 
 }  // namespace app

@@ -35,6 +35,8 @@ struct RunOptions {
     std::string ads;                ///< "ready", "none" or "fail": every ad's outcome for the run
     std::filesystem::path gallery;  ///< render every screen into this folder and exit
     std::string lang;               ///< the texts' language for this run; empty: the setting, else the system's
+    std::filesystem::path capture;  ///< write every `every`-th frame of a run without a window here as PNG
+    int every = 1;
 };
 
 /// Parses argv; on a bad or unknown option prints a clear message and returns the exit code to use.

@@ -10,6 +10,7 @@
 #include "game/SaveFile.h"
 #include "game/SaveLocation.h"
 #include "platform/core/Log.h"
+#include "platform/sdk/SdkEvents.h"
 #include "services/DNZQManager.h"
 
 bool GameData::init = true;
@@ -90,9 +91,30 @@ void GameData::NewGameData() {
     earningsTime = -1;
 }
 
+namespace {
+
+// The coins the session record last heard of; none before a save is loaded, so that loading one
+// is not mistaken for earning its coins.
+std::optional<int32_t> recordedCoins;
+
+// Coins change in many places (win bonus, earnings, upgrades, cheats) and every one of them saves, so
+// the change is written where it reaches the save. The line is marked "local": it goes to the
+// session record only, never to an SDK.
+void RecordCoins() {
+    if (!recordedCoins) return;
+    const int64_t delta = int64_t{GameData::coins} - *recordedCoins;
+    recordedCoins = GameData::coins;
+    if (delta == 0) return;
+    platform::SdkEvents::Append(
+        "local", "Coins", {{delta > 0 ? "earned" : "spent", delta > 0 ? delta : -delta}, {"coins", GameData::coins}});
+}
+
+}  // namespace
+
 void GameData::LoadGameData() {
     CheckDirectories();
     if (!LoadFromFile()) NewGameData();
+    recordedCoins = coins;
     SaveGameData();
 }
 
@@ -193,6 +215,7 @@ void GameData::SaveGameData() {
         platform::Log::Error("Platform save file path not found");
         return;
     }
+    RecordCoins();
     std::string error = SaveFile::Write(saveFilePath, Snapshot(), SaveFile::LibraryName());
     if (!error.empty()) platform::Log::Error("Save file not written, the previous one stays: " + error);
 }
@@ -239,4 +262,5 @@ void GameData::ResetToStartValues() {
     unlockWeapon = upgradePower = upgradeFireRate = upgradeOffline = 0;
     earningsTime = -1;
     weaponsUnlocked.clear();
+    recordedCoins.reset();
 }

@@ -12,6 +12,7 @@ constexpr float kCell = LevelPlan::kCell;
 // (half the wall's thickness and a body's radius).
 constexpr float kHalfDoor = 2.4f;
 constexpr float kWallClearance = 1.2f;
+constexpr float kBodyWidth = 1.0f;
 
 struct Segment {
     Point a, b;
@@ -58,6 +59,13 @@ float Distance(Point p, const Segment& s) {
     float t = len2 > 0 ? ((p.x - s.a.x) * dx + (p.z - s.a.z) * dz) / len2 : 0;
     t = std::fmax(0.0f, std::fmin(1.0f, t));
     return std::hypot(p.x - (s.a.x + t * dx), p.z - (s.a.z + t * dz));
+}
+
+// A hostage nearer than the enemy and within a body's width of the line to it.
+bool InTheLine(Point stop, Point enemy, Point hostage) {
+    const float toEnemy = std::hypot(enemy.x - stop.x, enemy.z - stop.z);
+    const float toHostage = std::hypot(hostage.x - stop.x, hostage.z - stop.z);
+    return toHostage < toEnemy && Distance(hostage, {stop, enemy}) < kBodyWidth;
 }
 
 bool Blocked(const std::vector<Segment>& walls, const Segment& line) {
@@ -111,9 +119,14 @@ void CheckPlan(const Plan& plan, const std::string& file, std::vector<std::strin
         if (n.enemies.empty()) errors.push_back(file + ": " + n.where + ": the stop " + n.name + " has no enemies");
         for (const std::string& name : n.enemies) {
             const Character* e = Find(plan.enemies, name);
-            if (e && Blocked(walls, {n.at, e->at}))
+            if (!e) continue;
+            if (Blocked(walls, {n.at, e->at}))
                 errors.push_back(file + ": " + e->where + ": the stop " + n.name + " cannot see " + name +
                                  ": a wall stands between them");
+            for (const std::string& hostage : n.hostages)
+                if (const Character* h = Find(plan.hostages, hostage); h && InTheLine(n.at, e->at, h->at))
+                    errors.push_back(file + ": " + h->where + ": " + hostage + " stands in the line from " + n.name +
+                                     " to " + name + ": every shot at " + name + " would go through " + hostage);
         }
     }
     Point from = plan.start;

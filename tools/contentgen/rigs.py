@@ -2,7 +2,7 @@
 
 Run it after changing a rig: python3 tools/contentgen/rigs.py
 It rewrites content/assets/nail/rigs.json and the enemy, hostage, nail and fx templates in
-content/prefabs (enemy-bare and hostage-b are written by hand as overrides of enemy and hostage). Body parts are separate flat objects (a ragdoll needs each as its own body), so
+content/prefabs (enemy-bare, enemy-armoured and hostage-b are written by hand over enemy and hostage). Body parts are separate flat objects (a ragdoll needs each as its own body), so
 the clips are posed by forward kinematics here and written as each part's local pose.
 """
 import json, math, os
@@ -368,21 +368,6 @@ def enemy(name, mesh):
     return t
 
 
-def enemy_armoured(name):
-    """A bare-headed enemy in a steel vest and helmet: nails bounce off until the armour breaks."""
-    t = enemy(name, "rig-enemy-bare")
-    for part in t["objects"][0]["children"]:
-        if part["name"] == "Spine":
-            part["children"] = [{"prefab": "armour-vest", "transform": {"position": [0, 0.85, 0], "scale": [1.6, 1.2, 1.25]}}]
-            part["components"].append({"type": "EnemyArmor", "health": 2, "armor": "Vest/Shell",
-                                       "pieces": ["Vest/Pieces/" + p for p in ("Front", "Back", "Left", "Right")]})
-        if part["name"] == "mixamorig:Head":
-            part["children"].append({"prefab": "armour-helmet", "transform": {"position": [0, 0.74, 0], "scale": [1.3, 1.3, 1.3]}})
-            part["components"].append({"type": "EnemyArmor", "health": 1, "armor": "Helmet",
-                                       "debrisPrefab": "prefab:debris-steel", "spawnDebris": 6})
-    return t
-
-
 def hostage(name, mesh, shirt, trousers):
     ctrl = {"type": "HostageController", "timeComp": ".", "animComp": ".", "colliderComp": ".",
             "characterBodyParts": BONE_NAMES, "rendererComp": "Body", "screams": ["prefab:fx-scream"],
@@ -440,7 +425,6 @@ if __name__ == '__main__':
     os.makedirs(OUT + '/prefabs', exist_ok=True)
     write(OUT + '/assets/nail/rigs.json', assets())
     write(OUT + '/prefabs/enemy.json', enemy("Enemy", "rig-enemy-hat"))
-    write(OUT + '/prefabs/enemy-armoured.json', enemy_armoured("Enemy"))
     write(OUT + '/prefabs/hostage.json', hostage("Hostage", "rig-hostage-short", "hostage-shirt", "rig-jeans"))
     write(OUT + '/prefabs/nail.json', nail())
     P = "rig-particle"; G = "rig-particle-glow"

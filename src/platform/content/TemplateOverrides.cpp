@@ -128,6 +128,29 @@ private:
     std::string& error_;
 };
 
+// {"PATH": {"components": [...], "children": [...]}}: parts appended to the object at PATH
+// ("" for the root), as they would be written in the template itself.
+std::string Add(Json& root, const std::string& path, const Json& parts) {
+    Json* node = &root;
+    std::string at;
+    if (!path.empty())
+        for (const std::string& part : Split(path)) {
+            node = Child(*node, part);
+            at += (at.empty() ? "" : "/") + part;
+            if (!node) return "no object \"" + at + "\"";
+        }
+    if (!parts.is_object()) return "expected {\"components\": [...], \"children\": [...]}";
+    for (auto it = parts.begin(); it != parts.end(); ++it) {
+        if (it.key() != "components" && it.key() != "children")
+            return "\"" + it.key() + "\" cannot be added (components and children can)";
+        if (!it->is_array()) return it.key() + ": expected a list";
+        Json& list = (*node)[it.key()];
+        if (!list.is_array()) list = Json::array();
+        for (const Json& item : *it) list.push_back(item);
+    }
+    return {};
+}
+
 }  // namespace
 
 std::optional<Json> ExpandTemplateBase(const Json& doc, const std::filesystem::path& file,
@@ -135,9 +158,9 @@ std::optional<Json> ExpandTemplateBase(const Json& doc, const std::filesystem::p
     const std::string where = file.string() + ": ";
     const size_t before = errors.size();
     for (auto it = doc.begin(); it != doc.end(); ++it)
-        if (it.key() != "base" && it.key() != "override" && it.key() != "name")
+        if (it.key() != "base" && it.key() != "override" && it.key() != "add" && it.key() != "name")
             errors.push_back(where + "/" + it.key() +
-                             ": unknown key of a template based on another (base, name, override)");
+                             ": unknown key of a template based on another (base, name, override, add)");
     if (!doc["base"].is_string()) {
         errors.push_back(where + "/base: expected the name of a template");
         return std::nullopt;
@@ -164,6 +187,15 @@ std::optional<Json> ExpandTemplateBase(const Json& doc, const std::filesystem::p
                     errors.push_back(where + "/override \"" + it.key() + "\": " + error + " (in the template \"" +
                                      baseName + "\")");
             }
+    }
+    if (doc.contains("add")) {
+        const Json& adds = doc["add"];
+        if (!adds.is_object()) errors.push_back(where + "/add: expected an object of path: {components, children}");
+        else
+            for (auto it = adds.begin(); it != adds.end(); ++it)
+                if (std::string error = Add(out, it.key(), it.value()); !error.empty())
+                    errors.push_back(where + "/add \"" + it.key() + "\": " + error + " (in the template \"" + baseName +
+                                     "\")");
     }
     if (errors.size() != before) return std::nullopt;
     return out;

@@ -150,17 +150,21 @@ public:
     }
 
     bool Screenshot(const fs::path& png, std::string& error) const {
+        std::vector<uint8_t> rgba;
+        glm::ivec2 size;
+        return ReadFrame(rgba, size, error) && WritePng(png, rgba, size, error);
+    }
+
+    bool ReadFrame(std::vector<uint8_t>& rgba, glm::ivec2& size, std::string& error) const {
         if (!gl_) {
             error = "no frame to save: the renderer draws without GL (headless)";
             return false;
         }
-        std::vector<uint8_t> rgba;
-        glm::ivec2 size;
         if (!gl_->ReadFrame(rgba, size)) {
             error = "no frame has been rendered yet";
             return false;
         }
-        return WritePng(png, rgba, size, error);
+        return true;
     }
 
     // UiDraw
@@ -298,6 +302,15 @@ bool SaveScreenshot(const fs::path& png, std::string& error) {
         return false;
     }
     return s->Screenshot(png, error);
+}
+
+bool ReadLastFrame(std::vector<uint8_t>& rgba, glm::ivec2& size, std::string& error) {
+    RenderSystem* s = System();
+    if (!s) {
+        error = "no renderer is installed";
+        return false;
+    }
+    return s->ReadFrame(rgba, size, error);
 }
 
 void SetRenderScale(float scale) { RenderPipeline::SetRenderScale(scale); }

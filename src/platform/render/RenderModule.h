@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <glm/vec2.hpp>
 #include <string>
+#include <vector>
 
 namespace platform {
 class Engine;
@@ -31,6 +32,10 @@ bool RenderingWithGl();
 /// Writes the last rendered frame (3D and UI, window size) as a PNG. False with `error` set
 /// when there is no GL renderer, no frame yet, or the file cannot be written.
 bool SaveScreenshot(const std::filesystem::path& png, std::string& error);
+
+/// The last rendered frame (3D and UI, window size) as RGBA rows from the top. False with `error`
+/// set when there is no GL renderer or no frame yet.
+bool ReadLastFrame(std::vector<uint8_t>& rgba, glm::ivec2& size, std::string& error);
 
 /// The render scale (the factor between window and 3D resolution), clamped to 0.5..1; the same
 /// as RenderPipeline::SetRenderScale.

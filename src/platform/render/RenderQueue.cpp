@@ -195,12 +195,34 @@ RenderQueue::Merged& RenderQueue::MergedFor(ShaderProgram program, BlendMode ble
     return m;
 }
 
-void RenderQueue::RebuildMerged(Merged& m) {
-    m.batch.vertices.clear();
-    m.batch.indices.clear();
-    for (const MeshBatch* b : oneOffs_)
-        if (b->program == m.program && b->blend == m.blend)
+void RenderQueue::UpdateMerged(Merged& m) {
+    bool sameList = m.pending.size() == m.items.size() && m.ranges.size() == m.items.size();
+    for (size_t i = 0; sameList && i < m.items.size(); ++i) sameList = m.pending[i].SameGeometry(m.items[i]);
+    size_t item = 0;
+    if (!sameList) {
+        m.batch.vertices.clear();
+        m.batch.indices.clear();
+        m.ranges.clear();
+    }
+    for (const MeshBatch* b : oneOffs_) {
+        if (b->program != m.program || b->blend != m.blend) continue;
+        const size_t i = item++;
+        if (!sameList) {
+            m.ranges.push_back({m.batch.vertices.size(), m.batch.indices.size()});
             AppendWorld(m.batch, *b->mesh, b->subMesh, b->instances.front(), nullptr, 0);
+            continue;
+        }
+        if (m.pending[i] == m.items[i]) continue;
+        // The same mesh elsewhere or with another look: as many vertices and indices as before.
+        scratch_.vertices.clear();
+        scratch_.indices.clear();
+        AppendWorld(scratch_, *b->mesh, b->subMesh, b->instances.front(), nullptr, 0);
+        const Merged::Range& r = m.ranges[i];
+        std::copy(scratch_.vertices.begin(), scratch_.vertices.end(),
+                  m.batch.vertices.begin() + static_cast<long>(r.vertex));
+        for (size_t k = 0; k < scratch_.indices.size(); ++k)
+            m.batch.indices[r.index + k] = scratch_.indices[k] + static_cast<uint32_t>(r.vertex);
+    }
     std::swap(m.items, m.pending);
 }
 
@@ -243,7 +265,7 @@ void RenderQueue::MergeOneOffs() {
             m.items.clear();
             continue;
         }
-        if (!(m.pending == m.items)) RebuildMerged(m);
+        if (!(m.pending == m.items)) UpdateMerged(m);
         float depth = 0;
         for (const MeshBatch* b : oneOffs_)
             if (b->program == m.program && b->blend == m.blend) {

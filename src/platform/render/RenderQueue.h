@@ -162,15 +162,26 @@ private:
             int subMesh;
             InstanceData data;
             bool operator==(const Item& o) const;
+            bool SameGeometry(const Item& o) const {
+                return mesh == o.mesh && version == o.version && subMesh == o.subMesh;
+            }
+        };
+        /// Where each item's vertices and indices start in the batch.
+        struct Range {
+            size_t vertex, index;
         };
         ShaderProgram program;
         BlendMode blend;
         std::vector<Item> items, pending;
+        std::vector<Range> ranges;
         WorldBatch batch;
         size_t slot = SIZE_MAX;  ///< lent to this frame's world batches
     };
     Merged& MergedFor(ShaderProgram program, BlendMode blend);
-    void RebuildMerged(Merged& m);
+    /// Brings the merged vertices up to this frame's items: only the items that changed are placed
+    /// again, unless the list itself changed.
+    void UpdateMerged(Merged& m);
+    WorldBatch scratch_;
     void LendMerged(Merged& m, float depth);
 
     ViewInfo view_;

@@ -7,6 +7,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/SphereCollider.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/testing/Harness.h"
 
@@ -91,6 +92,20 @@ TEST_F(TemplateOverrides, ACopyOverridesNestedFieldsAndKeepsTheRestOfItsBase) {
     EXPECT_EQ(crate->transform().Find("Lid")->localPosition(), glm::vec3(0, 1, 0));
 }
 
+TEST_F(TemplateOverrides, ACopyAddsComponentsAndChildrenToAnObjectOfItsBase) {
+    Write("crate-with-handle", R"({"base": "crate", "add": {"Lid": {
+        "components": [{"type": "SphereCollider"}],
+        "children": [{"name": "Handle", "transform": {"position": [0, 0.3, 0]}}]}}})");
+    GameObject* t = Content::Template("crate-with-handle");
+    ASSERT_NE(t, nullptr) << Lines(ErrorsOf("crate-with-handle"));
+    Transform* lid = t->transform().Find("Lid");
+    ASSERT_NE(lid, nullptr);
+    EXPECT_NE(lid->gameObject().GetComponent<SphereCollider>(), nullptr);
+    EXPECT_NE(lid->gameObject().GetComponent<BoxCollider>(), nullptr) << "what the lid had stays";
+    ASSERT_NE(lid->Find("Handle"), nullptr);
+    EXPECT_EQ(lid->Find("Handle")->localPosition(), glm::vec3(0, 0.3f, 0));
+}
+
 TEST_F(TemplateOverrides, ACopyOfACopyTakesBothSetsOfOverrides) {
     Write("tall-crate", R"({"base": "crate", "override": {"BoxCollider/size": [2, 4, 2]}})");
     Write("tall-lidless", R"({"base": "tall-crate", "override": {"Lid/active": false}})");
@@ -121,6 +136,9 @@ TEST_F(TemplateOverrides, BadOverridesAreErrorsNamingTheFileAndThePath) {
         {R"({"base": "barrel-that-is-not", "override": {}})", R"(/base: no template "barrel-that-is-not" to build on)"},
         {R"({"base": "copy"})", "/base: the template is based on itself"},
         {R"({"base": "crate", "overide": {}})", "/overide: unknown key of a template based on another"},
+        {R"({"base": "crate", "add": {"Lid/Knob": {"children": []}}})", R"(/add "Lid/Knob": no object "Lid/Knob")"},
+        {R"({"base": "crate", "add": {"Lid": {"name": "x"}}})",
+         R"(/add "Lid": "name" cannot be added (components and children can))"},
     };
     for (const Case& c : cases) {
         Write("copy", c.text);
