@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <string>
 
-#include "app/GameTypes.h"
 #include "devtools/Autoplay.h"
 #include "flow/GameController.h"
 #include "game/GameData.h"
+#include "gametypes/GameTypes.h"
 #include "level/NavigationNode.h"
 #include "platform/content/Content.h"
 #include "platform/core/Application.h"

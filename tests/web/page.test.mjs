@@ -261,6 +261,59 @@ test("a storage that refuses writes is reported and the game goes on", { timeout
   await context.close();
 });
 
+async function setHidden(page, hidden) {
+  await page.evaluate((h) => {
+    Object.defineProperty(document, "hidden", { configurable: true, get: () => h });
+    Object.defineProperty(document, "visibilityState", { configurable: true, get: () => (h ? "hidden" : "visible") });
+    document.dispatchEvent(new Event("visibilitychange"));
+  }, hidden);
+}
+
+const audioState = (page) => page.evaluate(() => Module.SDL2?.audioContext?.state ?? "none");
+
+test("the sound starts with the first tap, stops with a hidden tab and comes back", { timeout: 90000 }, async () => {
+  const context = await browser.newContext(phone);
+  const game = await openGame(context);
+  const { page } = game;
+  await waitForEvent(game, "the menu", (e) => e.call === "Custom" && e.args.event === "app_home_show");
+  assert.notEqual(await audioState(page), "running", "no sound before a tap");
+  await tapStart(page);
+  await waitFor("the sound to start", async () => (await audioState(page)) === "running", 10000);
+  await setHidden(page, true);
+  await waitFor("the sound to stop", async () => (await audioState(page)) === "suspended", 10000);
+  await setHidden(page, false);
+  await waitFor("the sound to come back", async () => (await audioState(page)) === "running", 10000);
+  await context.close();
+});
+
+test("the back key opens the publisher's exit dialog; its quit starts the game again", { timeout: 120000 }, async () => {
+  const context = await browser.newContext(phone);
+  const game = await openGame(context);
+  const { page } = game;
+  await waitForEvent(game, "the menu", (e) => e.call === "Custom" && e.args.event === "app_home_show");
+  // This channel's publisher offers its own exit dialog.
+  await page.evaluate(async () => {
+    const file = "/skewer/publisher.json";
+    const config = JSON.parse(FS.readFile(file, { encoding: "utf8" }));
+    config.payment = { exitDialog: true };
+    FS.writeFile(file, JSON.stringify(config));
+    await new Promise((resolve, reject) => FS.syncfs(false, (e) => (e ? reject(e) : resolve())));
+  });
+  game.log.length = 0;
+  await page.reload();
+  await waitForEvent(game, "the menu again", (e) => e.call === "Custom" && e.args.event === "app_home_show");
+  game.log.length = 0;
+  await page.locator("#canvas").focus();
+  await page.keyboard.press("Escape");
+  await waitForEvent(game, "the exit dialog", (e) => e.call === "OpenExitDialog");
+  const quit = await waitFor("the dialog's quit button", () => probeControl(page, "Publisher SDK/Exit dialog/Card/Quit"));
+  await click(page, quit);
+  await waitForLine(game, "the game to start again", (t) => t === "skewer: the game quit; starting again");
+  await waitForEvent(game, "the start screen again", (e) => e.call === "Custom" && e.args.event === "app_home_show");
+  assert.ok(events(game.log).some((e) => e.call === "ExitConfirmed"));
+  await context.close();
+});
+
 test("without WebGL 2 the page says so", { timeout: 60000 }, async () => {
   const noGl = await chromium.launch({
     executablePath: chromiumPath,
