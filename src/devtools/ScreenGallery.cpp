@@ -13,6 +13,7 @@
 #include "economy/UpgradeTab.h"
 #include "flow/GameController.h"
 #include "game/GameData.h"
+#include "game/GameEvents.h"
 #include "menus/CheatController.h"
 #include "platform/content/Content.h"
 #include "platform/core/BuildSettings.h"
@@ -28,6 +29,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Strings.h"
 #include "platform/ui/Text.h"
+#include "screens/FirstHint.h"
 #include "screens/IngameController.h"
 #include "screens/LoseController.h"
 #include "screens/WinBonusController.h"
@@ -241,6 +243,23 @@ std::vector<Recipe> Recipes() {
          },
          [](Harness& h) { h.StepSeconds(1.2f); }},
         {{"hud", "HUD at the start of a level"}, [] { Player(100); }, [](Harness& h) { StartLevel(h); }},
+        {{"hint-tap", "First level: the finger until the first shot"},
+         [] { Player(100, 0); },
+         [](Harness& h) {
+             GameController::instance->StartGame();
+             h.StepSeconds(1.0f);
+         }},
+        {{"hint-headshot", "First level: the headshot hint after the first body-shot kill"},
+         [] {
+             Player(100, 0);
+             platform::Prefs::SetInt(FirstHint::kTapSeenKey, 1);
+         },
+         [](Harness& h) {
+             GameController::instance->StartGame();
+             h.StepSeconds(0.5f);
+             events::Publish(events::EnemyKilled{false});
+             h.StepSeconds(0.5f);
+         }},
         {{"hud-combo", "HUD with a 3X combo"}, [] { Player(100); }, Combo},
         {{"hud-headshot", "HUD with the headshot banner"}, [] { Player(100); }, Headshot},
         {{"winbonus-progress", "Win bonus: weapon progress"}, [] { Player(100); }, WinBonus(WinBonusView::Progress)},
@@ -288,12 +307,9 @@ std::string MenuSceneOverLevel() {
     nlohmann::json scene = nlohmann::json::parse(kScene);
     const auto& scenes = platform::BuildSettings::Current().scenes;
     nlohmann::json level;
-    if (scenes.size() > 1) {
-        std::string error;
-        auto read = platform::ReadJsonFile(platform::Content::contentRoot() / "scenes" / (scenes[1] + ".json"), error,
-                                           platform::JsonRoot::Object, platform::kMaxContentJsonBytes);
-        if (read) level = std::move(*read);
-    }
+    // A level may be a plan: read it as the game builds it.
+    std::vector<std::string> errors;
+    if (scenes.size() > 1 && !platform::Content::ReadScene(scenes[1], level, errors)) level = nlohmann::json();
     nlohmann::json objects = nlohmann::json::array();
     if (level.is_object() && level.contains("objects") && level["objects"].is_array()) objects = level["objects"];
     if (!HasCamera(objects)) objects.push_back(nlohmann::json::parse(kBackdropCamera));

@@ -1,5 +1,15 @@
 #include "level/NavigationNode.h"
 
+#include <algorithm>
+#include <glm/geometric.hpp>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/content/Content.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+
 const glm::vec3 NavigationNode::groundOffset{0, 0.2f, 0};
 
 void NavigationNode::RegisterFields(platform::Fields<NavigationNode>& f) {
@@ -106,4 +116,55 @@ bool NavigationNode::IsStop() const {
     return NodeType == Activities::Shoot || NodeType == Activities::Save || NodeType == Activities::Exit;
 }
 
-void RegisterNavigationNode() { platform::TypeRegistry::Get().Register<NavigationNode>("NavigationNode"); }
+namespace {
+
+std::string PathOf(const platform::GameObject& o) {
+    std::string path = o.name;
+    for (const platform::Transform* p = o.transform().parent(); p; p = p->parent())
+        path = p->gameObject().name + "/" + path;
+    return path;
+}
+
+/// The loop that following Next from `start` runs into, in order, or nothing when the chain ends.
+std::vector<const NavigationNode*> LoopFrom(const NavigationNode* start) {
+    std::vector<const NavigationNode*> chain;
+    for (const NavigationNode* n = start; n; n = n->Next.get()) {
+        auto seen = std::find(chain.begin(), chain.end(), n);
+        if (seen != chain.end()) return {seen, chain.end()};
+        chain.push_back(n);
+    }
+    return {};
+}
+
+float LoopLength(const std::vector<const NavigationNode*>& loop) {
+    float length = 0;
+    for (size_t i = 0; i < loop.size(); ++i)
+        length += glm::distance(loop[i]->transform().position(), loop[(i + 1) % loop.size()]->transform().position());
+    return length;
+}
+
+// Whoever follows such a loop (the player, an enemy) passes its nodes forever without getting
+// anywhere: the level can be neither won nor lost.
+void CheckNodeLoops(const platform::Scene& scene, const std::filesystem::path& file, std::vector<std::string>& errors) {
+    std::set<const NavigationNode*> reported;
+    for (platform::GameObject* root : scene.rootObjects())
+        for (NavigationNode* node : root->GetComponentsInChildren<NavigationNode>(true)) {
+            const std::vector<const NavigationNode*> loop = LoopFrom(node);
+            if (loop.empty() || reported.count(loop.front()) || LoopLength(loop) > 1e-4f) continue;
+            std::string names;
+            for (const NavigationNode* n : loop) {
+                reported.insert(n);
+                names += "\"" + PathOf(n->gameObject()) + "\" -> ";
+            }
+            names += "\"" + PathOf(loop.front()->gameObject()) + "\"";
+            errors.push_back(file.string() + ": path nodes " + names +
+                             " link back to each other at one spot: whoever walks them never gets anywhere");
+        }
+}
+
+}  // namespace
+
+void RegisterNavigationNode() {
+    platform::TypeRegistry::Get().Register<NavigationNode>("NavigationNode");
+    platform::Content::RegisterSceneCheck("path node loops", CheckNodeLoops);
+}

@@ -1,5 +1,6 @@
 #include "player/CameraController.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/GameData.h"
@@ -59,13 +60,20 @@ float CameraController::ClockDeltaTime() const {
 
 void CameraController::ShakeStep() {
     if (screenShakeTimer == 0) return;
-    const float strength = std::pow(std::max(screenShakeTimer, 0.0f), 1.25f);
+    // The offsets add up frame by frame like a random walk, whose spread grows with the square
+    // root of the number of steps: scaled by the root of the frame's count of 1/60-s steps, and
+    // with the strength taken in the middle of those steps, a shake carries the camera as far at
+    // 15 fps as at 240 (at 60 both are as written).
+    const float dt = std::max(ClockDeltaTime(), 0.0f);
+    const float steps = dt * 60;
+    const float at = screenShakeTimer - 0.5f * std::max(dt - 1.0f / 60, 0.0f);
+    const float strength = std::pow(std::max(at, 0.0f), 1.25f);
     // The setting counts in tenths and only whole steps of 10 shake at all.
     const float multiplier = static_cast<float>((GameData::screenShake / 10) * 4);
-    const float a = std::abs(platform::Random::Range(-1.0f, 1.0f) * strength * multiplier / 1.4f);
+    const float a = std::abs(platform::Random::Range(-1.0f, 1.0f) * strength * multiplier / 1.4f) * std::sqrt(steps);
     const glm::vec3 offset{platform::Random::Range(-a, a), platform::Random::Range(-a, a), 0};
     transform().SetLocalPosition(transform().localPosition() + offset);
-    screenShakeTimer -= ClockDeltaTime();
+    screenShakeTimer -= dt;
     // At exactly 0 the step above would never run again, leaving the camera off its rest pose.
     if (screenShakeTimer <= 0) EndShake();
 }

@@ -3,6 +3,7 @@
 #include "effects/CoinFountain.h"
 #include "platform/ui/UiStyle.h"
 #include "screens/CoinCounter.h"
+#include "screens/FirstHint.h"
 #include "screens/IngameController.h"
 #include "screens/LoseController.h"
 #include "screens/WinBonusController.h"
@@ -14,6 +15,7 @@ void RegisterScreenTypes() {
     RegisterWinController();
     RegisterWinBonusController();
     RegisterLoseController();
+    RegisterFirstHint();
     RegisterCoinEffects();
     platform::RegisterUiStyle();
 }

@@ -18,6 +18,7 @@ std::shared_ptr<Tween> Tween::New() {
         platform::GameObject::Create("TweenManager")->AddComponent<TweenManager>();
     }
     TweenManager::instance->tweens.push_back(t);
+    t->manager_ = TweenManager::instance;
     return t;
 }
 
@@ -71,6 +72,8 @@ Tween& Tween::SetPause(bool value) {
 }
 
 float Evaluate(Ease ease, float start, float end, float t, const platform::AnimationCurve* curve) {
+    // A duration of 0 over an elapsed 0, or bad content, must not reach the ease or its curve.
+    if (std::isnan(t)) t = 0;
     const float d = end - start;
     switch (ease) {
         case Ease::Custom: return curve ? start + d * curve->Evaluate(t) : 0.0f;
@@ -101,7 +104,9 @@ float Tween::GetValue(float t) const { return Evaluate(ease, start, end, t, cust
 
 void Tween::Stop() {
     stopped_ = true;
-    TweenManager* m = TweenManager::instance.get();
+    // The list it is in is that of the manager it was made with, which may no longer be the
+    // current one: taken out of any other list, it would stay frozen in its own.
+    TweenManager* m = manager_.get();
     if (!m) return;
     auto& list = m->tweens;
     auto it = std::find_if(list.begin(), list.end(), [this](const auto& p) { return p.get() == this; });
@@ -115,7 +120,8 @@ void Tween::Step() {
     if (stopped_) return;
     if (!paused) {
         float frame = ignoreGameSpeed ? platform::Time::unscaledDeltaTime() : platform::Time::deltaTime();
-        currentTime += frame;
+        // One bad frame time would stay in the clock for good and the tween would never end.
+        if (std::isfinite(frame)) currentTime += frame;
         float elapsed = currentTime - delay;
         if (elapsed > 0.0f && OnUpdate) OnUpdate(GetValue(std::clamp(elapsed / maxTime, 0.0f, 1.0f)), elapsed);
         if (stopped_) return;

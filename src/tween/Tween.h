@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/anim/Curve.h"
+#include "platform/core/Ref.h"
 
 namespace platform {
 template <class E>
@@ -14,6 +15,8 @@ struct EnumNames;
 }
 
 namespace Kestrove {
+
+class TweenManager;
 
 enum class Ease : int32_t {
     None = 0,
@@ -85,7 +88,7 @@ public:
 
     /// The eased value at normalised time `nTime`.
     float GetValue(float nTime) const;
-    /// Leaves the manager's list; no callback runs and the tween never updates again.
+    /// Leaves the list of the manager it was made with; no callback runs and it never updates again.
     void Stop();
     /// One frame of this tween; run only by the manager's pass.
     void Update(bool debug);
@@ -108,6 +111,8 @@ private:
     Tween() = default;
     void Step();
     bool stopped_ = false;
+    /// The manager whose list holds this tween (the current one when it was made).
+    platform::Ref<TweenManager> manager_;
 };
 
 }  // namespace Kestrove

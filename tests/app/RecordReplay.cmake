@@ -16,7 +16,11 @@ function(state_of out)
   set(${out} "${line}" PARENT_SCOPE)
 endfunction()
 
-state_of(recorded --autoplay --levels 1 --record ${session})
+# FPS, when given, is the frame rate the session is recorded at; the replay plays its frames' own times.
+if(NOT DEFINED FPS)
+  set(FPS 60)
+endif()
+state_of(recorded --autoplay --levels 1 --fps ${FPS} --record ${session})
 state_of(first --replay ${session})
 state_of(second --replay ${session})
 if(NOT first STREQUAL recorded OR NOT second STREQUAL recorded)

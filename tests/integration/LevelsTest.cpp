@@ -89,6 +89,13 @@ bool InSight(const glm::vec3& eye, const glm::vec3& target, Transform& character
     return hit.transform && IsBelow(*hit.transform, character);
 }
 
+std::string Blocker(const glm::vec3& eye, const glm::vec3& target) {
+    platform::RaycastHit hit;
+    const glm::vec3 along = target - eye;
+    if (!platform::Physics::Raycast(eye, along, glm::length(along) + 2, hit) || !hit.transform) return " by nothing";
+    return " by " + hit.transform->gameObject().name;
+}
+
 class LevelsTest : public ::testing::Test {
 protected:
     bool Load(const std::string& scene) {
@@ -172,7 +179,8 @@ TEST_F(LevelsTest, EveryCharacterOfAStopIsInSightAndNoHostageStandsBehindAnEnemy
             for (auto& ref : n->Enemies) {
                 Transform& t = ref->transform();
                 heads.push_back(Head(t));
-                EXPECT_TRUE(InSight(eye, heads.back(), t)) << t.gameObject().name << "'s head is hidden";
+                EXPECT_TRUE(InSight(eye, heads.back(), t))
+                    << t.gameObject().name << "'s head is hidden" << Blocker(eye, heads.back());
             }
             for (size_t a = 0; a < heads.size(); ++a)
                 for (size_t b = a + 1; b < heads.size(); ++b)

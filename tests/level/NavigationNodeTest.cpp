@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "GameHarness.h"
 #include "characters/EnemyController.h"
 #include "characters/HostageController.h"
 #include "effects/Hazard.h"
 #include "level/NavigationNode.h"
+#include "platform/content/Content.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Rigidbody.h"
 #include "player/PlayerController.h"
@@ -138,4 +141,21 @@ TEST_F(Stops, ASaveStopReleasesItsDangersAndIsDoneOnceTheyAreOverWithItsHostages
     EXPECT_FALSE(rescue.CheckStatus());
     Hostage().active = true;
     EXPECT_TRUE(rescue.CheckStatus());
+}
+
+TEST(NodeLoops, ValidationRefusesALoopOfNodesAtOneSpotNamingItsNodes) {
+    gametest::GameHarness h;
+    const std::vector<std::string> errors =
+        platform::Content::CheckScene(gametest::GameHarness::Fixture("path/loops.json"));
+    auto has = [&](const std::string& text) {
+        return std::any_of(errors.begin(), errors.end(), [&](const std::string& e) { return e.find(text) != e.npos; });
+    };
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_TRUE(has("path nodes \"Path/Self\" -> \"Path/Self\""));
+    EXPECT_TRUE(has("\"PairA\" -> \"PairB\" -> \"PairA\""));
+    EXPECT_TRUE(has("loops.json"));
+    // A loop that covers ground is walked round and round, but it is not stuck in one frame.
+    EXPECT_FALSE(has("RoundA"));
+    // The shipped levels have none.
+    EXPECT_TRUE(platform::Content::CheckScene(platform::Content::SceneFile("Level01")).empty());
 }

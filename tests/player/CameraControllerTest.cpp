@@ -201,3 +201,32 @@ TEST_F(Camera, TheFirstControllerStaysTheInstance) {
     platform::DestroyImmediate(&cam->gameObject());
     EXPECT_EQ(CameraController::instance.get(), nullptr);
 }
+
+namespace {
+
+/// How far shakes of 0.15 s carry the camera: the mean square offset over their time, after many.
+float ShakeSpread(int fps) {
+    const float frame = 1.0f / static_cast<float>(fps);
+    PathLevel level("shooting.json", frame);
+    CameraController* camera = CameraController::instance.get();
+    GameData::screenShake = 10;
+    float sum = 0, time = 0;
+    for (int i = 0; i < 300; ++i) {
+        camera->UpdateScreenShake(0.15f);
+        while (camera->screenShakeTimer > 0) {
+            level.h.Step(1);
+            const glm::vec3 offset = camera->transform().localPosition() - camera->startPos;
+            sum += glm::dot(offset, offset) * frame;
+            time += frame;
+        }
+    }
+    return sum / time;
+}
+
+}  // namespace
+
+TEST(CameraShakeFrameRate, AShakeCarriesTheCameraAsFarAtAnyFrameRate) {
+    const float sixty = ShakeSpread(60);
+    ASSERT_GT(sixty, 0);
+    for (int fps : {15, 240}) EXPECT_NEAR(ShakeSpread(fps) / sixty, 1, 0.3f) << fps << " fps";
+}

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
+#include "platform/anim/Curve.h"
 #include "platform/core/Time.h"
 #include "platform/testing/Harness.h"
 #include "tween/Tween.h"
@@ -194,4 +198,32 @@ TEST(TweenManagerMadeOnDemand, LogsOnceAndLaterTweensUseIt) {
     platform::DestroyImmediate(made);
     Tween::New();
     EXPECT_EQ(h.CountLogged("Attempted to make Tween"), 2) << "a destroyed manager counts as none";
+}
+
+TEST_F(Tweens, StoppingATweenHeldByAnEarlierManagerTakesItOutOfThatManagersList) {
+    Trace tr;
+    auto held = Traced(tr);
+    held->SetTime(1).SetEase(Ease::Linear);
+    // A newer manager (another scene's) becomes the one new tweens register with.
+    TweenManager* newer = GameObject::Create("TweenManager")->AddComponent<TweenManager>();
+    ASSERT_EQ(TweenManager::instance.get(), newer);
+    held->Stop();
+    EXPECT_TRUE(manager->tweens.empty()) << "left frozen in the list of the manager that runs it";
+    h.Step(90);
+    EXPECT_TRUE(tr.values.empty());
+    EXPECT_EQ(tr.completes, 0);
+}
+
+TEST_F(Tweens, ANonFiniteFrameTimeNeitherReachesTheCurveNorSticksInTheClock) {
+    Trace tr;
+    auto t = Traced(tr);
+    t->SetTime(0.5f).SetEase(Ease::Custom).SetCustomEase(platform::AnimationCurve::Linear(0, 0, 1, 1));
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (float bad : {nan, std::numeric_limits<float>::infinity()}) h.engine().RunFrame(bad);
+    for (float v : tr.values) EXPECT_TRUE(std::isfinite(v));
+    // The clock is still good: the tween completes on time afterwards.
+    h.StepSeconds(0.6f);
+    EXPECT_EQ(tr.completes, 1);
+    for (float v : tr.values) EXPECT_TRUE(std::isfinite(v));
+    EXPECT_FLOAT_EQ(t->GetValue(nan), 0);
 }

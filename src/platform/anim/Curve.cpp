@@ -20,7 +20,9 @@ AnimationCurve AnimationCurve::EaseInOut(float t0, float v0, float t1, float v1)
 
 float AnimationCurve::Evaluate(float time) const {
     if (keys.empty()) return 0;
-    if (keys.size() == 1 || time <= keys.front().time) return keys.front().value;
+    // A time that is not a number passes every comparison below and would be looked up past the
+    // last key: it reads as the start.
+    if (std::isnan(time) || keys.size() == 1 || time <= keys.front().time) return keys.front().value;
     if (time >= keys.back().time) return keys.back().value;
     // Content curves are sorted when loaded by hand-written data too: find the segment by time.
     auto hi = std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Keyframe& k) { return t < k.time; });

@@ -166,13 +166,27 @@ std::vector<std::string> Content::LoadAll() {
     return errors;
 }
 
+namespace {
+
+std::map<std::string, Content::SceneCheck>& SceneChecks() {
+    static std::map<std::string, Content::SceneCheck> checks;
+    return checks;
+}
+
+}  // namespace
+
+void Content::RegisterSceneCheck(const std::string& name, SceneCheck check) { SceneChecks()[name] = std::move(check); }
+
 std::vector<std::string> Content::CheckScene(const fs::path& file) {
     std::vector<std::string> errors;
     auto doc = ReadSceneFile(file, errors);
     if (!doc) return errors;
     auto scratch = Engine::Get().MakeScene("validation", false);
     BuildContext ctx;
-    if (BuildFile(*doc, file, *scratch, ctx)) Engine::Get().DestroyAll(*scratch);
+    if (!BuildFile(*doc, file, *scratch, ctx)) return ctx.errors;
+    if (ctx.errors.empty())
+        for (const auto& [name, check] : SceneChecks()) check(*scratch, file, ctx.errors);
+    Engine::Get().DestroyAll(*scratch);
     return ctx.errors;
 }
 

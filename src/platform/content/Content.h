@@ -68,6 +68,12 @@ public:
     static bool BuildScene(const std::string& nameOrPath, Scene& into);
     /// Reads a scene file and returns its errors without keeping anything.
     static std::vector<std::string> CheckScene(const std::filesystem::path& file);
+    /// A check of a whole scene that has built without errors: sees its objects (not yet awake) and
+    /// adds an error per fault, prefixed with the file. Run by CheckScene, and so by Validate.
+    using SceneCheck =
+        std::function<void(const Scene& scene, const std::filesystem::path& file, std::vector<std::string>& errors)>;
+    /// Registers a scene check by name; registering a name again replaces its check.
+    static void RegisterSceneCheck(const std::string& name, SceneCheck check);
     /// The file a scene name or path stands for (which may be a plan), or empty when there is none.
     static std::filesystem::path SceneFile(const std::string& nameOrPath);
     /// The scene document the game builds for `nameOrPath` (a plan already expanded), in `out`;

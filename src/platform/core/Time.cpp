@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 
 namespace platform {
 namespace {
@@ -43,7 +44,8 @@ void Time::BeginFrame(float unscaledSeconds) {
     TimeState& s = S();
     s.time += s.delta;
     s.unscaledTime += s.unscaledDelta;
-    s.unscaledDelta = std::clamp(unscaledSeconds, 0.0f, maximumDeltaTime);
+    // Not a number (a broken clock or input) counts as no time; the clamp would let it through.
+    s.unscaledDelta = std::isnan(unscaledSeconds) ? 0.0f : std::clamp(unscaledSeconds, 0.0f, maximumDeltaTime);
     s.delta = s.unscaledDelta * s.scale;
     ++s.frames;
 }

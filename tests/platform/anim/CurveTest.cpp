@@ -34,3 +34,10 @@ TEST(AnimationCurve, KeysAreSortedByTime) {
     EXPECT_EQ(c.keys.front().time, 0);
     EXPECT_NEAR(c.Evaluate(1), 10, 1e-6);
 }
+
+TEST(AnimationCurve, ATimeThatIsNotANumberGivesTheFirstKeyAndInfinitiesTheEnds) {
+    const AnimationCurve curve({{0, 1, 0, 0}, {0.5f, 2, 0, 0}, {1, 3, 0, 0}});
+    EXPECT_EQ(curve.Evaluate(std::nanf("")), 1);
+    EXPECT_EQ(curve.Evaluate(-INFINITY), 1);
+    EXPECT_EQ(curve.Evaluate(INFINITY), 3);
+}
