@@ -136,6 +136,11 @@ std::optional<int> RunSession::CheckContent() {
                   session_.content + ", this build's is " + here + ")");
 }
 
+std::string RunSession::SceneSource(const std::string& scene) const {
+    if (replaying_) return "--replay " + replayFile_.string() + ": its scene " + scene;
+    return "--scene " + scene;
+}
+
 void RunSession::BeforeBoot(platform::Engine& engine, const RunOptions&) {
     if (autoplay_) devtools::PrepareStartLevel(bot_.levels.first);
     const std::string savePath = SaveLocation::SaveFilePath();
@@ -154,7 +159,7 @@ void RunSession::BeforeBoot(platform::Engine& engine, const RunOptions&) {
 
 int RunSession::RunFrames(platform::Engine& engine) {
     if (replaying_) {
-        devtools::PlayReplay(engine, session_);
+        replayed_ = devtools::PlayReplay(engine, session_);
         return 0;
     }
     return devtools::RunAutoplay(engine, bot_);
@@ -163,7 +168,7 @@ int RunSession::RunFrames(platform::Engine& engine) {
 int RunSession::Finish(platform::Engine& engine, int code) {
     engine.Quit();
     if (!recording_ && !replaying_) return code;
-    const size_t frames = recording_ ? recorded_->frames().size() : session_.frames.size();
+    const size_t frames = recording_ ? recorded_->frames().size() : replayed_;
     std::fprintf(stdout, "%s\n", devtools::StateLine(frames, devtools::StateHash()).c_str());
     std::fflush(stdout);
     if (!recording_) return code;

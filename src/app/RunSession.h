@@ -32,6 +32,8 @@ public:
     std::optional<int> CheckContent();
     /// Right before the first scene loads: the start level, the replay's save, the recording.
     void BeforeBoot(platform::Engine& engine, const RunOptions& o);
+    /// Who named the first scene `scene`, for messages: the replay file, or the --scene option.
+    std::string SceneSource(const std::string& scene) const;
     /// Whether the session runs the frames itself (autoplay, replay) instead of the plain loop.
     bool drivesLoop() const { return autoplay_ || replaying_; }
     /// Runs the frames of the bot or of the replay; the exit code.
@@ -54,6 +56,7 @@ private:
     std::filesystem::path recordFile_;
     devtools::ReplaySession session_;
     platform::InputRecording* recorded_ = nullptr;
+    size_t replayed_ = 0;
     std::filesystem::path tempDataDir_;
 };
 

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "app/ContentWatcher.h"
+#include "app/DataDirLock.h"
 #include "app/FrameCapture.h"
 #include "app/Gallery.h"
 #include "app/RunSession.h"
@@ -69,34 +70,44 @@ std::optional<int> CheckScreenshotOption(RunOptions& o) {
 
 std::optional<int> ParseCommandLine(int argc, char** argv, RunOptions& o) {
     CLI::App cli{"Skewer: ride the rails, tap to fire nails."};
+    // An empty value would read as the option not given at all ("--record ''" recording nothing).
+    const CLI::Validator given(
+        [](std::string& v) { return v.empty() ? std::string("the value is empty; it names nothing") : std::string(); },
+        "", "GIVEN");
     cli.add_flag("--headless", o.headless, "Run without a window or GL (log to standard error)");
     cli.add_flag("--validate", o.validate, "Check all of content/ and list every error and warning");
     cli.add_option("--expand", o.expand,
-                   "Print a scene as the game builds it (templates and plans applied) as JSON, then exit");
-    cli.add_option("--scene", o.scene, "Scene to start: a name from the build list or a path to a scene file");
+                   "Print a scene as the game builds it (templates and plans applied) as JSON, then exit")
+        ->check(given);
+    cli.add_option("--scene", o.scene, "Scene to start: a name from the build list or a path to a scene file")
+        ->check(given);
     cli.add_option("--frames", o.frames, "Run this many frames, then exit")->check(CLI::Range(0, 1 << 30));
     cli.add_option("--fps", o.fps,
                    "Frames a second of a run without a window (--headless, --frames, --screenshot, --autoplay, "
                    "--record): each frame lasts 1/N s")
         ->check(CLI::Range(1, 1000));
-    cli.add_option("--data-dir", o.dataDir, "Persistent data folder (default $XDG_DATA_HOME/skewer)");
-    cli.add_option("--content", o.contentDir, "Content folder (default: the one built in)");
+    cli.add_option("--data-dir", o.dataDir, "Persistent data folder (default $XDG_DATA_HOME/skewer)")->check(given);
+    cli.add_option("--content", o.contentDir, "Content folder (default: the one built in)")->check(given);
     cli.add_option("--seed", o.seed, "Seed of the random generator");
-    cli.add_option("--channel", o.channel, "Publisher channel name, instead of the build's");
+    cli.add_option("--channel", o.channel, "Publisher channel name, instead of the build's")->check(given);
     cli.add_option("--screenshot", o.screenshot,
-                   "Render offscreen and write the last frame to this PNG (one frame unless --frames says more)");
+                   "Render offscreen and write the last frame to this PNG (one frame unless --frames says more)")
+        ->check(given);
     cli.add_option("--width", o.width, "Window width in pixels")->check(CLI::Range(64, 8192));
     cli.add_option("--height", o.height, "Window height in pixels")->check(CLI::Range(64, 8192));
     cli.add_flag("--autoplay", o.autoplay, "A bot plays headless from the boot, one JSON line per level");
-    cli.add_option("--levels", o.levels, "With --autoplay: the shown levels A-B to play (default 1)");
-    cli.add_option("--record", o.record, "Write the session's seed and input of every frame to this file");
-    cli.add_option("--replay", o.replay, "Play a recorded session back headless and print its final state's hash");
-    cli.add_option("--ads", o.ads, "Every advertisement's outcome for this run: ready, none or fail");
-    cli.add_option("--gallery", o.gallery, "Render every screen of the game into this folder, then exit");
-    cli.add_option("--lang", o.lang,
-                   "Language of the game's texts: en or zh (default: the setting, else the system's)");
+    cli.add_option("--levels", o.levels, "With --autoplay: the shown levels A-B to play (default 1)")->check(given);
+    cli.add_option("--record", o.record, "Write the session's seed and input of every frame to this file")
+        ->check(given);
+    cli.add_option("--replay", o.replay, "Play a recorded session back headless and print its final state's hash")
+        ->check(given);
+    cli.add_option("--ads", o.ads, "Every advertisement's outcome for this run: ready, none or fail")->check(given);
+    cli.add_option("--gallery", o.gallery, "Render every screen of the game into this folder, then exit")->check(given);
+    cli.add_option("--lang", o.lang, "Language of the game's texts: en or zh (default: the setting, else the system's)")
+        ->check(given);
     cli.add_option("--capture", o.capture,
-                   "Draw offscreen and write every Nth frame (--every) of a run without a window into this folder");
+                   "Draw offscreen and write every Nth frame (--every) of a run without a window into this folder")
+        ->check(given);
     cli.add_option("--every", o.every, "With --capture: write every Nth frame (default 1)")
         ->check(CLI::Range(1, 1 << 30));
     cli.add_option("--gif", o.gif, "Draw offscreen and record the whole run (without a window) as an animated GIF");
@@ -294,7 +305,7 @@ int RunLoop(platform::Engine& engine, const RunOptions& o) {
 
 int Run(const RunOptions& given) {
     using namespace platform;
-    if (!given.gallery.empty()) return RunGallery(given.gallery, given.width, given.height);
+    if (!given.gallery.empty()) return RunGallery(given);
     RunOptions o = given;
     RunSession session;
     if (auto code = session.Open(o)) return *code;
@@ -307,6 +318,16 @@ int Run(const RunOptions& given) {
     if (WantsWindow(o)) OnlyRealDisplays();
     fs::path dataDir = o.dataDir.empty() ? Application::DefaultDataPath() : o.dataDir;
     if (!Checking(o) && !PrepareDataDir(dataDir)) return 2;
+    // Two games on one folder would write over each other's progress.
+    DataDirLock lock;
+    if (!Checking(o)) {
+        std::string warning;
+        if (std::string held = lock.Acquire(dataDir, warning); !held.empty()) {
+            std::fprintf(stderr, "skewer: %s\n", held.c_str());
+            return 1;
+        }
+        if (!warning.empty()) std::fprintf(stderr, "skewer: warning: %s\n", warning.c_str());
+    }
     Application::SetPersistentDataPath(dataDir);
     Application::SetDataPath(dataDir / "app");
     Application::SetPlatform(RuntimePlatform::LinuxPlayer);
@@ -346,7 +367,8 @@ int Run(const RunOptions& given) {
     InstallFrameCapture(engine, o, WantsWindow(o));
     session.BeforeBoot(engine, o);
     if (!engine.LoadSceneNow(scene)) {
-        std::fprintf(stderr, "skewer: --scene %s: the scene could not be loaded (see the log above)\n", scene.c_str());
+        std::fprintf(stderr, "skewer: %s: the scene could not be loaded (see the log above)\n",
+                     session.SceneSource(scene).c_str());
         return 2;
     }
     return FinishFrameCapture(

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <glm/gtc/quaternion.hpp>
@@ -9,6 +10,7 @@
 
 #include "game/GameData.h"
 #include "platform/content/Content.h"
+#include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Files.h"
 #include "platform/core/GameObject.h"
@@ -85,13 +87,24 @@ bool ParseHex32(const std::string& s, uint32_t& out) {
     return true;
 }
 
-std::optional<platform::InputFrame> ParseFrame(const std::string& line) {
+// One frame of input, or nothing with `error` saying what is wrong with it.
+std::optional<platform::InputFrame> ParseFrame(const std::string& line, std::string& error) {
+    error = "not a frame of input";
     std::istringstream in(line);
     std::string dt, flags, x, y, kd, kh, text, extra;
     if (!(in >> dt >> flags >> x >> y >> kd >> kh >> text) || (in >> extra)) return std::nullopt;
     platform::InputFrame f;
     if (!ParseFloat(dt, f.deltaTime) || !ParseFloat(x, f.position.x) || !ParseFloat(y, f.position.y))
         return std::nullopt;
+    // Read as numbers, "nan" and "inf" would reach every per-frame rule of the game.
+    if (!std::isfinite(f.deltaTime) || f.deltaTime < 0) {
+        error = fmt::format("the frame time {} is not a finite number of seconds, 0 or more", dt);
+        return std::nullopt;
+    }
+    if (!std::isfinite(f.position.x) || !std::isfinite(f.position.y)) {
+        error = fmt::format("the pointer position {} {} is not a finite point", x, y);
+        return std::nullopt;
+    }
     if (!ParseHex32(kd, f.keysDown) || !ParseHex32(kh, f.keysHeld)) return std::nullopt;
     if (flags.size() != 3) return std::nullopt;
     f.down = flags[0] == 'd';
@@ -105,6 +118,13 @@ std::optional<platform::InputFrame> ParseFrame(const std::string& line) {
     return f;
 }
 
+// A file that went through a Windows editor or a mail ends its lines in CR LF; both read the same.
+bool ReadLine(std::istream& in, std::string& line) {
+    if (!std::getline(in, line)) return false;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return true;
+}
+
 /// Reads "key value" header lines in their fixed order.
 class HeaderReader {
 public:
@@ -112,7 +132,7 @@ public:
     int line = 1;
     std::optional<std::string> Next(const char* key, std::string& error) {
         std::string text;
-        if (!std::getline(in_, text)) {
+        if (!ReadLine(in_, text)) {
             error = fmt::format("truncated: it ends before its '{}' line", key);
             return std::nullopt;
         }
@@ -195,15 +215,18 @@ void HashGameData(Digest& d) {
 }  // namespace
 
 std::string ContentIdentity() {
+    // Every file the run may read: assets, UI styles and the generated sounds decide how a session
+    // plays as much as scenes and templates do.
     Digest d;
-    const fs::path root = platform::Content::contentRoot();
-    std::vector<std::string> errors;
-    std::vector<fs::path> files{root / "build.json"};
-    for (const char* folder : {"scenes", "prefabs"})
-        for (const fs::path& f : platform::ListFiles(root / folder, true, errors)) files.push_back(f);
-    for (const fs::path& f : files) {
-        d.Text(fs::relative(f, root).generic_string());
-        d.Text(platform::ReadFile(f).value_or("<unreadable>"));
+    for (const fs::path& root : {platform::Content::contentRoot(), platform::Content::generatedRoot()}) {
+        if (root.empty()) continue;
+        std::vector<std::string> errors;
+        for (const fs::path& f : platform::ListFiles(root, true, errors)) {
+            d.Text(fs::relative(f, root).generic_string());
+            d.Text(platform::ReadFile(f).value_or("<unreadable>"));
+        }
+        // Named without the folder's own place, so that the same content agrees wherever it lies.
+        if (!errors.empty()) d.Text("<a folder could not be read>");
     }
     return d.Hex();
 }
@@ -227,7 +250,7 @@ std::optional<ReplaySession> ReadReplay(const fs::path& file, std::string& error
     }
     std::istringstream in(*bytes);
     std::string first;
-    std::getline(in, first);
+    ReadLine(in, first);
     if (first.rfind(std::string(kMagic) + " ", 0) != 0) {
         error = fmt::format("not a replay file (it does not start with '{} {}')", kMagic, ReplaySession::kVersion);
         return std::nullopt;
@@ -243,7 +266,7 @@ std::optional<ReplaySession> ReadReplay(const fs::path& file, std::string& error
     int line = header.line;
     std::string text;
     while (static_cast<long long>(s.frames.size()) < frames) {
-        if (!std::getline(in, text)) {
+        if (!ReadLine(in, text)) {
             error = fmt::format("truncated: it ends after {} of its {} frames", s.frames.size(), frames);
             return std::nullopt;
         }
@@ -252,14 +275,15 @@ std::optional<ReplaySession> ReadReplay(const fs::path& file, std::string& error
             error = fmt::format("truncated: it ends inside frame {} of its {}", s.frames.size() + 1, frames);
             return std::nullopt;
         }
-        auto f = ParseFrame(text);
+        std::string frameError;
+        auto f = ParseFrame(text, frameError);
         if (!f) {
-            error = fmt::format("line {}: not a frame of input", line);
+            error = fmt::format("line {}: {}", line, frameError);
             return std::nullopt;
         }
         s.frames.push_back(*f);
     }
-    if (!std::getline(in, text) || text != "end") {
+    if (!ReadLine(in, text) || text != "end") {
         error = in.eof() && text.empty() ? "truncated: the closing 'end' line is missing"
                                          : fmt::format("line {}: expected 'end' after the last frame", line + 1);
         return std::nullopt;
@@ -274,13 +298,17 @@ std::string StateHash() {
     return d.Hex();
 }
 
-void PlayReplay(platform::Engine& engine, const ReplaySession& session) {
+size_t PlayReplay(platform::Engine& engine, const ReplaySession& session) {
     platform::InputFrame previous;
+    size_t played = 0;
     for (const platform::InputFrame& frame : session.frames) {
         platform::InjectInputFrame(frame, previous);
         engine.RunFrame(frame.deltaTime);
         previous = frame;
+        ++played;
+        if (platform::Application::quitRequested()) break;
     }
+    return played;
 }
 
 std::string StateLine(size_t frames, const std::string& hash) {

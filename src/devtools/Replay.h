@@ -33,8 +33,8 @@ struct ReplaySession {
     std::vector<platform::InputFrame> frames;
 };
 
-/// A short hex digest of what decides how the game plays: content/build.json and every scene and
-/// template file. Needs the content roots set.
+/// A short hex digest of what decides how the game plays: every file under the content root and the
+/// generated assets (sounds). Needs the content roots set.
 std::string ContentIdentity();
 
 /// Writes `session` to `file` through an atomic write; the empty string, or what went wrong.
@@ -49,8 +49,9 @@ std::optional<ReplaySession> ReadReplay(const std::filesystem::path& file, std::
 std::string StateHash();
 
 /// Runs every frame of `session` on `engine` (already in its first scene), feeding each frame its
-/// recorded input and length.
-void PlayReplay(platform::Engine& engine, const ReplaySession& session);
+/// recorded input and length, and stops early when the application is asked to quit. Returns the
+/// number of frames run.
+size_t PlayReplay(platform::Engine& engine, const ReplaySession& session);
 
 /// The line a recorded or replayed run ends with on standard output.
 std::string StateLine(size_t frames, const std::string& hash);

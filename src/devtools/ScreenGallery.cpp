@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "devtools/LevelMap.h"
 #include "economy/EpochSeconds.h"
@@ -17,6 +17,7 @@
 #include "menus/CheatController.h"
 #include "platform/content/Content.h"
 #include "platform/core/BuildSettings.h"
+#include "platform/core/Files.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Json.h"
 #include "platform/core/Prefs.h"
@@ -347,6 +348,9 @@ std::string ShotName(const std::string& name, const std::string& language) {
     return language == GalleryLanguages().front() ? name : name + "-" + language;
 }
 
+// A shot that rendered but whose picture could not be written: the disk, not the screen, is at fault.
+constexpr const char* kNotWritten = "not written: ";
+
 bool RenderShot(const Recipe& r, const std::string& language, const GalleryOptions& o, std::string& error) {
     platform::ResetProcessState();
     platform::testing::HarnessOptions ho;
@@ -378,7 +382,10 @@ bool RenderShot(const Recipe& r, const std::string& language, const GalleryOptio
     platform::Strings::SetLanguage(language);
     GameData::saveFilePath = (h.dataDir() / "savedata.dat").string();
     fs::path scene = h.dataDir() / "gallery.json";
-    std::ofstream(scene) << MenuSceneOverLevel();
+    if (std::string e = platform::WriteFileAtomic(scene, MenuSceneOverLevel()); !e.empty()) {
+        error = kNotWritten + e;
+        return false;
+    }
     if (!h.LoadScene(scene.string())) {
         error = "the gallery scene did not load";
         for (const auto& m : h.Logs())
@@ -396,12 +403,14 @@ bool RenderShot(const Recipe& r, const std::string& language, const GalleryOptio
     const std::string name = ShotName(r.shot.name, language);
     CheckFit(name, o);
     if (o.inspect) o.inspect(name);
-    return platform::SaveScreenshot(o.dir / (name + ".png"), error);
+    if (platform::SaveScreenshot(o.dir / (name + ".png"), error)) return true;
+    error = kNotWritten + error;
+    return false;
 }
 
-void WriteIndex(const fs::path& dir, const std::vector<GalleryShot>& shots, const std::vector<std::string>& maps,
-                int width, int height) {
-    std::ofstream html(dir / "index.html");
+std::string WriteIndex(const fs::path& dir, const std::vector<GalleryShot>& shots, const std::vector<std::string>& maps,
+                       int width, int height) {
+    std::ostringstream html;
     html << "<!doctype html>\n<html><head><meta charset=\"utf-8\"><title>Skewer screens</title>\n"
             "<style>body{background:#10172B;color:#C8D0E8;font-family:sans-serif;margin:24px}"
             "main{display:flex;flex-wrap:wrap;gap:24px}figure{margin:0}"
@@ -426,6 +435,17 @@ void WriteIndex(const fs::path& dir, const std::vector<GalleryShot>& shots, cons
         html << "</main>\n";
     }
     html << "</body></html>\n";
+    return platform::WriteFileAtomic(dir / "index.html", html.str());
+}
+
+// Written and removed before the first shot: a folder that takes no file fails at once, not after
+// every screen has been rendered.
+std::string CheckWritable(const fs::path& dir) {
+    const fs::path probe = dir / ".skewer-gallery-probe";
+    std::string error = platform::WriteFileAtomic(probe, "probe");
+    std::error_code ec;
+    fs::remove(probe, ec);
+    return error;
 }
 
 }  // namespace
@@ -448,6 +468,12 @@ int RenderGallery(const GalleryOptions& o) {
                      ec.message().c_str());
         return 2;
     }
+    if (std::string error = CheckWritable(o.dir); !error.empty()) {
+        std::fprintf(stderr,
+                     "skewer: --gallery %s: the folder takes no file (%s); no picture and no index was written\n",
+                     o.dir.c_str(), error.c_str());
+        return 1;
+    }
     std::vector<GalleryShot> written;
     int failed = 0;
     for (const std::string& language : GalleryLanguages()) {
@@ -459,6 +485,13 @@ int RenderGallery(const GalleryOptions& o) {
                 std::fprintf(stderr, "skewer: --gallery: %s: %s\n", shot.name.c_str(), error.c_str());
                 ++failed;
                 if (error == "no offscreen GL") return 2;
+                // A full disk fails every picture after this one as well.
+                if (error.rfind(kNotWritten, 0) == 0) {
+                    std::fprintf(stderr,
+                                 "skewer: --gallery %s: stopped after %zu of the pictures; no index was written\n",
+                                 o.dir.c_str(), written.size());
+                    return 1;
+                }
                 continue;
             }
             written.push_back(shot);
@@ -469,7 +502,10 @@ int RenderGallery(const GalleryOptions& o) {
         o.only.empty() ? LevelMap::DrawAll(o.dir, o.contentDir, mapErrors) : std::vector<std::string>{};
     for (const std::string& e : mapErrors) std::fprintf(stderr, "skewer: --gallery: map of %s\n", e.c_str());
     failed += static_cast<int>(mapErrors.size());
-    WriteIndex(o.dir, written, maps, o.width, o.height);
+    if (std::string error = WriteIndex(o.dir, written, maps, o.width, o.height); !error.empty()) {
+        std::fprintf(stderr, "skewer: --gallery: %s; no index was written\n", error.c_str());
+        return 1;
+    }
     std::fprintf(stderr, "skewer: gallery of %zu screens and %zu level maps in %s/index.html\n", written.size(),
                  maps.size(), o.dir.c_str());
     return failed == 0 ? 0 : 1;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <fstream>
 #include <map>
 #include <set>
@@ -104,4 +106,45 @@ TEST(Gallery, TheScreensShowThePlayersOwnNumbers) {
     EXPECT_EQ(headshot["hud-headshot-zh"], "暴击 X2");
     EXPECT_FALSE(fs::exists(dir / "shop-locked.png")) << "only the shots asked for";
     fs::remove_all(dir);
+}
+
+TEST(Gallery, AFullDiskFailsTheRunNamingWhatWasNotWrittenAndLeavesNoIndex) {
+    fs::path dir = fs::temp_directory_path() / ("skewer-gallery-full-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    { gametest::GameHarness registerTypes; }
+    GalleryOptions o;
+    o.dir = dir;
+    o.width = 270;
+    o.height = 480;
+    o.only = {"mainmenu", "hud"};
+    // No file may grow past 4 KiB now: every picture fails as on a full disk.
+    rlimit old{};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = 4096;
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const int code = RenderGallery(o);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    const std::string said = testing::internal::GetCapturedStderr();
+    platform::ResetProcessState();
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(said.find("not written"), std::string::npos) << said;
+    EXPECT_NE(said.find("no index was written"), std::string::npos) << said;
+    EXPECT_FALSE(fs::exists(dir / "index.html"));
+    for (const auto& entry : fs::directory_iterator(dir))
+        EXPECT_GT(fs::file_size(entry.path()), 0u) << entry.path() << ": no empty or cut-off file is left";
+    fs::remove_all(dir);
+}
+
+TEST(Gallery, AFolderThatTakesNoFileFailsAtOnceAndSaysNoIndexWasWritten) {
+    GalleryOptions o;
+    o.dir = "/proc";  // a folder that is there but takes no file, even for root
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RenderGallery(o), 1);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("--gallery /proc: the folder takes no file"), std::string::npos) << said;
+    EXPECT_NE(said.find("no index was written"), std::string::npos) << said;
 }

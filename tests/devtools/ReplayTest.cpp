@@ -12,7 +12,9 @@
 #include "devtools/Replay.h"
 #include "economy/EpochSeconds.h"
 #include "game/SaveLocation.h"
+#include "platform/content/Content.h"
 #include "platform/core/Files.h"
+#include "platform/core/ProcessState.h"
 #include "platform/input/InputRecording.h"
 
 namespace fs = std::filesystem;
@@ -133,6 +135,18 @@ TEST(Replay, RefusesFilesThatAreCutOffGarbageOrAnotherVersionNamingWhatIsWrong) 
         {"a bad ads outcome",
          text.substr(0, text.find("ads ")) + "ads maybe\n" + text.substr(text.find('\n', text.find("ads ")) + 1),
          "the ads outcome must be ready, none, fail or -"},
+        // Ten frames follow the magic line and the eight header lines: the inserted one is line 20.
+        {"a frame time that is not a number",
+         text.substr(0, tenthFrame) + "nan --- 0x0p+0 0x0p+0 0 0 -\n" + text.substr(tenthFrame),
+         "line 20: the frame time nan is not a finite number of seconds"},
+        {"an endless frame time",
+         text.substr(0, tenthFrame) + "inf --- 0x0p+0 0x0p+0 0 0 -\n" + text.substr(tenthFrame),
+         "line 20: the frame time inf is not a finite number"},
+        {"a frame that runs backwards",
+         text.substr(0, tenthFrame) + "-0x1p-6 --- 0x0p+0 0x0p+0 0 0 -\n" + text.substr(tenthFrame),
+         "line 20: the frame time -0x1p-6 is not a finite number of seconds, 0 or more"},
+        {"a pointer nowhere", text.substr(0, tenthFrame) + "0x1p-6 d-- nan -inf 0 0 -\n" + text.substr(tenthFrame),
+         "line 20: the pointer position nan -inf is not a finite point"},
         {"a bad seed",
          text.substr(0, text.find("seed ")) + "seed twelve\n" + text.substr(text.find('\n', text.find("seed ")) + 1),
          "the seed is not a number"},
@@ -187,4 +201,76 @@ TEST(Replay, TheRunRefusesOptionsAReplayDecidesItself) {
         const std::string said = testing::internal::GetCapturedStderr();
         EXPECT_NE(said.find(c.name), std::string::npos) << said;
     }
+}
+
+TEST(Replay, AFileWithWindowsLineEndsReadsAsTheSameSession) {
+    const fs::path good = TempFile("lf.txt");
+    ASSERT_EQ(devtools::WriteReplay(good, LevelOne().session), "");
+    std::string crlf;
+    for (char c : ReadText(good)) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    const fs::path file = TempFile("crlf.txt");
+    WriteText(file, crlf);
+    std::string error;
+    auto read = devtools::ReadReplay(file, error);
+    ASSERT_TRUE(read) << error;
+    EXPECT_EQ(read->content, LevelOne().session.content);
+    EXPECT_EQ(read->save, LevelOne().session.save);
+    ASSERT_EQ(read->frames.size(), LevelOne().session.frames.size());
+    for (size_t i = 0; i < read->frames.size(); ++i) {
+        EXPECT_EQ(read->frames[i].deltaTime, LevelOne().session.frames[i].deltaTime) << i;
+        EXPECT_EQ(read->frames[i].position, LevelOne().session.frames[i].position) << i;
+        EXPECT_EQ(read->frames[i].text, LevelOne().session.frames[i].text) << i;
+    }
+    fs::remove(good);
+    fs::remove(file);
+}
+
+TEST(Replay, AChangeAnywhereInTheContentChangesItsIdentity) {
+    gametest::GameHarness h;  // sets the content roots
+    const fs::path shipped = platform::Content::contentRoot();
+    const fs::path generated = platform::Content::generatedRoot();
+    const fs::path copy = TempFile("content");
+    fs::remove_all(copy);
+    fs::copy(shipped, copy, fs::copy_options::recursive);
+    platform::Content::SetRoots(copy, generated);
+    const std::string same = devtools::ContentIdentity();
+    platform::Content::SetRoots(shipped, generated);
+    EXPECT_EQ(same, devtools::ContentIdentity()) << "the same files agree wherever they lie";
+    for (const char* file :
+         {"assets/themes.json", "ui/style.json", "scenes/Init.json", "levels/Level01.json", "sdk/README.md"}) {
+        SCOPED_TRACE(file);
+        const std::string before = ReadText(copy / file);
+        ASSERT_FALSE(before.empty());
+        WriteText(copy / file, before + " ");
+        platform::Content::SetRoots(copy, generated);
+        EXPECT_NE(devtools::ContentIdentity(), same);
+        WriteText(copy / file, before);
+        EXPECT_EQ(devtools::ContentIdentity(), same);
+    }
+    platform::Content::SetRoots(shipped, generated);
+    fs::remove_all(copy);
+}
+
+TEST(Replay, AReplayWhoseSceneCannotBeLoadedIsNamedAsTheCulprit) {
+    devtools::ReplaySession s;
+    {
+        gametest::GameHarness h;  // sets the content roots for the identity
+        s.content = devtools::ContentIdentity();
+    }
+    s.seed = 1;
+    s.epoch = kNow;
+    s.scene = "NoSuchScene";
+    const fs::path file = TempFile("no-scene.txt");
+    ASSERT_EQ(devtools::WriteReplay(file, s), "");
+    app::RunOptions o;
+    o.replay = file;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(app::Run(o), 2);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("--replay " + file.string() + ": its scene NoSuchScene: the scene could not be loaded"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("--scene"), std::string::npos) << "no --scene option was given: " << said;
+    platform::ResetProcessState();
+    fs::remove(file);
 }

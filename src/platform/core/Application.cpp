@@ -1,5 +1,6 @@
 #include "platform/core/Application.h"
 
+#include <atomic>
 #include <cstdlib>
 
 namespace platform {
@@ -10,8 +11,11 @@ struct AppState {
     std::filesystem::path persistent = Application::DefaultDataPath();
     std::filesystem::path data = persistent;
     std::string version = "0.0.0";
-    bool quit = false;
 };
+
+// Outside the state and lock-free: a signal handler may ask to quit.
+std::atomic<bool> g_quit{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 AppState& State() {
     static AppState s;
@@ -61,8 +65,8 @@ const std::filesystem::path& Application::dataPath() { return State().data; }
 void Application::SetDataPath(std::filesystem::path p) { State().data = std::move(p); }
 const std::string& Application::version() { return State().version; }
 void Application::SetVersion(std::string v) { State().version = std::move(v); }
-void Application::Quit() { State().quit = true; }
-bool Application::quitRequested() { return State().quit; }
-void Application::ClearQuitRequest() { State().quit = false; }
+void Application::Quit() { g_quit.store(true); }
+bool Application::quitRequested() { return g_quit.load(); }
+void Application::ClearQuitRequest() { g_quit.store(false); }
 
 }  // namespace platform

@@ -45,7 +45,8 @@ public:
     /// The platform's directory separator.
     static char directorySeparator() { return '/'; }
 
-    /// Asks the runner to stop after this frame; the quitting notification runs first.
+    /// Asks the runner to stop after this frame; the quitting notification runs first. Safe to call
+    /// from a signal handler.
     static void Quit();
     static bool quitRequested();
     static void ClearQuitRequest();

@@ -225,22 +225,13 @@ private:
         casters_.Finish();
     }
 
+    // Through the checked write: the image library's own file writing reports no failed write,
+    // so a full disk would leave a cut-off picture and success.
     static bool WritePng(const fs::path& png, std::vector<uint8_t>& rgba, glm::ivec2 size, std::string& error) {
         std::error_code ec;
         if (png.has_parent_path()) fs::create_directories(png.parent_path(), ec);
-        SDL_Surface* s =
-            SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), size.x, size.y, 32, size.x * 4, SDL_PIXELFORMAT_RGBA32);
-        if (!s) {
-            error = std::string("cannot make an image: ") + SDL_GetError();
-            return false;
-        }
-        int rc = IMG_SavePNG(s, png.string().c_str());
-        SDL_FreeSurface(s);
-        if (rc != 0) {
-            error = "cannot write " + png.string() + ": " + IMG_GetError();
-            return false;
-        }
-        return true;
+        error = WritePngFile(png, rgba, size);
+        return error.empty();
     }
 
     void SaveF12Screenshot() {

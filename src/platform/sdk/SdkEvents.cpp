@@ -58,6 +58,23 @@ std::FILE* Open(EventFile& s) {
     return s.file.get();
 }
 
+// The last session's record moves aside to events.prev.jsonl; when that name is taken by
+// something that is not a file, the record starts afresh and the warning says why.
+void KeepPrevious(const std::filesystem::path& file) {
+    const std::filesystem::path prev = file.parent_path() / "events.prev.jsonl";
+    std::error_code ec;
+    std::string why;
+    if (std::filesystem::exists(std::filesystem::symlink_status(prev, ec))) why = CheckRegularFile(prev);
+    if (why.empty()) {
+        std::filesystem::rename(file, prev, ec);
+        if (!ec) return;
+        why = "cannot rename " + file.string() + " to " + prev.string() + ": " + ec.message();
+    }
+    Log::Warning("SDK event record " + file.string() + ": the last session's calls are not kept (" + why +
+                 "); the record starts afresh");
+    std::filesystem::remove(file, ec);
+}
+
 }  // namespace
 
 void SdkEvents::SetEchoToStandardOutput(bool on) { State().echo = on; }
@@ -71,10 +88,7 @@ void SdkEvents::StartSession() {
     s.path.clear();
     std::filesystem::path file = FilePath();
     std::error_code ec;
-    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(file, ec))) {
-        std::filesystem::rename(file, file.parent_path() / "events.prev.jsonl", ec);
-        if (ec) std::filesystem::remove(file, ec);
-    }
+    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(file, ec))) KeepPrevious(file);
     if (Open(s)) NoteFileChanged(file);
 }
 

@@ -86,6 +86,25 @@ TEST(SdkEventsTest, ANewSessionStartsAFreshFileAndKeepsThePreviousOne) {
     EXPECT_NE(all.find("\"first\""), std::string::npos);
 }
 
+TEST(SdkEventsTest, APreviousRecordNameTakenByAFolderIsReported) {
+    auto dir = sdktest::FreshDir("prev-folder");
+    platform::testing::HarnessOptions o;
+    o.dataDir = dir;
+    {
+        Harness h(o);
+        platform::PublisherStats::Custom("first");
+    }
+    std::filesystem::create_directories(dir / "events.prev.jsonl" / "inside");
+    Harness h(o);
+    platform::PublisherStats::Custom("second");
+    EXPECT_TRUE(h.Logged("the last session's calls are not kept", platform::LogType::Warning));
+    EXPECT_TRUE(h.Logged("events.prev.jsonl", platform::LogType::Warning));
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "events.prev.jsonl" / "inside")) << "the folder is left alone";
+    auto now = SdkEvents::Read("publisher.stats");
+    ASSERT_EQ(now.size(), 1u);
+    EXPECT_EQ(now[0]["args"]["event"], "second");
+}
+
 TEST(SdkEventsTest, OddTextsStillMakeValidLines) {
     Harness h;
     platform::PublisherStats::Custom("quote\"and\nnewline", {{"bad utf8", std::string("\xff\xfe")}});
