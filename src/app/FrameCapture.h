@@ -17,11 +17,13 @@ std::optional<int> CheckCaptureOptions(const RunOptions& o);
 /// Whether the run must draw offscreen with GL for what --capture asks.
 bool CaptureDraws(const RunOptions& o);
 
-/// Adds the system that writes every Nth rendered frame to the --capture folder as
-/// "frame-000000.png" (the frame's number). Nothing when --capture is not given.
-void InstallFrameCapture(platform::Engine& engine, const RunOptions& o);
+/// Adds the systems that write every Nth rendered frame to the --capture folder as
+/// "frame-000000.png" (the frame's number) and record the --gif clip; in a `window` run, the F9
+/// key's clips ("gifs/skewer-NNNN.gif" in the data folder, numbered by the save's gifNumber).
+void InstallFrameCapture(platform::Engine& engine, const RunOptions& o, bool window);
 
-/// After the last frame: `code`, or 1 when a frame of the strip could not be written.
+/// After the last frame: writes the --gif clip; `code`, or 1 when a frame of the strip or the
+/// clip could not be written.
 int FinishFrameCapture(int code);
 
 }  // namespace app

@@ -110,6 +110,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, RunOptions& o) {
         ->check(given);
     cli.add_option("--every", o.every, "With --capture: write every Nth frame (default 1)")
         ->check(CLI::Range(1, 1 << 30));
+    cli.add_option("--gif", o.gif, "Draw offscreen and record the whole run (without a window) as an animated GIF");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -363,7 +364,7 @@ int Run(const RunOptions& given) {
         std::fprintf(stderr, "skewer: no scene to start (the build list is empty and --scene is not given)\n");
         return 2;
     }
-    InstallFrameCapture(engine, o);
+    InstallFrameCapture(engine, o, WantsWindow(o));
     session.BeforeBoot(engine, o);
     if (!engine.LoadSceneNow(scene)) {
         std::fprintf(stderr, "skewer: %s: the scene could not be loaded (see the log above)\n",

@@ -37,6 +37,7 @@ struct RunOptions {
     std::string lang;               ///< the texts' language for this run; empty: the setting, else the system's
     std::filesystem::path capture;  ///< write every `every`-th frame of a run without a window here as PNG
     int every = 1;
+    std::filesystem::path gif;  ///< record a run without a window as an animated GIF here
 };
 
 /// Parses argv; on a bad or unknown option prints a clear message and returns the exit code to use.

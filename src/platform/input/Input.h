@@ -6,7 +6,7 @@
 namespace platform {
 
 /// Keys the game reads. Escape is the device's back key.
-enum class Key { Escape, R, F12, Backspace, Return, Left, Right, Count };
+enum class Key { Escape, R, F12, Backspace, Return, Left, Right, F9, Count };
 
 /// The input of the current frame: the primary pointer (mouse or first finger), keys and text.
 /// Filled by the window's event polling or injected by tests; read by game code and the UI.

@@ -15,6 +15,7 @@ std::optional<Key> KeyOf(SDL_Keycode k) {
         case SDLK_ESCAPE:
         case SDLK_AC_BACK: return Key::Escape;
         case SDLK_r: return Key::R;
+        case SDLK_F9: return Key::F9;
         case SDLK_F12: return Key::F12;
         case SDLK_BACKSPACE: return Key::Backspace;
         case SDLK_RETURN:
