@@ -101,9 +101,12 @@ void CameraController::SetPunch(const glm::vec3& offset) { punch_ = offset; }
 void CameraController::PunchStep() {
     // Once the player is dead the death tweens own the camera's pose: the punch is only taken back.
     const platform::Transform* parent = transform().parent();
-    glm::vec3 wanted = active && parent ? parent->InverseTransformDirection(punch_) : active ? punch_ : glm::vec3(0);
+    const glm::vec3 wanted = !active ? glm::vec3(0) : parent ? parent->InverseTransformDirection(punch_) : punch_;
     if (wanted == appliedPunch_) return;
-    transform().SetLocalPosition(transform().localPosition() + wanted - appliedPunch_);
+    const bool resting = active && screenShakeTimer == 0 && wanted == glm::vec3(0);
+    // Back from a punch with no shake running, the camera goes to its rest position exactly, not
+    // to what rounding leaves of adding and taking off the same offset.
+    transform().SetLocalPosition(resting ? startPos : transform().localPosition() + wanted - appliedPunch_);
     appliedPunch_ = wanted;
 }
 
@@ -123,8 +126,10 @@ glm::quat CameraController::LookAheadTurn() const {
     if (glm::length(along) < 1e-4f || glm::length(toward) < 1e-4f) return none;
     along = glm::normalize(along);
     toward = glm::normalize(toward);
-    const float angle = std::atan2(glm::cross(along, toward).y, glm::dot(along, toward));
-    return glm::angleAxis(angle * lookAheadWeight_, platform::kUp);
+    const float angle = std::atan2(glm::cross(along, toward).y, glm::dot(along, toward)) * lookAheadWeight_;
+    // Looking along the rig (standing at a stop, on a straight) is the rest pose itself.
+    if (std::abs(angle) < kLookAheadNoTurn) return none;
+    return glm::angleAxis(angle, platform::kUp);
 }
 
 void CameraController::SetFocusTarget(platform::Ref<platform::GameObject> value) {
