@@ -59,8 +59,8 @@ PlayerController* KillMoment::Player() const {
 bool KillMoment::Wanted() const {
     const PlayerController* player = Player();
     if (player && player->dead) return false;
-    // Kills after a loss or a win are no moment; a scene without a flow (a test bench) has one always.
-    return !GameFlow::Current() || GameFlow::LevelRunning();
+    // Only in play: not before the start (a scene set up to watch a volley), not after a loss or a win.
+    return GameFlow::LevelRunning();
 }
 
 bool KillMoment::LastOfStop() const {
