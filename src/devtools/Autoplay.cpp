@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
 #include <set>
 
 #include "characters/CharacterParent.h"
@@ -51,6 +52,8 @@ constexpr float kShotGap = 1.0f / 3;
 constexpr float kSettleTime = 1.0f / 3;
 /// Seconds the bot waits for an offer it wants to take to become tappable.
 constexpr float kOfferPatience = 3;
+/// Degrees the camera may turn in a frame for the view to count as settled.
+constexpr float kSettledTurn = 0.25f;
 
 std::optional<int> ParseShown(std::string_view s) {
     int v = 0;
@@ -551,6 +554,15 @@ std::optional<glm::vec2> Autoplay::ChooseShot() const {
 }
 
 bool Autoplay::AimAndTap() {
+    // A tap is read a frame later, when a turning camera looks a little elsewhere: with a hostage
+    // about, the bot waits for the view to settle.
+    if (const platform::Camera* cam = platform::Camera::main()) {
+        const glm::vec3 forward = cam->transform().forward();
+        const bool turning = haveLastForward_ && glm::dot(forward, lastForward_) < std::cos(glm::radians(kSettledTurn));
+        lastForward_ = forward;
+        haveLastForward_ = true;
+        if (turning && !LiveHostagePositions().empty()) return false;
+    }
     // A shot at a falling hazard waits for the gun rather than go unfired.
     const GunController* gun = HeldGun();
     if (gun && !gun->canShoot && HazardFalling()) return false;
