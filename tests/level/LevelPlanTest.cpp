@@ -11,6 +11,7 @@
 #include "characters/EnemyController.h"
 #include "level/LevelPlan.h"
 #include "platform/content/Content.h"
+#include "platform/core/BuildPaths.h"
 #include "platform/core/BuildSettings.h"
 #include "platform/core/Files.h"
 #include "platform/core/GameObject.h"
@@ -140,7 +141,7 @@ TEST_F(LevelPlans, BrokenPlansAreRefusedWithTheFileThePlaceAndWhatIsWrong) {
 
 // A designer's edit in a content folder of their own is what the next load builds.
 TEST(LevelPlanFiles, TheNextLoadSeesAnEditedPlan) {
-    const fs::path real = SKEWER_CONTENT_DIR;
+    const fs::path real = platform::CheckoutContentDir();
     std::string pattern = (fs::temp_directory_path() / "skewer-plans-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     const fs::path dir = pattern;
