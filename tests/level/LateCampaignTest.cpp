@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kFirstLate = 22;
-constexpr int kLastLate = 24;
+constexpr int kLastLate = 25;
 /// The walking speed of a plan that names none.
 constexpr float kDefaultSpeed = 4;
 
@@ -39,6 +39,7 @@ struct Character {
     Point at;
     std::string prefab;
     float speed = 0;
+    bool walks = false;  ///< along nodes of its own
 };
 
 struct Stop {
@@ -67,6 +68,7 @@ struct Level {
     std::vector<Stop> stops;
     std::vector<Prop> props;
     bool triggers = false;
+    int shutDoors = 0;
 };
 
 std::string FileName(int number) { return (number < 10 ? "Level0" : "Level") + std::to_string(number) + ".json"; }
@@ -90,6 +92,7 @@ Character ReadCharacter(const Json& j, const Stop& stop, float speed, const std:
     c.at = Place(stop.at, stop.facing, j["bearing"].get<float>(), j["distance"].get<float>());
     c.prefab = j.value("template", prefab);
     c.speed = j.value("speed", speed);
+    c.walks = j.contains("walk");
     return c;
 }
 
@@ -106,10 +109,14 @@ Level Read(int number) {
     const Json& doc = level.doc;
     level.speed = doc.value("speed", kDefaultSpeed);
     if (doc.contains("rooms")) level.rooms = doc["rooms"].get<std::vector<std::vector<int>>>();
+    // A doorway is its two cells, or an object naming them "between" (a shut door).
     if (doc.contains("doors"))
-        for (const Json& d : doc["doors"])
+        for (const Json& door : doc["doors"]) {
+            const Json& d = door.is_object() ? door["between"] : door;
             level.doors.insert(std::set<std::pair<int, int>>{{d[0][0].get<int>(), d[0][1].get<int>()},
                                                              {d[1][0].get<int>(), d[1][1].get<int>()}});
+            level.shutDoors += door.is_object() && door.value("shut", false);
+        }
     int hostages = 0;
     if (doc.contains("path"))
         for (const Json& node : doc["path"]) {
@@ -277,9 +284,11 @@ TEST(LateCampaign, EveryMechanicIsInPlay) {
     const float radius = ExplosiveBarrel::explosionRadius;
     for (const Level& level : LateLevels()) {
         if (level.triggers) used.insert("a stop woken early");
+        if (level.shutDoors > 0) used.insert("a door that opens");
         std::vector<Point> barrels;
         for (const Prop& p : level.props) {
             if (!p.prefab.empty()) used.insert(p.prefab);
+            if (p.role == "loose" || p.role == "chair") used.insert("a loose prop");
             if (p.prefab == "barrel") barrels.push_back(p.at);
         }
         for (size_t a = 0; a < barrels.size(); ++a)
@@ -287,7 +296,10 @@ TEST(LateCampaign, EveryMechanicIsInPlay) {
                 if (Distance(barrels[a], barrels[b]) < radius) used.insert("a chain of two barrels");
         for (const Stop& s : level.stops) {
             if (s.save && !s.dangers.empty()) used.insert("a rescue stop");
-            for (const Character& c : s.enemies) used.insert(c.prefab);
+            for (const Character& c : s.enemies) {
+                used.insert(c.prefab);
+                if (c.walks) used.insert("an enemy walking its own nodes");
+            }
             for (const Character& c : s.hostages) used.insert(c.prefab);
             if (s.enemies.size() == 6) used.insert("six at a stop");
         }
