@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <glm/vec3.hpp>
 #include <typeindex>
 
 /// What happened in play, reported by gameplay to whoever listens (the game flow, the HUD), so that
@@ -10,6 +11,8 @@ namespace events {
 /// An enemy went down; published before its death effect appears.
 struct EnemyKilled {
     bool headshot = false;
+    /// Where it went down (world): where its death effect appears.
+    glm::vec3 at{0};
 };
 /// The enemy that just went down was killed by a nail in the head; published after its effect.
 struct Headshot {};
