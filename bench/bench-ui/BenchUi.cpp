@@ -3,7 +3,7 @@
 // pointer events and its drawing (layout and batches, inside the render phase) are timed. One JSON
 // line per screen and language, then the worst screen. Goal: under 100 us on every screen.
 // Wall-clock times: on a shared machine run it twice and read the lower figures.
-// bench-ui [FRAMES]
+// bench-ui [FRAMES] [SCREEN...]  (screens by their gallery name without the language, e.g. cheat-panel)
 #include <unistd.h>
 
 #include <algorithm>
@@ -82,6 +82,7 @@ int main(int argc, char** argv) {
     Worst worst;
     GalleryOptions o;
     o.dir = dir;
+    for (int i = 2; i < argc; ++i) o.only.emplace_back(argv[i]);
     o.inspect = [frames, &worst](const std::string& shot) { TimeScreen(shot, frames, worst); };
     const int rc = RenderGallery(o);
     std::filesystem::remove_all(dir, ec);

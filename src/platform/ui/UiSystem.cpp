@@ -140,7 +140,10 @@ void UiSystem::Collect() {
     canvases_.clear();
     entries_.clear();
     if (!Engine::exists()) return;
-    for (Canvas* c : RootCanvases()) {
+    const std::vector<Canvas*> roots = RootCanvases();
+    for (Canvas* c : roots)
+        if (c->TakeSizeChange()) RectTransform::InvalidateLayout();
+    for (Canvas* c : roots) {
         if (RectTransform* rt = RectTransform::Of(&c->transform())) rt->ApplyLayout();
         canvases_.push_back({c, c->WorldToScreen(), c->scaleFactor()});
         Transform* above = c->transform().parent();
@@ -153,7 +156,7 @@ void UiSystem::CollectTree(Transform& t, const GroupState& parent, bool interact
     GameObject& go = t.gameObject();
     if (!go.activeInHierarchy()) return;
     RectTransform* rt = RectTransform::Of(&t);
-    if (rt) rt->ApplyLayout();
+    if (rt && rt->needsLayout()) rt->ApplyLayout();
     GroupState state = parent;
     for (const auto& owned : go.components()) {
         Component& c = *owned;
@@ -209,7 +212,8 @@ void UiSystem::DispatchUiEvents() {
     }
     if (Input::GetMouseButtonDown()) {
         HandlePress(Input::mousePosition());
-    } else {
+    } else if (!draw_) {
+        // With a renderer, the drawing's walk lays out and tints later in this frame; one walk a frame is enough.
         RectTransform::LayoutPass pass;
         Collect();
     }
