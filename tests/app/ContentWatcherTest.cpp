@@ -11,6 +11,7 @@
 #include "characters/EnemyController.h"
 #include "flow/GameController.h"
 #include "level/NavigationNode.h"
+#include "platform/core/BuildPaths.h"
 #include "platform/core/Files.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Json.h"
@@ -35,7 +36,7 @@ const platform::Text* ShownError() {
 }  // namespace
 
 TEST(ContentWatcher, ASavedPlanReloadsTheLevelAndABrokenOneIsShownWhileTheLevelStays) {
-    const fs::path real = SKEWER_CONTENT_DIR;
+    const fs::path real = platform::CheckoutContentDir();
     std::string pattern = (fs::temp_directory_path() / "skewer-watch-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     const fs::path dir = pattern;
@@ -90,7 +91,7 @@ TEST(ContentWatcher, ASavedPlanReloadsTheLevelAndABrokenOneIsShownWhileTheLevelS
 }
 
 TEST(ContentWatcher, APlayerOnThePathGoesOnFromTheNodeTheyWereHeadingFor) {
-    const fs::path real = SKEWER_CONTENT_DIR;
+    const fs::path real = platform::CheckoutContentDir();
     std::string pattern = (fs::temp_directory_path() / "skewer-watch-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     const fs::path dir = pattern;
