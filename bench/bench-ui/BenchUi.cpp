@@ -72,12 +72,11 @@ void TimeScreen(const std::string& screen, int frames, Worst& worst) {
     }
     draw->SetOverlayCallback([ui] { ui->DrawOverlay(); });
     const double median = Percentile(us, 0.5);
-    std::printf(
-        R"({"bench": "ui", "screen": "%s", "ui_us_median": %.1f, "ui_us_p99": %.1f, "ui_cpu_us_median": %.1f, )"
-        R"("graphics": %d, "ui_draw_calls": %zu, "draw_calls": %zu})"
-        "\n",
-        screen.c_str(), median, Percentile(us, 0.99), Percentile(cpuUs, 0.5), ui->lastFrame().graphics,
-        platform::LastRenderStats().uiDrawCalls, platform::LastRenderStats().drawCalls);
+    std::printf(R"({"bench": "ui", "screen": "%s", "ui_us_median": %.1f, "ui_us_p99": %.1f, "ui_cpu_us_median": %.1f, )"
+                R"("graphics": %d, "ui_draw_calls": %zu, "draw_calls": %zu})"
+                "\n",
+                screen.c_str(), median, Percentile(us, 0.99), Percentile(cpuUs, 0.5), ui->lastFrame().graphics,
+                platform::LastRenderStats().uiDrawCalls, platform::LastRenderStats().drawCalls);
     std::fflush(stdout);
     if (median > worst.median) worst = {screen, median};
 }
