@@ -158,8 +158,11 @@ std::vector<Recipe> Recipes() {
              platform::SetAdsOverride("none");
          },
          settle},
-        {{"shop-locked", "Shop: one weapon owned, the rest locked"},
-         [] { Player(100); },
+        {{"shop-locked", "Shop: one weapon owned, the rest locked, the next one half won"},
+         [] {
+             Player(100);
+             GameData::weaponProgression = 0.5f;
+         },
          [](Harness& h) {
              Tap(h, "MainMenu/ShopButton");
              h.StepSeconds(0.5f);
@@ -274,12 +277,14 @@ bool HasCamera(const nlohmann::json& objects) {
 
 // The screens over the first level, as the player sees them; over a plain backdrop when the
 // content has no level yet.
-std::string MenuSceneOverLevel() {
+std::string MenuSceneOverLevel(size_t buildIndex) {
     const auto& scenes = platform::BuildSettings::Current().scenes;
     nlohmann::json level;
     // A level may be a plan: read it as the game builds it.
     std::vector<std::string> errors;
-    if (scenes.size() > 1 && !platform::Content::ReadScene(scenes[1], level, errors)) level = nlohmann::json();
+    if (buildIndex > 0 && buildIndex < scenes.size() &&
+        !platform::Content::ReadScene(scenes[buildIndex], level, errors))
+        level = nlohmann::json();
     nlohmann::json objects = nlohmann::json::array();
     if (level.is_object() && level.contains("objects") && level["objects"].is_array()) objects = level["objects"];
     nlohmann::json scene =

@@ -30,6 +30,11 @@ struct PlayerCaught {};
 struct ExitReached {};
 /// A tap reached the gun.
 struct ShotFired {};
+/// A screen that covers the level (the win bonus, the lose panel) was shown, or went away: what
+/// stands in front of the camera, such as the gun in the hand, steps out of sight under it.
+struct LevelCovered {
+    bool covered = true;
+};
 
 namespace detail {
 int Add(std::type_index type, std::function<void(const void*)> handler);

@@ -11,6 +11,7 @@
 #include "effects/CoinFountain.h"
 #include "flow/GameController.h"
 #include "game/GameData.h"
+#include "game/GameEvents.h"
 #include "platform/core/Log.h"
 #include "platform/core/ProcessState.h"
 #include "platform/core/Time.h"
@@ -153,6 +154,26 @@ void WinBonusController::ResetIU() {
     SetShown(unlockStage.get(), false);
 }
 
+namespace {
+
+// Every catalogue index after the default that is not owned yet, in ascending order.
+std::vector<int32_t> UnlockQueueFor(int catalogueSize) {
+    std::vector<int32_t> queue;
+    const auto& owned = GameData::weaponsUnlocked;
+    for (int32_t i = 1; i < catalogueSize; ++i)
+        if (std::find(owned.begin(), owned.end(), i) == owned.end()) queue.push_back(i);
+    return queue;
+}
+
+}  // namespace
+
+int32_t WinBonusController::NextUnlock(int catalogueSize) {
+    const std::vector<int32_t> queue = weaponUnlock ? *weaponUnlock : UnlockQueueFor(catalogueSize);
+    if (queue.empty()) return -1;
+    const auto n = static_cast<int32_t>(queue.size());
+    return queue[static_cast<size_t>(WrapIndex(GameData::unlockWeapon, n))];
+}
+
 void WinBonusController::BuildUnlockQueue() {
     if (weaponUnlock) return;
     WeaponsData* data = Catalogue();
@@ -161,12 +182,7 @@ void WinBonusController::BuildUnlockQueue() {
         platform::Log::Error("WinBonusController: no weapon catalogue, so no weapon to unlock");
         return;
     }
-    std::vector<int32_t> queue;
-    for (int32_t i = 1; i < data->count(); ++i) {
-        const auto& owned = GameData::weaponsUnlocked;
-        if (std::find(owned.begin(), owned.end(), i) == owned.end()) queue.push_back(i);
-    }
-    weaponUnlock = std::move(queue);
+    weaponUnlock = UnlockQueueFor(data->count());
 }
 
 void WinBonusController::ResetCoinStage() {
@@ -237,6 +253,7 @@ int32_t WinBonusController::GetMultiplier(float value) {
 }
 
 void WinBonusController::OnEnable() {
+    events::Publish(events::LevelCovered{true});
     WinOpening{overlay, BannerTransform, WinTextTransform, &ElasticCurve, opening}.Play();
     Ref<WinBonusController> self(this);
     const bool progress = weaponUnlock && !weaponUnlock->empty();
@@ -252,6 +269,8 @@ void WinBonusController::OnEnable() {
     if (platform::Button* b = extraProgressButton.get()) bridge->CheckAdReady("fast_mfzs", &b->gameObject());
     if (platform::Button* b = claimWeaponButton.get()) bridge->CheckAdReady("box_mfzs", &b->gameObject());
 }
+
+void WinBonusController::OnDisable() { events::Publish(events::LevelCovered{false}); }
 
 void WinBonusController::ShowHeadshotRate() {
     int rate = 0;

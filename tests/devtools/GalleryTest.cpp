@@ -108,6 +108,36 @@ TEST(Gallery, TheScreensShowThePlayersOwnNumbers) {
     fs::remove_all(dir);
 }
 
+TEST(Gallery, ALockedGunSaysHowToUnlockItInEachLanguageWithinItsLabel) {
+    fs::path dir = fs::temp_directory_path() / ("skewer-gallery-locked-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    { gametest::GameHarness registerTypes; }
+    std::map<std::string, std::vector<std::string>> labels;
+    std::vector<std::string> overflows;
+    GalleryOptions o;
+    o.dir = dir;
+    o.width = 270;
+    o.height = 480;
+    o.only = {"shop-locked"};
+    o.overflows = &overflows;
+    o.inspect = [&](const std::string& shot) {
+        for (platform::Text* t : platform::GameObject::FindObjectsOfType<platform::Text>())
+            if (t->gameObject().transform().parent() &&
+                t->gameObject().transform().parent()->gameObject().name == "LockLabel")
+                labels[shot].push_back(t->text);
+    };
+    ASSERT_EQ(RenderGallery(o), 0);
+    platform::ResetProcessState();
+    for (const std::string& line : overflows) ADD_FAILURE() << line;
+    // One weapon owned: the six others each say it, the one the win screen fills toward how far it is.
+    std::vector<std::string> en(6, "WIN TO UNLOCK"), zh(6, "过关解锁");
+    en.front() = "NEXT GUN: 50%";
+    zh.front() = "下一把:50%";
+    EXPECT_EQ(labels["shop-locked"], en);
+    EXPECT_EQ(labels["shop-locked-zh"], zh);
+    fs::remove_all(dir);
+}
+
 TEST(Gallery, AFullDiskFailsTheRunNamingWhatWasNotWrittenAndLeavesNoIndex) {
     fs::path dir = fs::temp_directory_path() / ("skewer-gallery-full-" + std::to_string(::getpid()));
     fs::remove_all(dir);
