@@ -293,6 +293,18 @@ std::optional<Shot> ShotAtHazard(const platform::Camera& cam, const std::vector<
     return std::nullopt;
 }
 
+// A live hostage within a third of the screen's width of `tap`.
+bool HostageNear(const platform::Camera& cam, glm::vec2 tap) {
+    const float near = 0.33f * static_cast<float>(platform::Screen::width());
+    for (const glm::vec3& h : LiveHostagePositions()) {
+        for (const float y : {1.0f, 5.0f}) {
+            const glm::vec3 screen = cam.WorldToScreenPoint(h + glm::vec3(0, y, 0));
+            if (screen.z > 0 && std::fabs(screen.x - tap.x) < near) return true;
+        }
+    }
+    return false;
+}
+
 bool HazardFalling() {
     for (Hazard* hazard : GameObject::FindObjectsOfType<Hazard>())
         if (const platform::Rigidbody* body = hazard->gameObject().GetComponent<platform::Rigidbody>();
@@ -554,19 +566,20 @@ std::optional<glm::vec2> Autoplay::ChooseShot() const {
 }
 
 bool Autoplay::AimAndTap() {
-    // A tap is read a frame later, when a turning camera looks a little elsewhere: with a hostage
-    // about, the bot waits for the view to settle.
-    if (const platform::Camera* cam = platform::Camera::main()) {
-        const glm::vec3 forward = cam->transform().forward();
-        const bool turning = haveLastForward_ && glm::dot(forward, lastForward_) < std::cos(glm::radians(kSettledTurn));
-        lastForward_ = forward;
-        haveLastForward_ = true;
-        if (turning && !LiveHostagePositions().empty()) return false;
-    }
     // A shot at a falling hazard waits for the gun rather than go unfired.
     const GunController* gun = HeldGun();
     if (gun && !gun->canShoot && HazardFalling()) return false;
     const std::optional<glm::vec2> at = ChooseShot();
+    // The tap is read in the next frame, when a turning camera already looks a little elsewhere:
+    // a shot that passes close by a hostage waits for the view to settle.
+    const platform::Camera* cam = platform::Camera::main();
+    if (cam) {
+        const glm::vec3 forward = cam->transform().forward();
+        const bool turning = haveLastForward_ && glm::dot(forward, lastForward_) < std::cos(glm::radians(kSettledTurn));
+        lastForward_ = forward;
+        haveLastForward_ = true;
+        if (at && turning && HostageNear(*cam, *at)) return false;
+    }
     if (!at) return false;
     Tap(*at, Frames(kShotGap));
     return true;
