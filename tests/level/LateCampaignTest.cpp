@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kFirstLate = 22;
-constexpr int kLastLate = 28;
+constexpr int kLastLate = 29;
 /// The walking speed of a plan that names none.
 constexpr float kDefaultSpeed = 4;
 
@@ -304,8 +304,10 @@ TEST(LateCampaign, EveryMechanicIsInPlay) {
             if (s.enemies.size() == 6) used.insert("six at a stop");
         }
     }
-    for (const char* mechanic : {"barrel", "a chain of two barrels", "enemy", "enemy-bare", "enemy-armoured", "hostage",
-                                 "hostage-b", "a stop woken early", "six at a stop"})
+    for (const char* mechanic :
+         {"barrel", "a chain of two barrels", "enemy", "enemy-bare", "enemy-armoured", "hostage", "hostage-b",
+          "a stop woken early", "six at a stop", "a rescue stop", "a door that opens", "a loose prop",
+          "an enemy walking its own nodes", "movable-sign", "movable-lift", "danger-girder"})
         EXPECT_TRUE(used.count(mechanic)) << "no late level has " << mechanic;
 }
 
@@ -354,4 +356,32 @@ TEST(LateCampaign, SomethingStandsBehindEveryEnemyToPinItTo) {
                     << s.name << "'s E" << k + 1 << " at [" << e.x << ", " << e.z << "] has open floor behind it";
             }
     }
+}
+
+// A rescue stop waits for dangers that fall on its own hostages: each one it lists is a hazard
+// prop of the plan hanging over one of them.
+TEST(LateCampaign, ARescueStopsHazardsHangOverItsHostages) {
+    constexpr float kOverhead = 4;
+    int rescues = 0;
+    for (const Level& level : LateLevels()) {
+        SCOPED_TRACE(FileName(level.number));
+        for (const Stop& s : level.stops) {
+            if (!s.save) continue;
+            ++rescues;
+            EXPECT_FALSE(s.hostages.empty()) << s.name;
+            EXPECT_FALSE(s.dangers.empty()) << s.name << " waits for nothing to fall";
+            for (const std::string& danger : s.dangers) {
+                const auto prop = std::find_if(level.props.begin(), level.props.end(),
+                                               [&](const Prop& p) { return "/Level/" + p.name == danger; });
+                ASSERT_NE(prop, level.props.end())
+                    << s.name << " lists " << danger << ", which the plan does not place";
+                EXPECT_TRUE(prop->prefab == "danger" || prop->prefab == "danger-girder")
+                    << danger << " is a " << prop->prefab << ", not a danger";
+                float nearest = 1e9f;
+                for (const Character& h : s.hostages) nearest = std::min(nearest, Distance(h.at, prop->at));
+                EXPECT_LE(nearest, kOverhead) << danger << " hangs over no hostage of " << s.name;
+            }
+        }
+    }
+    EXPECT_GE(rescues, 1);
 }
