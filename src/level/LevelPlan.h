@@ -28,7 +28,8 @@ public:
     static bool Review(const platform::Json& doc, const std::filesystem::path& file, float blastRadius,
                        std::vector<std::string>& findings);
     /// Review of every plan in `levelsDir`, in name order.
-    static void ReviewAll(const std::filesystem::path& levelsDir, float blastRadius, std::vector<std::string>& findings);
+    static void ReviewAll(const std::filesystem::path& levelsDir, float blastRadius,
+                          std::vector<std::string>& findings);
 };
 
 /// Lets content/levels/ hold plans that scenes are built from. Idempotent.
