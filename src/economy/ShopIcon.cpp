@@ -4,6 +4,7 @@
 
 #include "game/GameData.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Methods.h"
 #include "weapons/WeaponManager.h"
 #include "weapons/WeaponsData.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 #include "platform/core/Component.h"
+#include "platform/core/FieldsFwd.h"
 #include "platform/core/Math.h"
-#include "platform/core/TypeRegistry.h"
 
 /// One flying coin: bursts out to its resting point, falls into its target, rings "coin" and
 /// removes itself, 0.5 to 0.9 s after it started.

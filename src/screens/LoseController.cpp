@@ -5,6 +5,8 @@
 #include "flow/GameController.h"
 #include "game/GameData.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Methods.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/sdk/PublisherStats.h"
 #include "platform/ui/Strings.h"
 #include "screens/ScreenTweens.h"

@@ -3,6 +3,8 @@
 #include "flow/GameController.h"
 #include "game/GameData.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Methods.h"
+#include "platform/core/TypeRegistry.h"
 #include "screens/ScreenTweens.h"
 
 using Kestrove::Ease;

@@ -1,8 +1,11 @@
 #include "weapons/WeaponManager.h"
 
 #include "game/GameData.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Methods.h"
 #include "platform/core/ProcessState.h"
+#include "platform/core/TypeRegistry.h"
 
 platform::Ref<WeaponManager> WeaponManager::instance;
 
