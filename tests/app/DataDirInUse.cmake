@@ -2,8 +2,9 @@
 # leaving the first's save alone. Run as: cmake -DSKEWER=... -DSCENE=... -DWORK=... -P DataDirInUse.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/ProcessCheck.cmake)
 skewer_fresh_work_dir(${WORK})
+set(two_games "'${SKEWER}' --headless --scene '${SCENE}' --frames 1073741824 --data-dir '${WORK}/data' >/dev/null 2>&1 & pid=$!; sleep 2; '${SKEWER}' --headless --scene '${SCENE}' --frames 10 --data-dir '${WORK}/data'; rc=$?; kill $pid; wait $pid; exit $rc")
 skewer_expect_run(
-  COMMAND "'${SKEWER}' --headless --scene '${SCENE}' --frames 1073741824 --data-dir '${WORK}/data' >/dev/null 2>&1 & pid=$!; sleep 2; '${SKEWER}' --headless --scene '${SCENE}' --frames 10 --data-dir '${WORK}/data'; rc=$?; kill $pid; wait $pid; exit $rc"
+  SHELL two_games
   EXIT 1
   STDERR "the data folder ${WORK}/data is in use by process [0-9]+"
   WHAT "the second game on the folder was not refused")

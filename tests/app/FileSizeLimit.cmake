@@ -5,8 +5,9 @@ include(${CMAKE_CURRENT_LIST_DIR}/ProcessCheck.cmake)
 skewer_fresh_work_dir(${WORK})
 set(session ${WORK}/run.replay)
 # 64 blocks: far smaller than a level's recording, larger than the save and the settings.
+set(limited "ulimit -f 64; exec '${SKEWER}' --autoplay --levels 1 --record '${session}'")
 skewer_expect_run(
-  COMMAND "ulimit -f 64; exec '${SKEWER}' --autoplay --levels 1 --record '${session}'"
+  SHELL limited
   EXIT 1
   STDERR "--record ${session}: "
   WHAT "the record that does not fit was not reported")
