@@ -3,9 +3,5 @@ function(skewer_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/TestEnvironment.cpp)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-  target_compile_definitions(${name} PRIVATE
-    SKEWER_CONTENT_DIR="${SKEWER_CONTENT_DIR}"
-    SKEWER_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures"
-    SKEWER_GENERATED_DIR="${SKEWER_GENERATED_DIR}")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
 endfunction()

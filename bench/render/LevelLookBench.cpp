@@ -16,6 +16,7 @@
 #include "level/ThemeSwitcher.h"
 #include "platform/content/Content.h"
 #include "platform/core/Application.h"
+#include "platform/core/BuildPaths.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -84,7 +85,7 @@ int main(int argc, char** argv) {
     Application::SetPersistentDataPath(data);
     Application::SetDataPath(data / "app");
     Time::SetSimulatedRealtime(true);
-    Content::SetRoots(SKEWER_BENCH_CONTENT_DIR, SKEWER_BENCH_GENERATED_DIR);
+    Content::SetRoots(platform::CheckoutContentDir(), platform::CheckoutGeneratedDir());
     int rc = 0;
     {
         Engine engine;

@@ -10,6 +10,7 @@
 
 #include "platform/content/Content.h"
 #include "platform/core/Application.h"
+#include "platform/core/BuildPaths.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/InputModule.h"
@@ -108,7 +109,7 @@ int main(int argc, char** argv) {
     Log::SetEcho(true);
     Log::SetKeepHistory(false);
     Engine engine;
-    Content::SetRoots(SKEWER_BENCH_CONTENT_DIR, "none");
+    Content::SetRoots(platform::CheckoutContentDir(), "none");
     Content::Install(engine);
     InstallInput(engine);
     RenderOptions o;

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 
@@ -15,6 +16,7 @@
 #include "platform/input/Input.h"
 #include "platform/render/GifEncoder.h"
 #include "platform/render/RenderModule.h"
+#include "platform/render/Screen.h"
 
 namespace fs = std::filesystem;
 
@@ -25,11 +27,17 @@ bool failed = false;
 
 constexpr double kGifFrameSeconds = 1.0 / 15.0;
 
-// The clip's size: the save's screenshotResolution in quarters of the screen (the new game's 2 is
-// half the screen, which keeps ten seconds of play well under 10 MB); out-of-range values take 2.
-int GifScale() {
+// Pictures and clips are the save's screenshotResolution in quarters of the screen (the new
+// game's 2 is half the screen, which keeps ten seconds of play well under 10 MB); out-of-range
+// values take 2.
+int CaptureQuarters() {
     const int r = GameData::screenshotResolution;
     return r >= 1 && r <= 4 ? r : 2;
+}
+
+glm::ivec2 CaptureSize(glm::ivec2 screen) {
+    const int q = CaptureQuarters();
+    return glm::ivec2(std::max(1, screen.x * q / 4), std::max(1, screen.y * q / 4));
 }
 
 // Takes at most 15 frames a second of game time from the frames drawn, each shown for as long as
@@ -44,8 +52,7 @@ public:
         std::string error;
         if (!platform::ReadLastFrame(rgba, size, error)) return;
         if (!encoder_) {
-            const int scale = GifScale();
-            out_ = glm::ivec2(std::max(1, size.x * scale / 4), std::max(1, size.y * scale / 4));
+            out_ = CaptureSize(size);
             encoder_ = std::make_unique<platform::GifEncoder>(out_.x, out_.y);
         }
         if (taken_ > 0) AddPending(now);
@@ -119,6 +126,14 @@ private:
 
     std::unique_ptr<GifRecorder> recorder_;
     double startedAt_ = 0;
+};
+
+// F12 in the window.
+class WindowScreenshotSystem : public platform::EngineSystem {
+public:
+    void Render() override {
+        if (platform::Input::GetKeyDown(platform::Key::F12)) SaveNumberedScreenshot();
+    }
 };
 
 GifCaptureSystem* gif = nullptr;
@@ -223,11 +238,39 @@ void InstallFrameCapture(platform::Engine& engine, const RunOptions& o, bool win
     gif = nullptr;
     gifFile = o.gif;
     if (!o.gif.empty()) gif = engine.AddSystem(std::make_unique<GifCaptureSystem>());
-    if (window) engine.AddSystem(std::make_unique<WindowClipSystem>());
+    if (window) {
+        engine.AddSystem(std::make_unique<WindowClipSystem>());
+        engine.AddSystem(std::make_unique<WindowScreenshotSystem>());
+    }
     if (o.capture.empty()) return;
     if (!platform::RenderingWithGl())
         platform::Log::Warning("--capture: the renderer runs without GL here, so no frame can be written");
     engine.AddSystem(std::make_unique<FrameCaptureSystem>(o.capture, o.every));
+}
+
+std::optional<fs::path> SaveNumberedScreenshot() {
+    std::vector<uint8_t> rgba;
+    glm::ivec2 size;
+    std::string error;
+    if (!platform::ReadLastFrame(rgba, size, error)) {
+        platform::Log::Warning("Screenshot not saved: " + error);
+        return std::nullopt;
+    }
+    const glm::ivec2 out = CaptureSize(size);
+    if (out != size) rgba = platform::ScaleRgba(rgba, size.x, size.y, out.x, out.y);
+    const fs::path file = platform::Application::persistentDataPath() / "screenshots" /
+                          fmt::format("skewer-{:04}.png", GameData::screenshotNumber);
+    std::error_code ec;
+    fs::create_directories(file.parent_path(), ec);
+    if (error = platform::WritePngFile(file, rgba, out); !error.empty()) {
+        platform::Log::Warning("Screenshot not saved: " + error);
+        return std::nullopt;
+    }
+    platform::Log::Debug("Screenshot saved to " + file.string());
+    // A full number wraps instead of overflowing; a later picture may then replace an old one.
+    GameData::screenshotNumber = GameData::screenshotNumber == INT32_MAX ? 0 : GameData::screenshotNumber + 1;
+    GameData::SaveGameData();
+    return file;
 }
 
 int FinishFrameCapture(int code) {

@@ -21,6 +21,7 @@
 #include "platform/audio/AudioModule.h"
 #include "platform/content/Content.h"
 #include "platform/core/Application.h"
+#include "platform/core/BuildPaths.h"
 #include "platform/core/BuildSettings.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Files.h"
@@ -335,7 +336,8 @@ int Run(const RunOptions& given) {
         o.seed.value_or(static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count())));
     // A recorded session is replayed headless, so its clock must be the frames' own there too.
     Time::SetSimulatedRealtime(o.headless || !o.screenshot.empty() || !o.record.empty() || o.fps);
-    Content::SetRoots(o.contentDir.empty() ? fs::path(SKEWER_APP_CONTENT_DIR) : o.contentDir, SKEWER_APP_GENERATED_DIR);
+    Content::SetRoots(o.contentDir.empty() ? fs::path(platform::CheckoutContentDir()) : o.contentDir,
+                      platform::CheckoutGeneratedDir());
 
     if (auto code = session.CheckContent()) return *code;
     if (!o.channel.empty()) PublisherCore::SetChannelOverride(o.channel);

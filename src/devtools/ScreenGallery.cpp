@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "devtools/LevelMap.h"
+#include "devtools/ScreensScene.h"
 #include "economy/EpochSeconds.h"
 #include "economy/UpgradeTab.h"
 #include "flow/GameController.h"
@@ -43,33 +44,6 @@ namespace {
 
 // A fixed moment keeps the offline amounts the same in every run.
 constexpr int32_t kNow = 1'780'000'000;
-
-const char* kScene = R"({
-  "name": "Gallery",
-  "objects": [
-    {"name": "TweenManager", "components": [{"type": "TweenManager"}]},
-    {"name": "Music", "components": [{"type": "AudioSource"}]},
-    {"name": "DNZQManager", "components": [{"type": "DNZQManager", "BGM": "/Music", "ExitPanel": "/ExitPanel"}]},
-    {"name": "AdManager", "components": [{"type": "AdManager"}]},
-    {"name": "SoundPlayer", "components": [{"type": "AudioSource"},
-      {"type": "SoundPlayer", "sounds": ".", "audioClips": "sfx"}]},
-    {"name": "GameController", "tag": "GameController", "components": [{"type": "GameController",
-      "menuMain": "/MainMenu", "shopMenu": "/Shop", "setting": "/Settings", "earningsMenu": "/Earnings",
-      "shopButton": "/MainMenu/ShopButton", "upgradeTabs": "/MainMenu/UpgradeTabs",
-      "cheatMenu": "/MainMenu/Cheat", "ingameMenu": "/Hud", "winMenu": "/WinBonus", "loseMenu": "/Lose",
-      "data": "weapons"}, {"type": "TryWeaponOffer", "tryPanel": "/TryPanel",
-      "tryImage": "/TryPanel/Panel/Showcase/Weapon", "tryGet": "/TryPanel/Panel/Get", "tryCancel": "/TryPanel/Cancel"}]},
-    {"name": "Hud", "prefab": "ui-hud"},
-    {"name": "MainMenu", "prefab": "ui-mainmenu"},
-    {"name": "WinBonus", "prefab": "ui-winbonus", "active": false},
-    {"name": "Lose", "prefab": "ui-lose", "active": false},
-    {"name": "Shop", "prefab": "ui-shop"},
-    {"name": "Settings", "prefab": "ui-settings"},
-    {"name": "Earnings", "prefab": "ui-earnings"},
-    {"name": "TryPanel", "prefab": "ui-try"},
-    {"name": "ExitPanel", "prefab": "ui-exit"}
-  ]
-})";
 
 /// What a shot does: `prepare` before the scene loads (the saved game, the advertisements),
 /// `show` once it has loaded (taps and calls that bring the screen into its state).
@@ -290,10 +264,6 @@ std::vector<Recipe> Recipes() {
     };
 }
 
-const char* kBackdropCamera = R"({"name": "Main Camera", "tag": "MainCamera",
-  "transform": {"position": [0, 2.2, -6], "rotation": [12, 0, 0]},
-  "components": [{"type": "Camera", "backgroundColor": "#1B2440"}]})";
-
 bool HasCamera(const nlohmann::json& objects) {
     for (const auto& o : objects)
         if (o.value("tag", "") == "MainCamera" || o.value("prefab", "") == "player") return true;
@@ -305,7 +275,6 @@ bool HasCamera(const nlohmann::json& objects) {
 // The screens over the first level, as the player sees them; over a plain backdrop when the
 // content has no level yet.
 std::string MenuSceneOverLevel() {
-    nlohmann::json scene = nlohmann::json::parse(kScene);
     const auto& scenes = platform::BuildSettings::Current().scenes;
     nlohmann::json level;
     // A level may be a plan: read it as the game builds it.
@@ -313,8 +282,10 @@ std::string MenuSceneOverLevel() {
     if (scenes.size() > 1 && !platform::Content::ReadScene(scenes[1], level, errors)) level = nlohmann::json();
     nlohmann::json objects = nlohmann::json::array();
     if (level.is_object() && level.contains("objects") && level["objects"].is_array()) objects = level["objects"];
-    if (!HasCamera(objects)) objects.push_back(nlohmann::json::parse(kBackdropCamera));
+    nlohmann::json scene =
+        nlohmann::json::parse(ScreensScene({.levelScreens = true, .backdropCamera = !HasCamera(objects)}));
     for (auto& o : scene["objects"]) objects.push_back(o);
+    scene["name"] = "Gallery";
     scene["objects"] = objects;
     return scene.dump();
 }

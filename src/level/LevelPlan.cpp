@@ -19,6 +19,7 @@ const std::map<std::string, std::string>& Roles() {
     static const std::map<std::string, std::string> roles = {
         {"cover", "level-crate"},         {"low-cover", "level-pallet"},   {"pillar", "level-pillar"},
         {"wall-dressing", "level-shelf"}, {"set-piece", "level-forklift"}, {"ornament", "level-ornament"},
+        {"loose", "level-loose-crate"},   {"chair", "level-chair"},
     };
     return roles;
 }
@@ -134,26 +135,45 @@ void ReadRooms(const Json& doc, Reader& r, Plan& plan) {
     }
 }
 
+// [[i, j], [i, j]] for an open doorway, or {"between": [[i, j], [i, j]], "shut": true} for one
+// closed by a roller door that rolls up as the player comes near.
 void ReadDoors(const Json& doc, Reader& r, Plan& plan) {
     if (!r.List(doc, "doors", "")) return;
     const Json& doors = doc["doors"];
     for (size_t k = 0; k < doors.size(); ++k) {
-        const std::string path = "/doors/" + std::to_string(k);
-        const Json& d = doors[k];
-        if (!d.is_array() || d.size() != 2 || !d[0].is_array() || d[0].size() != 2 || !d[1].is_array() ||
-            d[1].size() != 2) {
+        std::string path = "/doors/" + std::to_string(k);
+        const Json* d = &doors[k];
+        bool shut = false;
+        if (d->is_object()) {
+            for (auto it = d->begin(); it != d->end(); ++it)
+                if (it.key() != "between" && it.key() != "shut")
+                    r.Error(path + "/" + it.key(), "unknown key of a doorway (between, shut)");
+            if (d->contains("shut")) {
+                if ((*d)["shut"].is_boolean()) shut = (*d)["shut"].get<bool>();
+                else r.Error(path + "/shut", "expected true or false");
+            }
+            if (!d->contains("between")) {
+                r.Error(path, "a doorway needs the two cells it is \"between\"");
+                continue;
+            }
+            d = &(*d)["between"];
+            path += "/between";
+        }
+        if (!d->is_array() || d->size() != 2 || !(*d)[0].is_array() || (*d)[0].size() != 2 || !(*d)[1].is_array() ||
+            (*d)[1].size() != 2) {
             r.Error(path, "expected a doorway between two neighbouring cells [[i, j], [i, j]]");
             continue;
         }
         Cell a, b;
-        if (!r.Whole(d[0][0], path + "/0/0", a.first) || !r.Whole(d[0][1], path + "/0/1", a.second) ||
-            !r.Whole(d[1][0], path + "/1/0", b.first) || !r.Whole(d[1][1], path + "/1/1", b.second))
+        if (!r.Whole((*d)[0][0], path + "/0/0", a.first) || !r.Whole((*d)[0][1], path + "/0/1", a.second) ||
+            !r.Whole((*d)[1][0], path + "/1/0", b.first) || !r.Whole((*d)[1][1], path + "/1/1", b.second))
             continue;
         if (std::abs(a.first - b.first) + std::abs(a.second - b.second) != 1) {
             r.Error(path, "the two cells of a doorway must be neighbours");
             continue;
         }
         plan.doors.insert({a, b});
+        if (shut) plan.shutDoors.insert({a, b});
     }
 }
 
@@ -162,8 +182,28 @@ Point Place(Point stop, float facing, float bearing, float distance) {
     return {stop.x + distance * std::sin(a), stop.z + distance * std::cos(a)};
 }
 
+// The nodes an enemy walks through, in order, before it makes straight for the player: each
+// [bearing, distance] from the stop, as the characters are placed.
+bool ReadWalk(const Json& j, const std::string& path, Reader& r, Point stop, float facing, Character& c) {
+    if (!j.is_array() || j.empty()) {
+        r.Error(path, "expected the enemy's own nodes [[bearing, distance], ...]");
+        return false;
+    }
+    for (size_t k = 0; k < j.size(); ++k) {
+        const std::string at = path + "/" + std::to_string(k);
+        float bearing = 0, distance = 0;
+        if (!j[k].is_array() || j[k].size() != 2) {
+            r.Error(at, "expected a node [bearing, distance] from the stop");
+            return false;
+        }
+        if (!r.Number(j[k][0], at + "/0", bearing) || !r.Number(j[k][1], at + "/1", distance)) return false;
+        c.walk.push_back(Place(stop, facing, bearing, distance));
+    }
+    return true;
+}
+
 // [bearing, distance] or [bearing, distance, template], or {"bearing", "distance", "template",
-// "speed", "fields"}.
+// "speed", "walk", "fields"}.
 bool ReadCharacter(const Json& j, const std::string& path, Reader& r, Point stop, float facing, Character& c) {
     float bearing = 0, distance = 0;
     if (j.is_array()) {
@@ -179,9 +219,9 @@ bool ReadCharacter(const Json& j, const std::string& path, Reader& r, Point stop
     } else if (j.is_object()) {
         for (auto it = j.begin(); it != j.end(); ++it)
             if (it.key() != "bearing" && it.key() != "distance" && it.key() != "template" && it.key() != "speed" &&
-                it.key() != "fields")
+                it.key() != "walk" && it.key() != "fields")
                 r.Error(path + "/" + it.key(),
-                        "unknown key of a character (bearing, distance, template, speed, fields)");
+                        "unknown key of a character (bearing, distance, template, speed, walk, fields)");
         if (!j.contains("bearing") || !j.contains("distance")) {
             r.Error(path, "a character needs its bearing and distance from the stop");
             return false;
@@ -194,6 +234,7 @@ bool ReadCharacter(const Json& j, const std::string& path, Reader& r, Point stop
             if (c.prefab.empty()) return false;
         }
         if (j.contains("speed") && !r.Number(j["speed"], path + "/speed", c.speed)) return false;
+        if (j.contains("walk") && !ReadWalk(j["walk"], path + "/walk", r, stop, facing, c)) return false;
         if (j.contains("fields")) {
             if (!j["fields"].is_object()) {
                 r.Error(path + "/fields", "expected an object of field: value");
@@ -233,6 +274,10 @@ void ReadStopCharacters(const Json& node, const std::string& path, Reader& r, co
             if (!ReadCharacter(node["hostages"][k], path + "/hostages/" + std::to_string(k), r, n.at, facing + s.turn,
                                c))
                 continue;
+            if (!c.walk.empty()) {
+                r.Error(path + "/hostages/" + std::to_string(k) + "/walk", "only an enemy walks its own nodes");
+                continue;
+            }
             c.name = "H" + std::to_string(plan.hostages.size() + 1);
             n.hostages.push_back(c.name);
             plan.hostages.push_back(c);

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstdio>
 
 #include "level/LevelPlan.h"
 #include "level/LevelPlanData.h"
@@ -20,28 +21,19 @@ struct Segment {
 
 // The solid stretches of every wall and doorway the scene writer puts up.
 std::vector<Segment> SolidWalls(const Plan& plan) {
-    const std::map<Cell, int> owner = CellOwners(plan);
     std::vector<Segment> walls;
-    std::set<std::set<Cell>> done;
-    static const int kSteps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-    for (const auto& [cell, room] : owner)
-        for (const auto& step : kSteps) {
-            const Cell next{cell.first + step[0], cell.second + step[1]};
-            const std::set<Cell> edge{cell, next};
-            auto it = owner.find(next);
-            if (done.count(edge) || (it != owner.end() && it->second == room)) continue;
-            done.insert(edge);
-            const Point mid{kCell * (cell.first + step[0] / 2.0f), kCell * (cell.second + step[1] / 2.0f)};
-            // A wall between cells side by side in x runs along z, and the other way round.
-            const Point along = step[0] ? Point{0, 1} : Point{1, 0};
-            auto at = [&](float d) { return Point{mid.x + along.x * d, mid.z + along.z * d}; };
-            if (plan.doors.count(edge)) {
-                walls.push_back({at(-kCell / 2), at(-kHalfDoor)});
-                walls.push_back({at(kHalfDoor), at(kCell / 2)});
-            } else {
-                walls.push_back({at(-kCell / 2), at(kCell / 2)});
-            }
+    ForEachRoomEdge(plan, [&](Cell cell, Cell step, bool isDoor) {
+        const Point mid{kCell * (cell.first + step.first / 2.0f), kCell * (cell.second + step.second / 2.0f)};
+        // A wall between cells side by side in x runs along z, and the other way round.
+        const Point along = step.first ? Point{0, 1} : Point{1, 0};
+        auto at = [&](float d) { return Point{mid.x + along.x * d, mid.z + along.z * d}; };
+        if (isDoor) {
+            walls.push_back({at(-kCell / 2), at(-kHalfDoor)});
+            walls.push_back({at(kHalfDoor), at(kCell / 2)});
+        } else {
+            walls.push_back({at(-kCell / 2), at(kCell / 2)});
         }
+    });
     return walls;
 }
 
@@ -76,10 +68,11 @@ bool Blocked(const std::vector<Segment>& walls, const Segment& line) {
 
 std::string Text(Point p) {
     auto n = [](float v) {
-        std::string s = std::to_string(std::round(v * 10) / 10);
-        s.erase(s.find_last_not_of('0') + 1);
-        if (s.back() == '.') s.pop_back();
-        return s;
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.1f", static_cast<double>(v));
+        std::string s = buf;
+        if (s.size() > 2 && s.compare(s.size() - 2, 2, ".0") == 0) s.resize(s.size() - 2);
+        return s == "-0" ? std::string("0") : s;
     };
     return "[" + n(p.x) + ", " + n(p.z) + "]";
 }
@@ -99,6 +92,41 @@ void CheckPlace(const Character& c, const std::map<Cell, int>& owner, const std:
         }
 }
 
+// A shut door's opening, closed until the path has passed through it.
+std::vector<Segment> ShutOpenings(const Plan& plan) {
+    std::vector<Segment> out;
+    for (const auto& edge : plan.shutDoors) {
+        const Cell a = *edge.begin(), b = *edge.rbegin();
+        const Point mid{kCell * (a.first + b.first) / 2.0f, kCell * (a.second + b.second) / 2.0f};
+        const Point along = a.first != b.first ? Point{0, 1} : Point{1, 0};
+        out.push_back({{mid.x - along.x * kHalfDoor, mid.z - along.z * kHalfDoor},
+                       {mid.x + along.x * kHalfDoor, mid.z + along.z * kHalfDoor}});
+    }
+    return out;
+}
+
+// An enemy's own nodes stand in the rooms, clear of walls, and its way through them and on to
+// its stop crosses no wall.
+void CheckWalk(const Character& e, Point stop, const std::map<Cell, int>& owner, const std::vector<Segment>& walls,
+               const std::string& file, std::vector<std::string>& errors) {
+    Point from = e.at;
+    for (size_t k = 0; k < e.walk.size(); ++k) {
+        Character node = e;
+        node.name = e.name + "'s node " + std::to_string(k + 1);
+        node.at = e.walk[k];
+        node.where = e.where + "/walk/" + std::to_string(k);
+        const size_t before = errors.size();
+        CheckPlace(node, owner, walls, file, errors);
+        if (errors.size() == before && Blocked(walls, {from, node.at}))
+            errors.push_back(file + ": " + node.where + ": " + e.name + " walks from " + Text(from) + " to " +
+                             Text(node.at) + " through a wall");
+        from = node.at;
+    }
+    if (!e.walk.empty() && Blocked(walls, {from, stop}))
+        errors.push_back(file + ": " + e.where + "/walk: from its last node " + Text(from) + " " + e.name +
+                         " cannot walk straight at its stop " + Text(stop) + ": a wall stands between them");
+}
+
 const Character* Find(const std::vector<Character>& list, const std::string& name) {
     for (const Character& c : list)
         if (c.name == name) return &c;
@@ -112,7 +140,21 @@ void CheckPlan(const Plan& plan, const std::string& file, std::vector<std::strin
     const std::vector<Segment> walls = SolidWalls(plan);
     for (const auto* list : {&plan.enemies, &plan.hostages})
         for (const Character& c : *list) CheckPlace(c, owner, walls, file, errors);
+    // A shut door hides what is behind it from every stop before the path goes through it.
+    std::vector<Segment> shut = ShutOpenings(plan);
+    std::vector<Segment> sightWalls = walls;
+    sightWalls.insert(sightWalls.end(), shut.begin(), shut.end());
+    Point previous = plan.start;
     for (const Node& n : plan.nodes) {
+        for (size_t k = shut.size(); k-- > 0;)
+            if (Crosses({previous, n.at}, shut[k])) {
+                shut.erase(shut.begin() + static_cast<long>(k));
+                sightWalls = walls;
+                sightWalls.insert(sightWalls.end(), shut.begin(), shut.end());
+            }
+        previous = n.at;
+        for (const std::string& name : n.enemies)
+            if (const Character* e = Find(plan.enemies, name)) CheckWalk(*e, n.at, owner, walls, file, errors);
         if (n.kind == "Save" && n.hostages.empty())
             errors.push_back(file + ": " + n.where + ": the rescue stop " + n.name + " has no hostage to save");
         if (n.kind != "Shoot") continue;
@@ -123,6 +165,9 @@ void CheckPlan(const Plan& plan, const std::string& file, std::vector<std::strin
             if (Blocked(walls, {n.at, e->at}))
                 errors.push_back(file + ": " + e->where + ": the stop " + n.name + " cannot see " + name +
                                  ": a wall stands between them");
+            else if (Blocked(sightWalls, {n.at, e->at}))
+                errors.push_back(file + ": " + e->where + ": the stop " + n.name + " cannot see " + name +
+                                 ": a shut door the path has not passed yet stands between them");
             for (const std::string& hostage : n.hostages)
                 if (const Character* h = Find(plan.hostages, hostage); h && InTheLine(n.at, e->at, h->at))
                     errors.push_back(file + ": " + h->where + ": " + hostage + " stands in the line from " + n.name +

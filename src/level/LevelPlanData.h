@@ -1,5 +1,6 @@
 #pragma once
 // The plan once read: what the scene writer and the checks share.
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -22,9 +23,10 @@ struct Character {
     std::string name;    ///< E1, E2, ... / H1, H2, ...
     std::string prefab;  ///< its template
     Point at;
-    float speed = 0;        ///< walking speed (enemies)
-    std::string where;      ///< its JSON path in the plan, for errors
-    platform::Json fields;  ///< extra EnemyController fields
+    float speed = 0;          ///< walking speed (enemies)
+    std::vector<Point> walk;  ///< the enemy's own nodes, walked in order before it makes for the player
+    std::string where;        ///< its JSON path in the plan, for errors
+    platform::Json fields;    ///< extra EnemyController fields
 };
 
 struct Node {
@@ -49,6 +51,8 @@ struct Plan {
     std::string name;
     std::vector<std::vector<int>> rooms;  ///< i0, i1, j0, j1, inclusive
     std::set<std::set<Cell>> doors;
+    /// Doorways closed by a roller door that rolls up as the player comes near (also in `doors`).
+    std::set<std::set<Cell>> shutDoors;
     Point start{0, -4};
     std::vector<Node> nodes;
     std::vector<Character> enemies, hostages;
@@ -62,6 +66,11 @@ struct Plan {
 
 /// Which room owns each cell: the first room that lists it.
 std::map<Cell, int> CellOwners(const Plan& plan);
+
+/// Calls `fn(cell, step, isDoor)` once for every cell edge that leads out of a room: from `cell`
+/// of the room toward its neighbour `cell + step` (another room's or none). The walls of the scene
+/// and the walls the checks see both come from here.
+void ForEachRoomEdge(const Plan& plan, const std::function<void(Cell cell, Cell step, bool isDoor)>& fn);
 
 /// The scene document of a plan that has been read and checked.
 platform::Json SceneOf(const Plan& plan);

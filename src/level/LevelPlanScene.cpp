@@ -44,19 +44,14 @@ void Geometry(const Plan& plan, Json& out) {
     const std::map<Cell, int> owner = CellOwners(plan);
     for (const auto& [cell, room] : owner)
         out.push_back(Placed("level-floor", kCell * cell.first, kCell * cell.second));
-    std::set<std::set<Cell>> done;
-    static const int kSteps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-    for (const auto& [cell, room] : owner)
-        for (const auto& step : kSteps) {
-            const Cell next{cell.first + step[0], cell.second + step[1]};
-            const std::set<Cell> edge{cell, next};
-            auto it = owner.find(next);
-            if (done.count(edge) || (it != owner.end() && it->second == room)) continue;
-            done.insert(edge);
-            const float x = kCell * (cell.first + step[0] / 2.0f), z = kCell * (cell.second + step[1] / 2.0f);
-            const char* prefab = plan.doors.count(edge) ? "level-doorway" : "level-wall";
-            out.push_back(Placed(prefab, x, z, step[0] ? 90.0f : 0.0f));
-        }
+    ForEachRoomEdge(plan, [&](Cell cell, Cell step, bool isDoor) {
+        const float x = kCell * (cell.first + step.first / 2.0f), z = kCell * (cell.second + step.second / 2.0f);
+        const Cell next{cell.first + step.first, cell.second + step.second};
+        const char* prefab = !isDoor                              ? "level-wall"
+                             : plan.shutDoors.count({cell, next}) ? "level-door"
+                                                                  : "level-doorway";
+        out.push_back(Placed(prefab, x, z, step.first ? 90.0f : 0.0f));
+    });
 }
 
 // Safety lanes under every straight run of the path.
@@ -76,6 +71,21 @@ void Lanes(const Plan& plan, Json& out) {
     }
 }
 
+std::string WalkNodeName(const Character& c, size_t k) { return c.name + "Walk" + std::to_string(k + 1); }
+
+// An enemy's own nodes stand under the level, so that they are mirrored with it; only their
+// places and their links count.
+void EnemyWalks(const Plan& plan, Json& out) {
+    for (const Character& c : plan.enemies)
+        for (size_t k = 0; k < c.walk.size(); ++k) {
+            Json node = {{"type", "NavigationNode"}, {"NodeType", "Walk"}};
+            if (k + 1 < c.walk.size()) node["Next"] = "/Level/" + WalkNodeName(c, k + 1);
+            out.push_back({{"name", WalkNodeName(c, k)},
+                           {"transform", {{"position", Position(c.walk[k].x, 0, c.walk[k].z)}}},
+                           {"components", {node}}});
+        }
+}
+
 Json LevelRoot(const Plan& plan) {
     Json children = Json::array();
     Geometry(plan, children);
@@ -93,6 +103,7 @@ Json LevelRoot(const Plan& plan) {
                           {"rotation", Json::array({0, Rounded(p.yaw, 2), 0})}};
         children.push_back(o);
     }
+    EnemyWalks(plan, children);
     for (const Json& o : plan.objects) children.push_back(o);
     return {{"name", "Level"}, {"tag", "Mirror"}, {"children", children}};
 }
@@ -136,6 +147,7 @@ Json CharacterObject(const Character& c, const Point& stop, bool enemy) {
                 {"rotation", Json::array({0, Rounded(YawToward(c.at, stop), 1), 0})}}}};
     if (enemy) {
         Json controller = {{"type", "EnemyController"}, {"moveSpeed", c.speed}};
+        if (!c.walk.empty()) controller["currentPath"] = "/Level/" + WalkNodeName(c, 0);
         for (auto it = c.fields.begin(); it != c.fields.end(); ++it) controller[it.key()] = it.value();
         o["components"] = Json::array({controller});
     }
@@ -164,6 +176,21 @@ std::map<Cell, int> CellOwners(const Plan& plan) {
             for (int j = room[2]; j <= room[3]; ++j) owner.emplace(Cell{i, j}, static_cast<int>(r));
     }
     return owner;
+}
+
+void ForEachRoomEdge(const Plan& plan, const std::function<void(Cell cell, Cell step, bool isDoor)>& fn) {
+    const std::map<Cell, int> owner = CellOwners(plan);
+    std::set<std::set<Cell>> done;
+    static const Cell kSteps[4] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    for (const auto& [cell, room] : owner)
+        for (const Cell& step : kSteps) {
+            const Cell next{cell.first + step.first, cell.second + step.second};
+            const std::set<Cell> edge{cell, next};
+            auto it = owner.find(next);
+            if (done.count(edge) || (it != owner.end() && it->second == room)) continue;
+            done.insert(edge);
+            fn(cell, step, plan.doors.count(edge) > 0);
+        }
 }
 
 Json SceneOf(const Plan& plan) {

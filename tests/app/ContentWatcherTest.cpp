@@ -14,6 +14,7 @@
 #include "characters/EnemyController.h"
 #include "flow/GameController.h"
 #include "level/NavigationNode.h"
+#include "platform/core/BuildPaths.h"
 #include "platform/core/Files.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Json.h"
@@ -43,7 +44,7 @@ public:
         std::string pattern = (fs::temp_directory_path() / "skewer-watch-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder for the content");
         dir_ = pattern;
-        const fs::path real = SKEWER_CONTENT_DIR;
+        const fs::path real = platform::CheckoutContentDir();
         for (const char* folder : {"assets", "ui", "sdk", "scenes", "levels", "prefabs"}) {
             if (std::find_if(copied.begin(), copied.end(), [&](const char* c) { return std::string(c) == folder; }) !=
                 copied.end())

@@ -1,6 +1,7 @@
 // Recorded sessions: a bot's session of the first level replays to the same state every time, and
 // a replay file that is cut off, garbage or from other content is refused with what is wrong.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -69,7 +70,9 @@ std::string Replay(const devtools::ReplaySession& s) {
     return state;
 }
 
-fs::path TempFile(const std::string& name) { return fs::temp_directory_path() / ("skewer-replay-test-" + name); }
+fs::path TempFile(const std::string& name) {
+    return fs::temp_directory_path() / ("skewer-replay-test-" + std::to_string(::getpid()) + "-" + name);
+}
 
 void WriteText(const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
 

@@ -6,6 +6,7 @@
 
 #include "SaveTestSupport.h"
 #include "game/DataKS.h"
+#include "platform/core/BuildPaths.h"
 #include "platform/nrbf/Reader.h"
 #include "platform/nrbf/Writer.h"
 
@@ -94,13 +95,13 @@ TEST(DataKSRecord, EveryMemberSurvivesARoundTrip) {
 
 TEST(DataKSRecord, WritesTheVeryBytesMonoWritesForTheSameRecord) {
     // Written by Mono's BinaryFormatter from Typical(), its list filled after being sized for it.
-    std::string mono = savetest::ReadBytes(std::string(SKEWER_FIXTURES_DIR) + "/save/mono-exact.dat");
+    std::string mono = savetest::ReadBytes(std::string(platform::CheckoutFixturesDir()) + "/save/mono-exact.dat");
     ASSERT_FALSE(mono.empty());
     EXPECT_EQ(Typical().Serialize(kLibrary), mono);
 }
 
 TEST(DataKSRecord, ReadsAMonoFileWhoseListHasSpareCapacity) {
-    std::string mono = savetest::ReadBytes(std::string(SKEWER_FIXTURES_DIR) + "/save/mono-typical.dat");
+    std::string mono = savetest::ReadBytes(std::string(platform::CheckoutFixturesDir()) + "/save/mono-typical.dat");
     std::string error;
     auto record = DataKS::Deserialize(mono, kLibrary, &error);
     ASSERT_TRUE(record) << error;

@@ -58,7 +58,17 @@ PathRide RidePath(GameHarness& h, const std::string& level, float frameTime) {
     return ride;
 }
 
-std::map<std::string, PathRide> RideEveryLevel(int fps) {
+/// The levels are ridden in a few parts, each its own test, so that CTest can spread the sweep over cores.
+constexpr int kParts = 4;
+
+std::vector<std::string> PartOfLevels(int part) {
+    const std::vector<std::string> all = LevelScenes();
+    std::vector<std::string> out;
+    for (size_t i = static_cast<size_t>(part); i < all.size(); i += kParts) out.push_back(all[i]);
+    return out;
+}
+
+std::map<std::string, PathRide> RideLevels(int part, int fps) {
     platform::testing::HarnessOptions o;
     o.frameTime = 1.0f / static_cast<float>(fps);
     GameHarness h(o);
@@ -66,21 +76,30 @@ std::map<std::string, PathRide> RideEveryLevel(int fps) {
     EXPECT_TRUE(h.LoadScene("Init"));
     h.StepSeconds(4);
     std::map<std::string, PathRide> rides;
-    for (const std::string& level : LevelScenes()) rides[level] = RidePath(h, level, o.frameTime);
+    for (const std::string& level : PartOfLevels(part)) rides[level] = RidePath(h, level, o.frameTime);
     return rides;
 }
 
 }  // namespace
 
-TEST(LevelPathFrameRate, EveryLevelIsRiddenToItsExitWithTheSameStopsAtTenToTwoHundredFortyFps) {
-    const std::map<std::string, PathRide> sixty = RideEveryLevel(60);
-    ASSERT_EQ(sixty.size(), 31u);
+TEST(LevelPathFrameRate, ThePartsTogetherRideEveryLevel) {
+    GameHarness h;
+    size_t ridden = 0;
+    for (int part = 0; part < kParts; ++part) ridden += PartOfLevels(part).size();
+    EXPECT_EQ(ridden, 31u);
+}
+
+class LevelPathFrameRatePart : public ::testing::TestWithParam<int> {};
+
+TEST_P(LevelPathFrameRatePart, EachLevelIsRiddenToItsExitWithTheSameStopsAtTenToTwoHundredFortyFps) {
+    const std::map<std::string, PathRide> sixty = RideLevels(GetParam(), 60);
+    ASSERT_FALSE(sixty.empty());
     for (const auto& [level, ride] : sixty) {
         EXPECT_TRUE(ride.won) << level << " at 60 fps";
         EXPECT_FALSE(ride.stops.empty()) << level;
     }
     for (int fps : {10, 15, 24, 144, 240}) {
-        const std::map<std::string, PathRide> rides = RideEveryLevel(fps);
+        const std::map<std::string, PathRide> rides = RideLevels(GetParam(), fps);
         for (const auto& [level, ride] : rides) {
             EXPECT_TRUE(ride.won) << level << " at " << fps << " fps";
             EXPECT_EQ(ride.stops, sixty.at(level).stops) << level << " at " << fps << " fps";
@@ -90,3 +109,5 @@ TEST(LevelPathFrameRate, EveryLevelIsRiddenToItsExitWithTheSameStopsAtTenToTwoHu
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelPathFrameRatePart, ::testing::Range(0, kParts));

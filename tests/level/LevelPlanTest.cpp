@@ -11,6 +11,7 @@
 #include "characters/EnemyController.h"
 #include "level/LevelPlan.h"
 #include "platform/content/Content.h"
+#include "platform/core/BuildPaths.h"
 #include "platform/core/BuildSettings.h"
 #include "platform/core/Files.h"
 #include "platform/core/GameObject.h"
@@ -128,6 +129,27 @@ TEST_F(LevelPlans, BrokenPlansAreRefusedWithTheFileThePlaceAndWhatIsWrong) {
         {R"({"theme": "moon"})", "Test.json: /theme: unknown theme \"moon\""},
         {R"({"path": [{"walk": "Path", "at": [0, -8]}, {"stop": "Stop1", "at": [0, 0]}, {"exit": [16, 16]}]})",
          "Test.json: /path/1: the stop Stop1 has no enemies"},
+        {R"({"path": [{"walk": "Path", "at": [0, -8]}, {"stop": "Stop1", "at": [0, 0],
+             "enemies": [{"bearing": 0, "distance": 16, "walk": [[0, 40]]}]}, {"exit": [16, 16]}]})",
+         "Test.json: /path/1/enemies/0/walk/0: E1's node 1 stands at [0, 40], outside every room"},
+        {R"({"rooms": [[-1, 1, -1, 1], [2, 2, -1, 1]], "doors": [[[1, 1], [2, 1]]],
+             "path": [{"walk": "Path", "at": [0, -8]}, {"stop": "Stop1", "at": [0, 0],
+             "enemies": [{"bearing": 0, "distance": 16, "walk": [[90, 32], [80, 20]]}]}, {"exit": [16, 16]}]})",
+         "Test.json: /path/1/enemies/0/walk/0: E1 walks from [0, 16] to [32, 0] through a wall"},
+        {R"({"rooms": [[-1, 1, -1, 1], [2, 2, -1, 1]], "doors": [[[1, 1], [2, 1]]],
+             "path": [{"walk": "Path", "at": [0, -8]}, {"stop": "Stop1", "at": [0, 0],
+             "enemies": [{"bearing": 0, "distance": 16, "walk": [[63.435, 35.777]]}]}, {"exit": [16, 16]}]})",
+         "Test.json: /path/1/enemies/0/walk: from its last node [32, 16] E1 cannot walk straight at its stop"},
+        {R"({"path": [{"walk": "Path", "at": [0, -8]}, {"stop": "Stop1", "at": [0, 0], "enemies": [[0, 16]],
+             "hostages": [{"bearing": 30, "distance": 10, "walk": [[0, 5]]}]}, {"exit": [16, 16]}]})",
+         "Test.json: /path/1/hostages/0/walk: only an enemy walks its own nodes"},
+        {R"({"rooms": [[-1, 1, -1, 1], [-1, 1, 2, 2]], "doors": [{"between": [[0, 1], [0, 2]], "shut": true}],
+             "path": [{"walk": "Path", "at": [0, -8]}, {"stop": "Stop1", "at": [0, 0], "enemies": [[0, 30]]},
+                      {"exit": [16, 16]}]})",
+         "Test.json: /path/1/enemies/0: the stop Stop1 cannot see E1: a shut door the path has not passed yet"},
+        {R"({"doors": [{"between": [[0, 1], [0, 2]], "open": true}]})",
+         "Test.json: /doors/0/open: unknown key of a doorway (between, shut)"},
+        {R"({"doors": [{"shut": true}]})", "Test.json: /doors/0: a doorway needs the two cells it is \"between\""},
     };
     for (const Case& c : cases) {
         auto errors = Errors(Plan(c.change));
@@ -140,7 +162,7 @@ TEST_F(LevelPlans, BrokenPlansAreRefusedWithTheFileThePlaceAndWhatIsWrong) {
 
 // A designer's edit in a content folder of their own is what the next load builds.
 TEST(LevelPlanFiles, TheNextLoadSeesAnEditedPlan) {
-    const fs::path real = SKEWER_CONTENT_DIR;
+    const fs::path real = platform::CheckoutContentDir();
     std::string pattern = (fs::temp_directory_path() / "skewer-plans-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     const fs::path dir = pattern;
@@ -194,6 +216,22 @@ TEST_F(LevelPlans, ARescueStopIsWrittenAsASaveNode) {
             {"exit": [16, 16]}
         ],
         "props": [{"template": "danger-girder", "at": [0, 16], "name": "Girder1"}]
+    })");
+    EXPECT_EQ(Lines(Errors(plan)), "");
+}
+
+// Once the path has gone through a shut door, the stops beyond it see through its opening.
+TEST_F(LevelPlans, AShutDoorHidesOnlyFromTheStopsBeforeIt) {
+    const Json plan = Plan(R"({
+        "rooms": [[-1, 1, -1, 1], [-1, 1, 2, 3]],
+        "doors": [{"between": [[0, 1], [0, 2]], "shut": true}],
+        "path": [
+            {"walk": "Path", "at": [0, -8]},
+            {"stop": "Stop1", "at": [0, 0], "facing": 0, "enemies": [[0, 16]]},
+            {"walk": "Door1", "at": [0, 30]},
+            {"stop": "Stop2", "at": [0, 36], "facing": 180, "enemies": [[0, 24]]},
+            {"exit": [0, 50]}
+        ]
     })");
     EXPECT_EQ(Lines(Errors(plan)), "");
 }

@@ -1,6 +1,6 @@
 #pragma once
-// A small main-menu scene made of the real menu templates, a game controller that knows them,
-// the publisher bridge, the sound player and the tween manager; and taps on controls by path.
+// The gallery's scene of the main menu and its panels (the real templates, a game controller that
+// knows them, the publisher bridge, the sound player and the tween manager); and taps on controls by path.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +8,7 @@
 #include <string>
 
 #include "GameHarness.h"
+#include "devtools/ScreensScene.h"
 #include "economy/EpochSeconds.h"
 #include "game/GameData.h"
 #include "platform/core/GameObject.h"
@@ -20,30 +21,6 @@ namespace menutest {
 
 /// A fixed "now" for every test, in seconds since the epoch (a Tuesday in 2026).
 constexpr int32_t kNow = 1'780'000'000;
-
-inline const char* kScene = R"({
-  "name": "MenuFixture",
-  "objects": [
-    {"name": "TweenManager", "components": [{"type": "TweenManager"}]},
-    {"name": "Main Camera", "tag": "MainCamera", "transform": {"position": [0, 1, -10]},
-     "components": [{"type": "Camera", "backgroundColor": "#1B2440"}]},
-    {"name": "Music", "components": [{"type": "AudioSource", "clip": "bgm", "loop": true}]},
-    {"name": "DNZQManager", "components": [{"type": "DNZQManager", "BGM": "/Music", "ExitPanel": "/ExitPanel"}]},
-    {"name": "AdManager", "components": [{"type": "AdManager"}]},
-    {"name": "SoundPlayer", "components": [{"type": "AudioSource"},
-      {"type": "SoundPlayer", "sounds": ".", "audioClips": "sfx"}]},
-    {"name": "GameController", "tag": "GameController", "components": [{"type": "GameController",
-      "menuMain": "/MainMenu", "shopMenu": "/Shop", "setting": "/Settings", "earningsMenu": "/Earnings",
-      "shopButton": "/MainMenu/ShopButton", "upgradeTabs": "/MainMenu/UpgradeTabs",
-      "cheatMenu": "/MainMenu/Cheat", "data": "weapons"}, {"type": "TryWeaponOffer", "tryPanel": "/TryPanel"}]},
-    {"name": "MainMenu", "prefab": "ui-mainmenu"},
-    {"name": "Shop", "prefab": "ui-shop"},
-    {"name": "Settings", "prefab": "ui-settings"},
-    {"name": "Earnings", "prefab": "ui-earnings"},
-    {"name": "TryPanel", "prefab": "ui-try"},
-    {"name": "ExitPanel", "prefab": "ui-exit"}
-  ]
-})";
 
 /// A player with some progress: past the first level (so the upgrade tabs and the earnings show),
 /// the default weapon, and a save file of their own.
@@ -60,7 +37,7 @@ inline void ProgressedPlayer(gametest::GameHarness& h, int32_t coins = 0) {
 /// Loads the menu scene and lets its first frames run (openings finished).
 inline void LoadMenus(gametest::GameHarness& h, float settle = 1.0f) {
     std::filesystem::path file = h.dataDir() / "menu-fixture.json";
-    std::ofstream(file) << kScene;
+    std::ofstream(file) << ScreensScene({.levelScreens = false});
     ASSERT_TRUE(h.contentErrors().empty()) << h.contentErrors().front();
     ASSERT_TRUE(h.LoadScene(file.string()));
     h.StepSeconds(settle);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <optional>
@@ -267,7 +268,7 @@ TEST(DNZQManagerTest, BackKeyOpensTheChannelDialogElseTheExitPanelElseNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto dir = std::filesystem::temp_directory_path() / "skewer-bridge-back";
+        auto dir = std::filesystem::temp_directory_path() / ("skewer-bridge-back-" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         { std::ofstream(dir / "publisher.json") << (c.channelDialog ? R"({"payment": {"exitDialog": true}})" : "{}"); }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "platform/core/BuildPaths.h"
 #include "platform/core/BuildSettings.h"
 #include "platform/core/Files.h"
 
@@ -78,7 +79,7 @@ std::vector<std::filesystem::path> FilesStartingWith(const std::filesystem::path
 }
 
 void LoadBuildSettings() {
-    auto errors = platform::BuildSettings::Load(std::string(SKEWER_CONTENT_DIR) + "/build.json",
+    auto errors = platform::BuildSettings::Load(std::string(platform::CheckoutContentDir()) + "/build.json",
                                                 platform::BuildSettings::Current());
     ASSERT_TRUE(errors.empty()) << errors.front();
 }

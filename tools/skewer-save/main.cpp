@@ -9,6 +9,7 @@
 
 #include "SaveJson.h"
 #include "game/SaveFile.h"
+#include "platform/core/BuildPaths.h"
 #include "platform/core/BuildSettings.h"
 #include "platform/core/Files.h"
 #include "platform/core/Json.h"
@@ -75,7 +76,7 @@ int main(int argc, char** argv) {
     app.require_subcommand(1);
     app.fallthrough();
     std::string library;
-    std::string buildSettings = std::string(SKEWER_CONTENT_DIR) + "/build.json";
+    std::string buildSettings = std::string(platform::CheckoutContentDir()) + "/build.json";
     app.add_option("--library", library, "simple name of the library that defines DataKS (default: from build.json)");
     app.add_option("--build-settings", buildSettings, "the build.json to take the library name from");
 

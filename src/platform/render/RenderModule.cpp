@@ -5,10 +5,8 @@
 
 #include <chrono>
 #include <cmath>
-#include <ctime>
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -65,13 +63,6 @@ LightInfo MakeLight(const Camera* camera, const Light* light, const ShadowView& 
     l.shadowFadeStart = shadow.fadeStart;
     l.shadowFadeEnd = shadow.fadeEnd;
     return l;
-}
-
-std::string Timestamp() {
-    std::time_t now = std::time(nullptr);
-    char buf[32] = {};
-    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", std::localtime(&now));
-    return buf;
 }
 
 class RenderSystem : public EngineSystem, public UiDraw {
@@ -146,7 +137,6 @@ public:
         stats_.screenSize = screen;
         uiVertices_.clear();
         uiBatches_.clear();
-        if (gl_ && Input::GetKeyDown(Key::F12)) SaveF12Screenshot();
     }
 
     bool Screenshot(const fs::path& png, std::string& error) const {
@@ -232,14 +222,6 @@ private:
         if (png.has_parent_path()) fs::create_directories(png.parent_path(), ec);
         error = WritePngFile(png, rgba, size);
         return error.empty();
-    }
-
-    void SaveF12Screenshot() {
-        fs::path file = Application::persistentDataPath() / "screenshots" /
-                        ("skewer-" + Timestamp() + "-" + std::to_string(Time::frameCount()) + ".png");
-        std::string error;
-        if (Screenshot(file, error)) Log::Debug("Screenshot saved to " + file.string());
-        else Log::Warning("Screenshot not saved: " + error);
     }
 
     std::unique_ptr<GlDevice> gl_;

@@ -23,7 +23,7 @@ struct RenderOptions {
 /// Light, MeshFilter, MeshRenderer, SkinnedMeshRenderer, ParticleSystem, TrailRenderer; Mesh,
 /// Material, Shader). When GL cannot start, it logs why and falls back to the null renderer.
 /// Its PollInput phase pumps the window's events into Input; its Render phase draws the main
-/// camera's view, then the UI overlay; F12 saves a screenshot into the persistent data folder.
+/// camera's view, then the UI overlay.
 void InstallRender(Engine& engine, const RenderOptions& options);
 
 /// Whether the installed renderer draws with GL (false: the null renderer, or none installed).

@@ -5,6 +5,7 @@
 
 #include "platform/content/Content.h"
 #include "platform/core/Asset.h"
+#include "platform/core/BuildPaths.h"
 #include "platform/core/Prefs.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
@@ -49,8 +50,8 @@ Harness::Harness(HarnessOptions options) : options_(std::move(options)) {
 
     engine_ = std::make_unique<Engine>();
     Time::SetTimeScale(1);
-    fs::path content = options_.contentDir.empty() ? fs::path(SKEWER_HARNESS_CONTENT_DIR) : options_.contentDir;
-    Content::SetRoots(content, SKEWER_HARNESS_GENERATED_DIR);
+    fs::path content = options_.contentDir.empty() ? fs::path(platform::CheckoutContentDir()) : options_.contentDir;
+    Content::SetRoots(content, platform::CheckoutGeneratedDir());
     // Content settings are read before the modules install: they read the channel and the save library name.
     if (options_.loadContent) Content::LoadBuildSettings();
     EngineModulesOptions mo;
@@ -75,7 +76,7 @@ Harness::~Harness() {
     }
 }
 
-fs::path Harness::Fixture(const std::string& relative) { return fs::path(SKEWER_HARNESS_FIXTURES_DIR) / relative; }
+fs::path Harness::Fixture(const std::string& relative) { return fs::path(platform::CheckoutFixturesDir()) / relative; }
 
 bool Harness::LoadScene(const std::string& nameOrPath) { return engine_->LoadSceneNow(nameOrPath); }
 

@@ -6,6 +6,7 @@
 #include "platform/anim/AnimModule.h"
 #include "platform/anim/Animator.h"
 #include "platform/content/Content.h"
+#include "platform/core/BuildPaths.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/time/Clocks.h"
@@ -43,7 +44,7 @@ protected:
         InstallAnimation(engine_);
         RegisterTimeTypes();
         RegisterAlphaHook();
-        auto errors = LoadContent(std::filesystem::path(SKEWER_FIXTURES_DIR) / "anim/content");
+        auto errors = LoadContent(std::filesystem::path(platform::CheckoutFixturesDir()) / "anim/content");
         ASSERT_TRUE(errors.empty()) << errors.front();
     }
     void TearDown() override {

@@ -125,14 +125,20 @@ TEST_F(InputPoll, ClosingTheWindowAsksTheApplicationToQuit) {
     EXPECT_TRUE(Application::quitRequested());
 }
 
-TEST_F(InputPoll, F12SavesAScreenshotIntoTheDataFolder) {
+// The game numbers and sizes its screenshots by the save, so the engine only passes the key on.
+TEST_F(InputPoll, F12ReachesTheGameAndTheEngineWritesNoScreenshotOfItsOwn) {
     Push(KeyEvent(SDL_KEYDOWN, SDLK_F12));
+    bool f12 = false;
+    struct Probe : EngineSystem {
+        bool* f12;
+        void DispatchUiEvents() override { *f12 |= Input::GetKeyDown(Key::F12); }
+    };
+    auto probe = std::make_unique<Probe>();
+    probe->f12 = &f12;
+    kit_->engine().AddSystem(std::move(probe));
     kit_->Step(1);
-    auto dir = kit_->dataDir() / "screenshots";
-    ASSERT_TRUE(std::filesystem::is_directory(dir));
-    int pngs = 0;
-    for (auto& f : std::filesystem::directory_iterator(dir)) pngs += f.path().extension() == ".png";
-    EXPECT_EQ(pngs, 1);
+    EXPECT_TRUE(f12);
+    EXPECT_FALSE(std::filesystem::exists(kit_->dataDir() / "screenshots"));
 }
 
 }  // namespace

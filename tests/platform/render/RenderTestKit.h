@@ -7,6 +7,7 @@
 #include "platform/content/Content.h"
 #include "platform/core/Application.h"
 #include "platform/core/Asset.h"
+#include "platform/core/BuildPaths.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
@@ -16,7 +17,7 @@
 namespace rendertest {
 
 inline std::filesystem::path Fixture(const std::string& relative) {
-    return std::filesystem::path(SKEWER_FIXTURES_DIR) / relative;
+    return std::filesystem::path(platform::CheckoutFixturesDir()) / relative;
 }
 
 class Kit {

@@ -1,6 +1,7 @@
 #pragma once
 // A headless harness with the local SDKs, and helpers to drive their panels.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -24,9 +25,10 @@ inline platform::testing::HarnessOptions WithConfig(const std::filesystem::path&
     return o;
 }
 
-/// A fresh folder under the system's temporary folder, removed first if it is there.
+/// A fresh folder under the system's temporary folder, removed first if it is there; the process id keeps two
+/// checkouts running their suites at once out of each other's folders.
 inline std::filesystem::path FreshDir(const std::string& name) {
-    auto dir = std::filesystem::temp_directory_path() / ("skewer-sdk-test-" + name);
+    auto dir = std::filesystem::temp_directory_path() / ("skewer-sdk-test-" + std::to_string(::getpid()) + "-" + name);
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;

@@ -12,6 +12,7 @@
 
 #include "UiTestSupport.h"
 #include "platform/core/Asset.h"
+#include "platform/core/BuildPaths.h"
 #include "platform/ui/Sprite.h"
 
 using namespace platform;
@@ -98,7 +99,7 @@ TEST(Sprites, TheDialShowsItsZonesClockwiseFromTheLeft) {
 TEST(Sprites, TheGameSpritesLoadFromContent) {
     Log::SetEcho(false);
     Engine engine;
-    Content::SetRoots(SKEWER_CONTENT_DIR, SKEWER_GENERATED_DIR);
+    Content::SetRoots(platform::CheckoutContentDir(), platform::CheckoutGeneratedDir());
     Content::Install(engine);
     InstallUi(engine);
     // Only the UI is installed here: other modules' assets are not this test's business.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "UiTestSupport.h"
+#include "platform/core/BuildPaths.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
@@ -34,7 +35,7 @@ class UiEvents : public uitest::UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
-        ASSERT_TRUE(engine->LoadSceneNow(SKEWER_FIXTURES_DIR "/ui/ui-events.json"));
+        ASSERT_TRUE(engine->LoadSceneNow(std::string(platform::CheckoutFixturesDir()) + "/ui/ui-events.json"));
         Frame();
     }
     GameObject* Find(const char* path) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "SaveTestSupport.h"
+#include "platform/core/BuildPaths.h"
 
 namespace fs = std::filesystem;
 using savetest::ReadBytes;
@@ -8,7 +9,7 @@ using savetest::RunProgram;
 
 namespace {
 
-const std::string kScene = std::string(SKEWER_FIXTURES_DIR) + "/core/basic.json";
+const std::string kScene = std::string(platform::CheckoutFixturesDir()) + "/core/basic.json";
 
 uint32_t BigEndian(const std::string& b, size_t at) {
     return uint32_t(uint8_t(b[at])) << 24 | uint32_t(uint8_t(b[at + 1])) << 16 | uint32_t(uint8_t(b[at + 2])) << 8 |

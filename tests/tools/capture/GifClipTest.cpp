@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "SaveTestSupport.h"
+#include "platform/core/BuildPaths.h"
 
 namespace fs = std::filesystem;
 using savetest::ReadBytes;
@@ -8,7 +9,7 @@ using savetest::RunProgram;
 
 namespace {
 
-const std::string kScene = std::string(SKEWER_FIXTURES_DIR) + "/core/basic.json";
+const std::string kScene = std::string(platform::CheckoutFixturesDir()) + "/core/basic.json";
 
 struct Frame {
     int centiseconds = 0;

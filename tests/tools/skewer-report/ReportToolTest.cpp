@@ -46,55 +46,58 @@ bool Rewarded(const std::string& position) { return position.size() > 5 && posit
 }  // namespace
 
 // The report of a bot's sessions must say what the bot itself saw: every level it played, won or
-// lost, the coins it ended with, and advertisements that match the outcome forced on the run.
-TEST(ReportTool, FiguresOfTheBotsSessionsMatchWhatTheBotReported) {
+// lost, the coins it ended with, and advertisements that match the outcome forced on the run. One test per
+// outcome, so that the three bot runs go side by side.
+class ReportOfBotRun : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ReportOfBotRun, FiguresOfTheBotsSessionsMatchWhatTheBotReported) {
     savetest::TempDir dir;
-    for (const std::string ads : {"ready", "none", "fail"}) {
-        SCOPED_TRACE("--ads " + ads);
-        BotRun run = PlayAndReport(dir, ads);
-        ASSERT_FALSE(run.levels.empty());
-        EXPECT_EQ(run.report["sessions"], 1);
-        EXPECT_TRUE(run.report["badLines"].empty());
+    const std::string ads = GetParam();
+    BotRun run = PlayAndReport(dir, ads);
+    ASSERT_FALSE(run.levels.empty());
+    EXPECT_EQ(run.report["sessions"], 1);
+    EXPECT_TRUE(run.report["badLines"].empty());
 
-        std::map<int, int> wins, fails, plays;
-        for (const auto& l : run.levels) {
-            plays[l["level"]]++;
-            (l["result"] == "win" ? wins : fails)[l["level"]] += l["result"] == "stuck" ? 0 : 1;
-        }
-        EXPECT_EQ(run.report["levels"].size(), plays.size());
-        for (const auto& [level, n] : plays) {
-            SCOPED_TRACE("level " + std::to_string(level));
-            const nlohmann::json* got = LevelOf(run.report, level);
-            ASSERT_NE(got, nullptr);
-            EXPECT_EQ((*got)["starts"], n);
-            EXPECT_EQ((*got)["wins"], wins[level]);
-            EXPECT_EQ((*got)["fails"], fails[level]);
-            EXPECT_EQ((*got)["sessions"], 1);
-            EXPECT_GT((*got)["seconds"].get<double>(), 0.0);
-        }
-        const auto& coins = run.report["coins"];
-        EXPECT_EQ(coins["earned"].get<int64_t>() - coins["spent"].get<int64_t>(), run.levels.back()["coins"]);
-
-        int rewardedAsked = 0;
-        for (const auto& [position, ad] : run.report["ads"].items()) {
-            SCOPED_TRACE(position);
-            EXPECT_LE(ad["ready"], ad["asked"]);
-            EXPECT_EQ(ad["ready"].get<int>(), ad["shown"].get<int>() + ad["failed"].get<int>());
-            EXPECT_LE(ad["paid"], ad["shown"]);
-            const int ready = ad["ready"], shown = ad["shown"], failed = ad["failed"];
-            EXPECT_TRUE(ads != "none" || ready == 0) << ready;
-            EXPECT_TRUE(ads != "fail" || shown == 0) << shown;
-            EXPECT_TRUE(ads != "ready" || failed == 0) << failed;
-            EXPECT_TRUE(ads != "ready" || !Rewarded(position) || ad["paid"] == ad["asked"]) << ad.dump();
-            if (Rewarded(position)) rewardedAsked += ad["asked"].get<int>();
-        }
-        // Only a bot offered ready videos takes them.
-        EXPECT_TRUE(ads != "ready" || rewardedAsked > 0);
-        EXPECT_NE(run.page.find("<svg"), std::string::npos);
-        EXPECT_EQ(run.page.find("http://"), run.page.find("http://www.w3.org/2000/svg"));
-        EXPECT_EQ(run.page.find("https://"), std::string::npos);
+    std::map<int, int> wins, fails, plays;
+    for (const auto& l : run.levels) {
+        plays[l["level"]]++;
+        (l["result"] == "win" ? wins : fails)[l["level"]] += l["result"] == "stuck" ? 0 : 1;
     }
+    EXPECT_EQ(run.report["levels"].size(), plays.size());
+    for (const auto& [level, n] : plays) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        const nlohmann::json* got = LevelOf(run.report, level);
+        ASSERT_NE(got, nullptr);
+        EXPECT_EQ((*got)["starts"], n);
+        EXPECT_EQ((*got)["wins"], wins[level]);
+        EXPECT_EQ((*got)["fails"], fails[level]);
+        EXPECT_EQ((*got)["sessions"], 1);
+        EXPECT_GT((*got)["seconds"].get<double>(), 0.0);
+    }
+    const auto& coins = run.report["coins"];
+    EXPECT_EQ(coins["earned"].get<int64_t>() - coins["spent"].get<int64_t>(), run.levels.back()["coins"]);
+
+    int rewardedAsked = 0;
+    for (const auto& [position, ad] : run.report["ads"].items()) {
+        SCOPED_TRACE(position);
+        EXPECT_LE(ad["ready"], ad["asked"]);
+        EXPECT_EQ(ad["ready"].get<int>(), ad["shown"].get<int>() + ad["failed"].get<int>());
+        EXPECT_LE(ad["paid"], ad["shown"]);
+        const int ready = ad["ready"], shown = ad["shown"], failed = ad["failed"];
+        EXPECT_TRUE(ads != "none" || ready == 0) << ready;
+        EXPECT_TRUE(ads != "fail" || shown == 0) << shown;
+        EXPECT_TRUE(ads != "ready" || failed == 0) << failed;
+        EXPECT_TRUE(ads != "ready" || !Rewarded(position) || ad["paid"] == ad["asked"]) << ad.dump();
+        if (Rewarded(position)) rewardedAsked += ad["asked"].get<int>();
+    }
+    // Only a bot offered ready videos takes them.
+    EXPECT_TRUE(ads != "ready" || rewardedAsked > 0);
+    EXPECT_NE(run.page.find("<svg"), std::string::npos);
+    EXPECT_EQ(run.page.find("http://"), run.page.find("http://www.w3.org/2000/svg"));
+    EXPECT_EQ(run.page.find("https://"), std::string::npos);
 }
+
+INSTANTIATE_TEST_SUITE_P(Ads, ReportOfBotRun, ::testing::Values("ready", "none", "fail"));
 
 TEST(ReportTool, BadLinesAreNamedAndCountedAndAMissingFileExitsTwo) {
     savetest::TempDir dir;

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/core/BuildPaths.h"
 
 using platform::AudioClip;
 namespace fs = std::filesystem;
@@ -16,7 +17,9 @@ const char* const kRegistry[] = {
     "mousedown", "buy",    "nailgun", "nail-hit-body", "headshot",       "nail-hit-wall", "nail-hit-wall-body",
     "explosion", "finish", "coin",    "extracoins",    "unlockprogress", "unlockweapon"};
 
-fs::path SoundFile(const std::string& name) { return fs::path(SKEWER_GENERATED_DIR) / "sounds" / (name + ".wav"); }
+fs::path SoundFile(const std::string& name) {
+    return fs::path(platform::CheckoutGeneratedDir()) / "sounds" / (name + ".wav");
+}
 
 struct Level {
     float peak = 0, rms = 0;

@@ -6,6 +6,7 @@
 
 #include "Recipe.h"
 #include "Synth.h"
+#include "platform/core/BuildPaths.h"
 
 namespace fs = std::filesystem;
 
@@ -27,7 +28,7 @@ TEST(SoundGenerator, TheBuildsSoundsAreExactlyWhatTheRecipesMake) {
         const std::string once = soundgen::EncodeWav(soundgen::Render(s, recipes->sampleRate), recipes->sampleRate);
         const std::string again = soundgen::EncodeWav(soundgen::Render(s, recipes->sampleRate), recipes->sampleRate);
         EXPECT_EQ(once, again) << s.name << " is not deterministic";
-        EXPECT_EQ(once, ReadBytes(fs::path(SKEWER_GENERATED_DIR) / "sounds" / (s.name + ".wav")))
+        EXPECT_EQ(once, ReadBytes(fs::path(platform::CheckoutGeneratedDir()) / "sounds" / (s.name + ".wav")))
             << s.name << ": the generated file is stale or missing";
     }
 }

@@ -1,0 +1,331 @@
+// The middle of the campaign, read from the scenes the game builds from the plans: each level uses
+// the mechanics it is written around, keeps the rules every level keeps, and gets harder than the
+// ones before it; no two plans of the campaign share a layout.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <glm/geometric.hpp>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "GameHarness.h"
+#include "characters/EnemyArmor.h"
+#include "characters/EnemyController.h"
+#include "characters/HostageController.h"
+#include "effects/DangerController.h"
+#include "effects/ExplosiveBarrel.h"
+#include "level/NavigationNode.h"
+#include "platform/core/BuildPaths.h"
+#include "platform/core/BuildSettings.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Json.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/SkinnedMeshRenderer.h"
+
+using platform::GameObject;
+using platform::Json;
+using platform::Transform;
+
+namespace {
+
+constexpr float kEyeHeight = 5;
+/// The bot sets a barrel off for the enemies well inside its blast; a level is written for that.
+constexpr float kBlastReach = ExplosiveBarrel::explosionRadius - 1;
+/// A hostage this close to a blast would be caught in it.
+constexpr float kBlastDanger = ExplosiveBarrel::explosionRadius + 2;
+/// How far behind an enemy a nail may fly and still find something to pin the body to.
+constexpr float kPinReach = 16;
+
+struct Stop {
+    std::string name;
+    bool rescue = false;
+    glm::vec3 at{0};
+    std::vector<Transform*> enemies;
+    std::vector<Transform*> hostages;
+    std::vector<DangerController*> dangers;
+};
+
+/// What a level is made of, as the loaded scene holds it.
+struct Built {
+    std::vector<Stop> stops;
+    std::vector<glm::vec3> barrels;
+    bool armour = false;
+    bool wakesALaterStop = false;
+    std::set<std::string> hostageLooks;
+    float speed = 0;
+};
+
+std::vector<NavigationNode*> PathNodes() {
+    std::vector<NavigationNode*> out;
+    GameObject* root = GameObject::Find("Path");
+    for (NavigationNode* n = root ? root->GetComponent<NavigationNode>() : nullptr; n && out.size() < 200;
+         n = n->Next.get())
+        out.push_back(n);
+    return out;
+}
+
+std::string HostageLook(const Transform& hostage) {
+    auto* skin = hostage.gameObject().GetComponentInChildren<platform::SkinnedMeshRenderer>(true);
+    return skin && skin->sharedMesh() ? skin->sharedMesh()->name : "";
+}
+
+Built Read() {
+    Built b;
+    const std::vector<NavigationNode*> nodes = PathNodes();
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        NavigationNode* n = nodes[i];
+        if (NavigationNode* woken = n->TriggerNode.get())
+            for (size_t j = i + 1; j < nodes.size(); ++j)
+                if (nodes[j] == woken && woken->NodeType != Activities::Walk) b.wakesALaterStop = true;
+        if (n->NodeType != Activities::Shoot && n->NodeType != Activities::Save) continue;
+        Stop s;
+        s.name = n->gameObject().name;
+        s.rescue = n->NodeType == Activities::Save;
+        s.at = n->transform().position();
+        for (auto& e : n->Enemies)
+            if (auto* enemy = dynamic_cast<EnemyController*>(e.get())) {
+                s.enemies.push_back(&enemy->transform());
+                b.armour = b.armour || enemy->gameObject().GetComponentInChildren<EnemyArmor>(true);
+                b.speed = std::max(b.speed, enemy->moveSpeed);
+            }
+        for (auto& h : n->Hostages)
+            if (auto* hostage = dynamic_cast<HostageController*>(h.get())) {
+                s.hostages.push_back(&hostage->transform());
+                b.hostageLooks.insert(HostageLook(hostage->transform()));
+            }
+        for (auto& d : n->Dangers)
+            if (auto* danger = dynamic_cast<DangerController*>(d.get())) s.dangers.push_back(danger);
+        b.stops.push_back(s);
+    }
+    for (ExplosiveBarrel* barrel : GameObject::FindObjectsOfType<ExplosiveBarrel>())
+        b.barrels.push_back(barrel->transform().position());
+    return b;
+}
+
+float Flat(const glm::vec3& a, const glm::vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+/// The most enemies of one stop a barrel's blast takes.
+int MostInOneBlast(const Built& b, const glm::vec3& barrel) {
+    int most = 0;
+    for (const Stop& s : b.stops) {
+        const auto n = std::count_if(s.enemies.begin(), s.enemies.end(),
+                                     [&](Transform* e) { return Flat(e->position(), barrel) < kBlastReach; });
+        most = std::max(most, static_cast<int>(n));
+    }
+    return most;
+}
+
+size_t BiggestGroup(const Built& b) {
+    size_t most = 0;
+    for (const Stop& s : b.stops) most = std::max(most, s.enemies.size());
+    return most;
+}
+
+int Enemies(const Built& b) {
+    int n = 0;
+    for (const Stop& s : b.stops) n += static_cast<int>(s.enemies.size());
+    return n;
+}
+
+int ShootStops(const Built& b) {
+    return static_cast<int>(std::count_if(b.stops.begin(), b.stops.end(), [](const Stop& s) { return !s.rescue; }));
+}
+
+bool HangsOverAHostage(const Stop& s) {
+    for (DangerController* danger : s.dangers)
+        for (const auto& body : danger->hazards) {
+            const platform::Rigidbody* rb = body.get();
+            if (!rb) continue;
+            const glm::vec3 at = rb->transform().position();
+            for (Transform* h : s.hostages)
+                if (Flat(at, h->position()) < 2.5f && at.y > h->position().y + 6) return true;
+        }
+    return false;
+}
+
+/// How far past `target` the line from `eye` through it first meets fixed scenery (far away when nothing).
+float SceneryBehind(const glm::vec3& eye, const glm::vec3& target) {
+    const glm::vec3 along = glm::normalize(target - eye);
+    const float to = glm::length(target - eye);
+    float nearest = 1000;
+    for (const platform::RaycastHit& hit : platform::Physics::RaycastAll(eye, along, to + 60)) {
+        const platform::Collider* c = hit.collider.get();
+        if (!c || c->isTrigger() || hit.distance < to) continue;
+        const GameObject& go = c->gameObject();
+        if (go.GetComponentInParent<EnemyController>() || go.GetComponentInParent<HostageController>()) continue;
+        nearest = std::min(nearest, hit.distance - to);
+    }
+    return nearest;
+}
+
+class MidCampaign : public ::testing::Test {
+protected:
+    Built Load(const std::string& level) {
+        EXPECT_TRUE(h.LoadScene(level)) << level;
+        h.Step(1);
+        return Read();
+    }
+    gametest::GameHarness h;
+};
+
+/// The levels this file looks after, in play order.
+const char* const kLevels[] = {"Level09", "Level11", "Level14"};
+
+}  // namespace
+
+// What each level is written around is there in the scene: the drums, both hostage kinds, the
+// helmets, a door that wakes a later stop, a rescue under a hanging danger, the size of its crews.
+TEST_F(MidCampaign, EachLevelUsesTheMechanicsItIsWrittenAround) {
+    struct Case {
+        const char* level;
+        bool barrel;  // a drum whose blast takes two or more of a crew
+        size_t hostageKinds;
+        bool armour;
+        bool wakes;   // a node wakes a later stop before the player is there
+        bool rescue;  // a rescue stop with a danger hanging over its hostage
+        size_t biggestGroup;
+    };
+    const Case cases[] = {
+        // A breather after the first rescue: one hostage, bare heads, nothing new.
+        {"Level09", false, 1, false, false, false, 4},
+        {"Level11", true, 2, false, true, false, 4},
+        {"Level14", true, 1, true, false, true, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        const Built b = Load(c.level);
+        bool barrel = false;
+        for (const glm::vec3& at : b.barrels) barrel = barrel || MostInOneBlast(b, at) >= 2;
+        EXPECT_EQ(barrel, c.barrel);
+        EXPECT_EQ(b.hostageLooks.size(), c.hostageKinds);
+        EXPECT_EQ(b.armour, c.armour);
+        EXPECT_EQ(b.wakesALaterStop, c.wakes);
+        bool rescue = false;
+        for (const Stop& s : b.stops) rescue = rescue || (s.rescue && HangsOverAHostage(s));
+        EXPECT_EQ(rescue, c.rescue);
+        EXPECT_EQ(BiggestGroup(b), c.biggestGroup);
+    }
+}
+
+TEST_F(MidCampaign, EveryLevelKeepsTheRules) {
+    for (const char* level : kLevels) {
+        SCOPED_TRACE(level);
+        const Built b = Load(level);
+        EXPECT_GE(b.stops.size(), 2u);
+        EXPECT_LE(b.stops.size(), 5u);
+        EXPECT_LE(BiggestGroup(b), 6u);
+        std::vector<glm::vec3> hostages;
+        for (const Stop& s : b.stops)
+            for (Transform* t : s.hostages) hostages.push_back(t->position());
+        for (const glm::vec3& barrel : b.barrels) {
+            EXPECT_GE(MostInOneBlast(b, barrel), 2)
+                << "a drum at " << barrel.x << ", " << barrel.z << " wastes its nail";
+            for (const glm::vec3& hostage : hostages) {
+                EXPECT_GT(Flat(barrel, hostage), kBlastDanger) << "a drum beside a hostage";
+                // The mirrored lap flips the level after each barrel has taken the centre of its blast.
+                EXPECT_GT(Flat(barrel, {-hostage.x, hostage.y, hostage.z}), kBlastDanger)
+                    << "in the mirrored lap a drum's blast at " << barrel.x << ", " << barrel.z << " reaches a hostage";
+            }
+        }
+        for (const Stop& s : b.stops) {
+            SCOPED_TRACE(s.name);
+            const glm::vec3 eye = s.at + glm::vec3(0, kEyeHeight, 0);
+            for (Transform* e : s.enemies)
+                EXPECT_LT(SceneryBehind(eye, e->position() + glm::vec3(0, 4.5f, 0)), kPinReach)
+                    << e->gameObject().name << " has nothing behind to be pinned to";
+            if (s.rescue) {
+                EXPECT_TRUE(HangsOverAHostage(s)) << "a rescue stop with nothing over its hostage";
+            }
+        }
+    }
+}
+
+// Walkers get faster level by level, and the crews bigger: the later levels hold more of a stop.
+TEST_F(MidCampaign, WalkersGetFasterAndCrewsBigger) {
+    float speed = 0;
+    double lastMean = 0;
+    for (const char* level : kLevels) {
+        SCOPED_TRACE(level);
+        const Built b = Load(level);
+        EXPECT_GE(b.speed, speed) << "walkers slower than the level before";
+        speed = b.speed;
+        const double mean = static_cast<double>(Enemies(b)) / std::max(1, ShootStops(b));
+        EXPECT_GT(mean, lastMean) << "no bigger crews than the level before";
+        lastMean = mean;
+    }
+}
+
+namespace {
+
+using Cells = std::set<std::pair<int, int>>;
+using Places = std::vector<std::pair<long, long>>;
+
+/// A plan's floor cells and the places of its nodes, moved to start at the origin; `mirror` flips
+/// left and right first, so a plan that is another one mirrored or shifted reads the same.
+struct Layout {
+    Cells cells;
+    Places nodes;
+};
+
+Layout Normalised(const Json& plan, bool mirror) {
+    Layout out;
+    const int flip = mirror ? -1 : 1;
+    for (const Json& r : plan.value("rooms", Json::array()))
+        for (int i = r[0].get<int>(); i <= r[1].get<int>(); ++i)
+            for (int j = r[2].get<int>(); j <= r[3].get<int>(); ++j) out.cells.insert({flip * i, j});
+    if (!out.cells.empty()) {
+        int i0 = out.cells.begin()->first, j0 = out.cells.begin()->second;
+        for (const auto& [i, j] : out.cells) i0 = std::min(i0, i), j0 = std::min(j0, j);
+        Cells moved;
+        for (const auto& [i, j] : out.cells) moved.insert({i - i0, j - j0});
+        out.cells = moved;
+    }
+    std::vector<std::pair<float, float>> at;
+    for (const Json& n : plan.value("path", Json::array())) {
+        const Json& p = n.contains("exit") ? n["exit"] : n["at"];
+        at.push_back({flip * p[0].get<float>(), p[1].get<float>()});
+    }
+    for (const auto& [x, z] : at)
+        out.nodes.push_back({std::lround(x - at.front().first), std::lround(z - at.front().second)});
+    return out;
+}
+
+Json ReadPlan(const std::string& level) {
+    std::ifstream in(std::string(platform::CheckoutContentDir()) + "/levels/" + level + ".json");
+    return Json::parse(in, nullptr, false);
+}
+
+}  // namespace
+
+// Each plan of its own is a layout of its own: no level is another one mirrored, shifted or with
+// other walkers, neither in its floor nor in its path. A plan still written as another's `base`
+// is left out until it has a layout of its own.
+TEST(CampaignLayouts, NoTwoLevelsShareTheirRoomsOrTheirPath) {
+    gametest::GameHarness h;
+    std::map<std::string, Json> plans;
+    for (const std::string& scene : platform::BuildSettings::Current().scenes) {
+        if (scene.rfind("Level", 0) != 0) continue;
+        Json plan = ReadPlan(scene);
+        ASSERT_FALSE(plan.is_discarded()) << scene;
+        if (!plan.contains("base")) plans[scene] = plan;
+    }
+    EXPECT_GE(plans.size(), 10u);
+    for (auto a = plans.begin(); a != plans.end(); ++a)
+        for (auto b = std::next(a); b != plans.end(); ++b) {
+            const Layout la = Normalised(a->second, false);
+            for (bool mirror : {false, true}) {
+                const Layout lb = Normalised(b->second, mirror);
+                EXPECT_NE(la.cells, lb.cells)
+                    << a->first << " and " << b->first << " have the same rooms" << (mirror ? ", mirrored" : "");
+                EXPECT_NE(la.nodes, lb.nodes)
+                    << a->first << " and " << b->first << " ride the same path" << (mirror ? ", mirrored" : "");
+            }
+        }
+}
