@@ -160,12 +160,11 @@ void EnemyController::CharacterHit(const glm::vec3& force, bool isHeadshot) {
 
 void EnemyController::_CharacterHit() {
     if (!active) return;
-    events::Publish(events::EnemyKilled{headshot});
+    const glm::vec3 at = transform().position() + kFxHeight * transform().up();
+    events::Publish(events::EnemyKilled{headshot, at});
     const platform::Ref<platform::GameObject>& fx = headshot ? headshotFx : dieFx;
-    if (platform::GameObject* templ = fx.get()) {
-        glm::vec3 at = transform().position() + kFxHeight * transform().up();
+    if (platform::GameObject* templ = fx.get())
         platform::Instantiate(*templ, at, glm::quat(1, 0, 0, 0))->SetActive(true);
-    }
     if (headshot) events::Publish(events::Headshot{});
     active = false;
     dead = true;

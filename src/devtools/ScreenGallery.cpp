@@ -274,12 +274,14 @@ bool HasCamera(const nlohmann::json& objects) {
 
 // The screens over the first level, as the player sees them; over a plain backdrop when the
 // content has no level yet.
-std::string MenuSceneOverLevel() {
+std::string MenuSceneOverLevel(size_t buildIndex) {
     const auto& scenes = platform::BuildSettings::Current().scenes;
     nlohmann::json level;
     // A level may be a plan: read it as the game builds it.
     std::vector<std::string> errors;
-    if (scenes.size() > 1 && !platform::Content::ReadScene(scenes[1], level, errors)) level = nlohmann::json();
+    if (buildIndex > 0 && buildIndex < scenes.size() &&
+        !platform::Content::ReadScene(scenes[buildIndex], level, errors))
+        level = nlohmann::json();
     nlohmann::json objects = nlohmann::json::array();
     if (level.is_object() && level.contains("objects") && level["objects"].is_array()) objects = level["objects"];
     nlohmann::json scene =

@@ -26,9 +26,10 @@ struct GalleryShot {
     std::string caption;  ///< what the picture shows, for the index page
 };
 
-/// A scene file's text: the first level of the build list (a plain backdrop without one) with the
-/// game controller, the publisher bridge, the sound player and every menu and HUD screen over it.
-std::string MenuSceneOverLevel();
+/// A scene file's text: the level of build index `buildIndex` (the first level by default; a plain
+/// backdrop when the build list has no such level) with the game controller, the publisher bridge,
+/// the sound player and every menu and HUD screen over it.
+std::string MenuSceneOverLevel(size_t buildIndex = 1);
 
 /// The languages every screen is rendered in; the first one's pictures carry no suffix.
 std::vector<std::string> GalleryLanguages();

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <glm/vec3.hpp>
 #include <typeindex>
 
 /// What happened in play, reported by gameplay to whoever listens (the game flow, the HUD), so that
@@ -10,6 +11,8 @@ namespace events {
 /// An enemy went down; published before its death effect appears.
 struct EnemyKilled {
     bool headshot = false;
+    /// Where it went down (world): where its death effect appears.
+    glm::vec3 at{0};
 };
 /// The enemy that just went down was killed by a nail in the head; published after its effect.
 struct Headshot {};
@@ -27,6 +30,11 @@ struct PlayerCaught {};
 struct ExitReached {};
 /// A tap reached the gun.
 struct ShotFired {};
+/// A screen that covers the level (the win bonus, the lose panel) was shown, or went away: what
+/// stands in front of the camera, such as the gun in the hand, steps out of sight under it.
+struct LevelCovered {
+    bool covered = true;
+};
 
 namespace detail {
 int Add(std::type_index type, std::function<void(const void*)> handler);

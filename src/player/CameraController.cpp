@@ -18,6 +18,7 @@ void CameraController::RegisterFields(platform::Fields<CameraController>& f) {
     f.Add("screenShakeTimer", &CameraController::screenShakeTimer);
     f.Add("onTarget", &CameraController::onTarget);
     f.Add("active", &CameraController::active);
+    f.Add("lookAheadDistance", &CameraController::lookAheadDistance);
 }
 
 void CameraController::Awake() {
@@ -31,6 +32,7 @@ void CameraController::Start() {
 
 void CameraController::LateUpdate() {
     ShakeStep();
+    PunchStep();
     if (active) FocusStep();
 }
 
@@ -47,6 +49,7 @@ void CameraController::UpdateScreenShake(float newScreenShakeTime) {
 
 void CameraController::StopScreenShake() {
     screenShakeTimer = 0;
+    appliedPunch_ = glm::vec3(0);
     transform().SetLocalPositionAndRotation(startPos, startRot);
 }
 
@@ -88,9 +91,45 @@ void CameraController::EndShake() {
     // offsets of the shake are taken back.
     screenShakeTimer = 0;
     glm::vec3 p = transform().localPosition();
-    p.x = startPos.x;
-    p.z = startPos.z;
+    p.x = startPos.x + appliedPunch_.x;
+    p.z = startPos.z + appliedPunch_.z;
     transform().SetLocalPosition(p);
+}
+
+void CameraController::SetPunch(const glm::vec3& offset) { punch_ = offset; }
+
+void CameraController::PunchStep() {
+    // Once the player is dead the death tweens own the camera's pose: the punch is only taken back.
+    const platform::Transform* parent = transform().parent();
+    const glm::vec3 wanted = !active ? glm::vec3(0) : parent ? parent->InverseTransformDirection(punch_) : punch_;
+    if (wanted == appliedPunch_) return;
+    const bool resting = active && screenShakeTimer == 0 && wanted == glm::vec3(0);
+    // Back from a punch with no shake running, the camera goes to its rest position exactly, not
+    // to what rounding leaves of adding and taking off the same offset.
+    transform().SetLocalPosition(resting ? startPos : transform().localPosition() + wanted - appliedPunch_);
+    appliedPunch_ = wanted;
+}
+
+void CameraController::SetLookAhead(const glm::vec3& point, float weight) {
+    lookAheadPoint_ = point;
+    lookAheadWeight_ = std::clamp(weight, 0.0f, 1.0f);
+}
+
+glm::quat CameraController::LookAheadTurn() const {
+    const glm::quat none(1, 0, 0, 0);
+    const platform::Transform* parent = transform().parent();
+    if (lookAheadDistance <= 0 || lookAheadWeight_ <= 0 || !parent) return none;
+    // Only the heading turns: the rig keeps its own pitch and roll.
+    glm::vec3 along = parent->forward();
+    glm::vec3 toward = lookAheadPoint_ - parent->position();
+    along.y = toward.y = 0;
+    if (glm::length(along) < 1e-4f || glm::length(toward) < 1e-4f) return none;
+    along = glm::normalize(along);
+    toward = glm::normalize(toward);
+    const float angle = std::atan2(glm::cross(along, toward).y, glm::dot(along, toward)) * lookAheadWeight_;
+    // Looking along the rig (standing at a stop, on a straight) is the rest pose itself.
+    if (std::abs(angle) < kLookAheadNoTurn) return none;
+    return glm::angleAxis(angle, platform::kUp);
 }
 
 void CameraController::SetFocusTarget(platform::Ref<platform::GameObject> value) {
@@ -127,8 +166,12 @@ void CameraController::FocusStep() {
     const glm::quat parentRot = parent ? parent->rotation() : glm::quat(1, 0, 0, 0);
     const platform::GameObject* target = focusTarget_.get();
     if (!target) {
-        if (onTarget >= 1) transform().SetLocalRotation(startRot);
-        else transform().SetRotation(platform::Nlerp(focusRootRot, parentRot, onTarget) * startRot);
+        const glm::quat turn = LookAheadTurn();
+        const glm::quat rest = turn * parentRot;
+        // Without a look-ahead turn the rest pose is taken exactly, not through the rig's rotation.
+        if (onTarget >= 1 && turn == glm::quat(1, 0, 0, 0)) transform().SetLocalRotation(startRot);
+        else if (onTarget >= 1) transform().SetRotation(rest * startRot);
+        else transform().SetRotation(platform::Nlerp(focusRootRot, rest, onTarget) * startRot);
         return;
     }
     const glm::vec3 from = parent ? parent->position() : transform().position();

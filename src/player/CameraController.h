@@ -37,6 +37,25 @@ public:
     /// Blend duration in seconds when the focus target changes.
     static constexpr float kFocusBlendSeconds = 0.3f;
 
+    /// How far along the path ahead of the player the camera looks while the player walks, world
+    /// units; 0 keeps the camera looking along the rig. Turns the view into a corner's exit before
+    /// the rig has turned.
+    float lookAheadDistance = 0;
+    /// The point on the path the camera looks toward when it has no focus target (world), and how
+    /// much of the turn toward it to take, 0..1. Set by the player every frame it rides.
+    void SetLookAhead(const glm::vec3& point, float weight);
+    /// The turn about the world's up that the look-ahead adds to the rig this frame; none (exactly)
+    /// below kLookAheadNoTurn radians.
+    glm::quat LookAheadTurn() const;
+    static constexpr float kLookAheadNoTurn = 1e-4f;
+
+    /// Moves the camera by `offset` (world units) off where it would be, until set again; a punch-in
+    /// toward a kill. Taken back while the camera is off (the player is dead).
+    void SetPunch(const glm::vec3& offset);
+    const glm::vec3& punch() const { return punch_; }
+    /// The part of the local position that is the punch, as last applied (rig space).
+    const glm::vec3& appliedPunch() const { return appliedPunch_; }
+
     const platform::Ref<platform::GameObject>& focusTarget() const { return focusTarget_; }
     /// Writing a different object starts a 0.3-s blend toward it; none means the rest direction.
     void SetFocusTarget(platform::Ref<platform::GameObject> value);
@@ -57,9 +76,14 @@ public:
 
 private:
     platform::Ref<platform::GameObject> focusTarget_;
+    glm::vec3 lookAheadPoint_{0};
+    float lookAheadWeight_ = 0;
+    glm::vec3 punch_{0};
+    glm::vec3 appliedPunch_{0};
     void StartFocusBlend();
     void ShakeStep();
     void EndShake();
+    void PunchStep();
     void FocusStep();
     float ClockDeltaTime() const;
 };

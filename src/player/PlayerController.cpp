@@ -127,8 +127,35 @@ float PlayerController::FrameTime() const {
 void PlayerController::Update() {
     if (!GameFlow::LevelRunning()) return;
     if (currentNode) Move(FrameTime() * 60);
+    LookAhead();
     // Reaching the exit ends the level within this very frame; a tap then must not fire.
     if (GameFlow::LevelRunning()) HandleTap();
+}
+
+void PlayerController::LookAhead() {
+    CameraController* cam = camComp.get();
+    if (!cam || cam->lookAheadDistance <= 0) return;
+    // At full speed the camera looks the whole way ahead; braking into a stop it comes back to the
+    // rig's facing, which the stop's focus then takes over from.
+    const float weight = maxSpeed > 0 ? walkSpeed / maxSpeed : 0;
+    cam->SetLookAhead(PointAhead(cam->lookAheadDistance), weight);
+}
+
+glm::vec3 PlayerController::PointAhead(float distance) const {
+    glm::vec3 from = transform().position();
+    glm::vec3 along = transform().forward();
+    std::unordered_set<uint64_t> seen;
+    for (const NavigationNode* node = currentNode.get(); node && seen.insert(node->id().key()).second;
+         node = node->Next.get()) {
+        const glm::vec3 to = PositionOf(*node);
+        const float length = glm::distance(from, to);
+        if (length >= distance) return from + (to - from) * (distance / length);
+        if (length > 0) along = (to - from) / length;
+        distance -= length;
+        from = to;
+        if (node->IsStop()) break;
+    }
+    return from + along * distance;
 }
 
 void PlayerController::Move(float k) {

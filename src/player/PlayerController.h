@@ -88,6 +88,10 @@ public:
     /// Aims the gun through the screen point `screen` (pixels, origin bottom-left) and fires when
     /// the gun is ready or `force` is set.
     void Shoot(glm::vec2 screen, bool force);
+    /// The point `distance` units ahead along the path from where the player is: toward the node
+    /// it heads for, then on from node to node. Past the next stop (or the path's end) it runs on
+    /// straight, since the player halts there.
+    glm::vec3 PointAhead(float distance) const;
 
     /// A frame of `k` steps of 1/60 s is moved as whole steps and one shorter last one; a frame
     /// longer than this many steps (a clock running far faster than the engine) ends in one long step.
@@ -117,6 +121,7 @@ private:
     glm::vec3 PointBefore(const NavigationNode& node) const;
     void MoveOn();
     void HandleTap();
+    void LookAhead();
     float FrameTime() const;
 };
 

@@ -1,5 +1,9 @@
 #include "player/PlayerTypes.h"
 
+#include "player/KillMoment.h"
 #include "player/PlayerController.h"
 
-void RegisterPlayerTypes() { RegisterPlayerController(); }
+void RegisterPlayerTypes() {
+    RegisterPlayerController();
+    RegisterKillMoment();
+}

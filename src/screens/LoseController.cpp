@@ -4,6 +4,7 @@
 
 #include "flow/GameController.h"
 #include "game/GameData.h"
+#include "game/GameEvents.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Methods.h"
 #include "platform/core/TypeRegistry.h"
@@ -49,6 +50,7 @@ void LoseController::ShowReason(LoseReason reason) {
 }
 
 void LoseController::OnEnable() {
+    events::Publish(events::LevelCovered{true});
     Ref<LoseController> self(this);
     GameController* gc = GameController::instance.get();
     ShowReason(gc ? gc->loseReason : LoseReason::None);
@@ -74,6 +76,7 @@ void LoseController::OnEnable() {
 }
 
 void LoseController::OnDisable() {
+    events::Publish(events::LevelCovered{false});
     if (DNZQManager* bridge = DNZQManager::instance.get()) bridge->OnHideMSG("load_msg");
 }
 

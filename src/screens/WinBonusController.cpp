@@ -11,6 +11,7 @@
 #include "effects/CoinFountain.h"
 #include "flow/GameController.h"
 #include "game/GameData.h"
+#include "game/GameEvents.h"
 #include "platform/core/Log.h"
 #include "platform/core/Methods.h"
 #include "platform/core/ProcessState.h"
@@ -239,6 +240,7 @@ int32_t WinBonusController::GetMultiplier(float value) {
 }
 
 void WinBonusController::OnEnable() {
+    events::Publish(events::LevelCovered{true});
     WinOpening{overlay, BannerTransform, WinTextTransform, &ElasticCurve, opening}.Play();
     Ref<WinBonusController> self(this);
     const bool progress = weaponUnlock && !weaponUnlock->empty();
@@ -254,6 +256,8 @@ void WinBonusController::OnEnable() {
     if (platform::Button* b = extraProgressButton.get()) bridge->CheckAdReady("fast_mfzs", &b->gameObject());
     if (platform::Button* b = claimWeaponButton.get()) bridge->CheckAdReady("box_mfzs", &b->gameObject());
 }
+
+void WinBonusController::OnDisable() { events::Publish(events::LevelCovered{false}); }
 
 void WinBonusController::ShowHeadshotRate() {
     int rate = 0;

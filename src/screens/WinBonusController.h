@@ -177,6 +177,7 @@ public:
 
     /// The opening sequence, every time the screen is shown.
     void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
 
 private:

@@ -2,6 +2,7 @@
 
 #include "flow/GameController.h"
 #include "game/GameData.h"
+#include "game/GameEvents.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Methods.h"
 #include "platform/core/TypeRegistry.h"
@@ -53,6 +54,7 @@ void WinOpening::Play() const {
 }
 
 void WinController::OnEnable() {
+    events::Publish(events::LevelCovered{true});
     WinOpening open{overlay, BannerTransform, WinTextTransform, &ElasticCurve, opening};
     open.Reset();
     open.Play();
@@ -67,6 +69,8 @@ void WinController::OnEnable() {
         screens::SetInteractable(self->ContinueButton.get(), true);
     });
 }
+
+void WinController::OnDisable() { events::Publish(events::LevelCovered{false}); }
 
 void WinController::ContinueGame() {
     screens::SetInteractable(ContinueButton.get(), false);

@@ -44,6 +44,7 @@ public:
 
     /// The opening sequence, every time the panel is shown.
     void OnEnable() override;
+    void OnDisable() override;
 };
 
 /// Overlay, ribbon and title of a level-complete opening; shared with the win bonus screen,

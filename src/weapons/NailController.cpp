@@ -10,6 +10,7 @@
 #include "characters/MovableParent.h"
 #include "effects/Hazard.h"
 #include "effects/NailAction.h"
+#include "effects/PinSway.h"
 #include "game/GameData.h"
 #include "game/GameEvents.h"
 #include "level/DestroyTimer.h"
@@ -369,8 +370,13 @@ void NailController::BulletHit() {
     platform::Transform& self = transform();
     self.SetRotation(self.rotation() * platform::EulerToQuat(v));
     SpawnEffect(dustFX);
+    bool pins = false;
     for (const auto& joint : jointList)
-        if (platform::FixedJoint* j = joint.get()) j->SetBreakForce(platform::Joint::kUnbreakable);
+        if (platform::FixedJoint* j = joint.get()) {
+            j->SetBreakForce(platform::Joint::kUnbreakable);
+            pins = true;
+        }
+    if (PinSway* sway = gameObject().GetComponent<PinSway>(); sway && pins) sway->SetEnabled(true);
 }
 
 void NailController::SpawnEffect(const platform::Ref<platform::GameObject>& fx) {

@@ -1,6 +1,7 @@
 #include "weapons/WeaponManager.h"
 
 #include "game/GameData.h"
+#include "game/GameEvents.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Methods.h"
@@ -20,11 +21,16 @@ void WeaponManager::RegisterMethods(platform::Methods<WeaponManager>& m) {
 
 void WeaponManager::Awake() {
     instance = platform::Ref<WeaponManager>(this);
+    platform::Ref<WeaponManager> self(this);
+    coverListener_ = events::Subscribe<events::LevelCovered>([self](const events::LevelCovered& e) {
+        if (WeaponManager* manager = self.get()) manager->Cover(e.covered);
+    });
     if (WeaponsData* catalogue = data.get()) catalogue->PreparePictures();
     ConfirmWeapon();
 }
 
 void WeaponManager::OnDestroy() {
+    events::Unsubscribe(coverListener_);
     if (instance.get() == this) instance.reset();
 }
 
@@ -63,6 +69,29 @@ void WeaponManager::Show(const std::string& key) {
     active = platform::Ref<platform::GameObject>(model);
     controller = platform::Ref<GunController>(model->GetComponentInChildren<GunController>(true));
     model->SetActive(true);
+    // A weapon equipped under the win screen (an unlock) stays out of sight as the old one was.
+    if (covered_) HideModel();
+}
+
+void WeaponManager::Cover(bool covered) {
+    covered_ = covered;
+    if (covered) {
+        HideModel();
+        return;
+    }
+    for (const platform::Ref<platform::Renderer>& r : hidden_)
+        if (platform::Renderer* renderer = r.get()) renderer->SetEnabled(true);
+    hidden_.clear();
+}
+
+void WeaponManager::HideModel() {
+    platform::GameObject* model = active.get();
+    if (!model) return;
+    for (platform::Renderer* r : model->GetComponentsInChildren<platform::Renderer>()) {
+        if (!r->enabled()) continue;
+        r->SetEnabled(false);
+        hidden_.emplace_back(r);
+    }
 }
 
 void RegisterWeaponManager() {

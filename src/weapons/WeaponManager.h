@@ -4,11 +4,13 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/FieldsFwd.h"
+#include "platform/render/Renderer.h"
 #include "weapons/GunController.h"
 #include "weapons/WeaponsData.h"
 
 /// Shows the equipped weapon's model in the player's hand and hands its gun to the shooting code.
-/// One per level scene; the scene leaves every model inactive but model 0.
+/// One per level scene; the scene leaves every model inactive but model 0. While a screen covers
+/// the level (events::LevelCovered) the model in the hand is not drawn.
 class WeaponManager : public platform::Behaviour {
 public:
     static void RegisterFields(platform::Fields<WeaponManager>& f);
@@ -42,6 +44,13 @@ public:
 
 private:
     void Show(const std::string& key);
+    void Cover(bool covered);
+    void HideModel();
+
+    int coverListener_ = 0;
+    bool covered_ = false;
+    /// The renderers hidden under the covering screen, drawn again when it goes.
+    std::vector<platform::Ref<platform::Renderer>> hidden_;
 };
 
 /// Registers WeaponManager (for content) and the reset of its `instance`. Idempotent.

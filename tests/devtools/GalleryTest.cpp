@@ -108,6 +108,33 @@ TEST(Gallery, TheScreensShowThePlayersOwnNumbers) {
     fs::remove_all(dir);
 }
 
+TEST(Gallery, ALockedGunSaysHowToUnlockItInEachLanguageWithinItsLabel) {
+    fs::path dir = fs::temp_directory_path() / ("skewer-gallery-locked-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    { gametest::GameHarness registerTypes; }
+    std::map<std::string, std::vector<std::string>> labels;
+    std::vector<std::string> overflows;
+    GalleryOptions o;
+    o.dir = dir;
+    o.width = 270;
+    o.height = 480;
+    o.only = {"shop-locked"};
+    o.overflows = &overflows;
+    o.inspect = [&](const std::string& shot) {
+        for (platform::Text* t : platform::GameObject::FindObjectsOfType<platform::Text>())
+            if (t->gameObject().transform().parent() &&
+                t->gameObject().transform().parent()->gameObject().name == "LockLabel")
+                labels[shot].push_back(t->text);
+    };
+    ASSERT_EQ(RenderGallery(o), 0);
+    platform::ResetProcessState();
+    for (const std::string& line : overflows) ADD_FAILURE() << line;
+    // One weapon owned: the six others each say it.
+    EXPECT_EQ(labels["shop-locked"], std::vector<std::string>(6, "WIN TO UNLOCK"));
+    EXPECT_EQ(labels["shop-locked-zh"], std::vector<std::string>(6, "过关解锁"));
+    fs::remove_all(dir);
+}
+
 TEST(Gallery, AFullDiskFailsTheRunNamingWhatWasNotWrittenAndLeavesNoIndex) {
     fs::path dir = fs::temp_directory_path() / ("skewer-gallery-full-" + std::to_string(::getpid()));
     fs::remove_all(dir);

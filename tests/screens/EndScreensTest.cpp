@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ScreenTestSupport.h"
+#include "game/GameEvents.h"
 #include "screens/LoseController.h"
 #include "screens/WinController.h"
 
@@ -157,4 +158,20 @@ TEST_F(LosePanel, TheBottomAdvertisementOpensWithThePanelAndClosesWithIt) {
     for (auto& e : w.Events("publisher.ads", "Close"))
         if (e["args"].value("position", "") == "load_msg") ++closes;
     EXPECT_EQ(closes, 1);
+}
+
+// The screens say when they cover the level; the hand listens (the screens never reach for it).
+TEST(EndScreens, EachCoversTheLevelWhileShownAndUncoversItWhenHidden) {
+    for (const char* screen : {"ui-winbonus", "ui-win", "ui-lose"}) {
+        SCOPED_TRACE(screen);
+        ScreenWorld w;
+        std::vector<bool> reports;
+        const int id = events::Subscribe<events::LevelCovered>(
+            [&reports](const events::LevelCovered& e) { reports.push_back(e.covered); });
+        GameObject* root = w.Spawn(screen);
+        w.h.StepSeconds(0.5f);
+        root->SetActive(false);
+        events::Unsubscribe(id);
+        EXPECT_EQ(reports, (std::vector<bool>{true, false}));
+    }
 }

@@ -457,3 +457,27 @@ TEST_F(WinBonus, CoinSumsNearTheIntegerLimitStopAtIt) {
     Tap("CoinsStage/NoThanks");
     EXPECT_EQ(GameData::coins, 2147483647);
 }
+
+// The card shows the very gun the player is about to get, drawn from its model in its own colours:
+// nothing tints the picture.
+TEST_F(WinBonus, TheUnlockCardShowsTheTargetGunInItsOwnColours) {
+    auto* catalogue = platform::AssetRegistry::Get().Find<WeaponsData>("weapons");
+    ASSERT_NE(catalogue, nullptr);
+    WeaponManager::instance->data = platform::Ref<WeaponsData>(catalogue);
+    const auto white = [](const platform::Color& c) { return c.r == 1 && c.g == 1 && c.b == 1; };
+    for (int32_t target = 0; target + 1 < catalogue->count(); ++target) {
+        SCOPED_TRACE("target " + std::to_string(target));
+        GameData::unlockWeapon = target;
+        Open();
+        const size_t weapon = static_cast<size_t>(bonus->currentUnlock);
+        EXPECT_EQ(bonus->currentUnlock, target + 1) << "the queue runs through the catalogue after the default";
+        EXPECT_EQ(bonus->progressGunFill->sprite.get(), catalogue->uiImage[weapon].get());
+        EXPECT_TRUE(white(bonus->progressGunFill->color)) << "the picture keeps the gun's own colours";
+        EXPECT_EQ(bonus->progressGunBg->sprite.get(), catalogue->uiBackground[weapon].get());
+        bonus->Preview(WinBonusView::Unlock);
+        Seconds(0.5f);
+        EXPECT_FLOAT_EQ(bonus->progressGunFill->fillAmount, 1) << "the whole gun shows when it is won";
+        EXPECT_TRUE(white(bonus->progressGunFill->color));
+        platform::DestroyImmediate(root);
+    }
+}

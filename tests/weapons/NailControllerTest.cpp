@@ -10,6 +10,7 @@
 #include "characters/EnemyController.h"
 #include "characters/HostageController.h"
 #include "effects/NailAction.h"
+#include "effects/PinSway.h"
 #include "flow/GameController.h"
 #include "game/GameData.h"
 #include "platform/audio/Audio.h"
@@ -304,6 +305,14 @@ TEST_F(NailLanes, ANailThatMeetsNothingFliesOnAndIsRemovedOneThatStoppedStays) {
     EXPECT_TRUE(stuckObject);
 }
 
+TEST_F(NailLanes, OnlyANailThatStopsHoldingSomethingSways) {
+    NailController* bare = Fire(35, 3);
+    h.StepSeconds(1);
+    ASSERT_FALSE(bare->active);
+    ASSERT_NE(bare->gameObject().GetComponent<PinSway>(), nullptr);
+    EXPECT_FALSE(bare->gameObject().GetComponent<PinSway>()->enabled());
+}
+
 /// The rigs themselves, two enemies in a row and one on its own, pinned to a wall.
 TEST(NailPinned, TwoEnemiesInARowAreKilledCarriedAndPinnedToTheWall) {
     GameHarness h;
@@ -332,6 +341,41 @@ TEST(NailPinned, TwoEnemiesInARowAreKilledCarriedAndPinnedToTheWall) {
     }
     EXPECT_LT(GameObject::Find("Front")->transform().Find("Spine")->position().z,
               GameObject::Find("Back")->transform().Find("Spine")->position().z);
+}
+
+/// What a nail pins to the wall swings round it, and hangs still once the swing has settled.
+TEST(NailPinned, APinnedBodySwaysThenHangsStill) {
+    GameHarness h;
+    GameData::upgradePower = 0;
+    GameData::upgradeFireRate = 0;
+    ASSERT_TRUE(h.LoadScene(GameHarness::Fixture("nail/pinned.json").string()));
+    NailVolley* volley = GameObject::Find("Volley")->GetComponent<NailVolley>();
+    int frames = 0;
+    while ((volley->fired.size() < 2 || volley->fired[0]->GetComponent<NailController>()->active) && frames++ < 600)
+        h.Step(1);
+    NailController* nail = volley->fired[0]->GetComponent<NailController>();
+    ASSERT_FALSE(nail->active);
+    PinSway* sway = nail->gameObject().GetComponent<PinSway>();
+    ASSERT_NE(sway, nullptr);
+    EXPECT_TRUE(sway->enabled());
+    h.Step(1);
+    const glm::quat rest = nail->transform().localRotation() *
+                           glm::inverse(glm::angleAxis(glm::radians(sway->AngleAt(sway->age())), glm::vec3(0, 0, 1)));
+    platform::Transform& spine = *GameObject::Find("Front")->transform().Find("Spine");
+    glm::vec3 before = spine.position();
+    float swayed = 0;
+    for (int frame = 0; frame < 40; ++frame) {
+        h.Step(1);
+        swayed = std::max(swayed, glm::distance(spine.position(), before));
+    }
+    EXPECT_GT(swayed, 0.05f);
+    h.StepSeconds(sway->settleSeconds + 2);
+    EXPECT_FALSE(sway->enabled());
+    EXPECT_LT(glm::degrees(2 * std::acos(std::min(1.0f, std::abs(glm::dot(nail->transform().localRotation(), rest))))),
+              0.01f);
+    before = spine.position();
+    h.StepSeconds(0.5f);
+    EXPECT_LT(glm::distance(spine.position(), before), 0.01f);
 }
 
 /// The armoured rig: a vest that takes two nails, then gives way to the third.

@@ -4,8 +4,10 @@
 
 #include "GameHarness.h"
 #include "game/GameData.h"
+#include "game/GameEvents.h"
 #include "platform/core/Asset.h"
 #include "platform/core/GameObject.h"
+#include "platform/render/Renderer.h"
 #include "weapons/WeaponManager.h"
 #include "weapons/WeaponsData.h"
 
@@ -204,3 +206,38 @@ TEST_F(WeaponManagerTest, TheInstanceIsTheManagerOfTheCurrentScene) {
 }
 
 }  // namespace
+
+namespace {
+
+// How many of the renderers under `model` draw now, of how many.
+std::pair<size_t, size_t> Drawn(const GameObject& model) {
+    auto all = model.GetComponentsInChildren<platform::Renderer>(true);
+    size_t drawn = 0;
+    for (platform::Renderer* r : all) drawn += r->enabled();
+    return {drawn, all.size()};
+}
+
+}  // namespace
+
+TEST_F(WeaponManagerTest, AScreenOverTheLevelHidesTheGunInTheHandUntilItGoes) {
+    GameData::saveFilePath = (h.dataDir() / "savedata.dat").string();
+    WeaponManager& m = Load("default");
+    GameObject& held = *m.active;
+    const size_t renderers = Drawn(held).second;
+    ASSERT_GT(renderers, 0u);
+    // A flash that is off by itself stays off when the screen goes.
+    platform::Renderer* off = held.GetComponentsInChildren<platform::Renderer>(true).back();
+    off->SetEnabled(false);
+    events::Publish(events::LevelCovered{true});
+    EXPECT_EQ(Drawn(held).first, 0u);
+    EXPECT_TRUE(held.activeSelf()) << "the gun itself carries on: only its drawing stops";
+    // An unlock under the win screen equips the new weapon out of sight too.
+    m.SetWeapon("framer", false);
+    EXPECT_EQ(Drawn(*m.active).first, 0u);
+    events::Publish(events::LevelCovered{false});
+    const auto [drawn, all] = Drawn(*m.active);
+    EXPECT_EQ(drawn, all);
+    m.SetWeapon("default", false);
+    EXPECT_EQ(Drawn(held).first, renderers - 1);
+    EXPECT_FALSE(off->enabled());
+}

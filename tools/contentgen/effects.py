@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the barrel, puff, hazard, danger and burn-mark templates into content/prefabs/.
+"""Writes the barrel, puff, hazard, danger, burn-mark and fx templates into content/prefabs/.
 
 Run: python3 tools/contentgen/effects.py
 """
@@ -57,394 +57,60 @@ def barrel():
 # The puff's look: it wakes dark with a white rim, flashes white, runs through yellow, orange and
 # red to black while its base turns smoke grey, swells and shrinks away. Colours eased by the
 # timeline keep alpha 0 (the working colour's); the constant white flash and the waking colours 1.
+BLACK, WHITE = [0, 0, 0, 1], [1, 1, 1, 1]
+FLASH, YELLOW, ORANGE, RED, GONE = [1, 1, 1, 0], [1, 1, 0, 0], [1, 0.55, 0, 0], [1, 0.22, 0, 0], [0, 0, 0, 0]
+SMOKE = [0.34, 0.34, 0.34, 0]
+POP = {"keys": [{"time": 0, "value": 0, "inTangent": 0, "outTangent": 2},
+                {"time": 1, "value": 1, "inTangent": 0, "outTangent": 0}]}
+SWELL = ("size", 1.5, 2.2, (0.02, 0.08), "Custom", POP)
+SHRINK = ("size", 2.2, 1, (0.1, 0.5), "InOutQuad")
+FADE = ("_EmissionColor", RED, GONE, (0.4, 0.2))
+
+
+def change(prop, frm, to, span=None, ease=None, curve=None):
+    """One eased change of a material colour or value; `span` is (delay, duration), none for a constant."""
+    c = {"property": prop, "from": frm, "to": to}
+    if span:
+        c["delay"], c["duration"] = span
+    if ease:
+        c["ease"] = ease
+    if curve:
+        c["curve"] = curve
+    return c
+
+
+def stage(until, colours=(), values=()):
+    """One row of a timeline (no bound for the start row), its changes made from table rows."""
+    s = {} if until is None else {"until": until}
+    if colours:
+        s["colours"] = [change(*c) for c in colours]
+    if values:
+        s["values"] = [change(*v) for v in values]
+    return s
+
+
+# One row per stage of the timeline: until, colour changes, value changes.
+PUFF_STAGES = [
+    (0.02,),
+    (0.1, [("_EmissionColor", WHITE, WHITE), ("_FresnelColor", FLASH, YELLOW, (0.02, 0.08))],
+     [("_FresnelStrength", 1, 1), SWELL]),
+    (0.2, [("_EmissionColor", FLASH, YELLOW, (0.1, 0.1)), ("_FresnelColor", YELLOW, ORANGE, (0.1, 0.1))], [SHRINK]),
+    (0.3, [("_EmissionColor", YELLOW, ORANGE, (0.2, 0.1)), ("_FresnelColor", ORANGE, RED, (0.2, 0.1))], [SHRINK]),
+    (0.4, [("_EmissionColor", ORANGE, RED, (0.3, 0.1)), ("_FresnelColor", RED, GONE, (0.3, 0.1))], [SHRINK]),
+    (0.5, [FADE], [SHRINK, ("_FresnelStrength", 1, 2, (0.4, 0.1), "InQuad")]),
+    (0.6, [FADE, ("_DiffColor", GONE, SMOKE, (0.4, 0.2), "InOutQuad")], [SHRINK]),
+    (1.1, [], [("size", 1, 0.001, (0.6, 0.5), "InQuad")]),
+]
+
 PUFF_LOOK = {
-    "start": {
-        "colours": [
-            {
-                "property": "_DiffColor",
-                "from": [
-                    0,
-                    0,
-                    0,
-                    1
-                ],
-                "to": [
-                    0,
-                    0,
-                    0,
-                    1
-                ]
-            },
-            {
-                "property": "_EmissionColor",
-                "from": [
-                    0,
-                    0,
-                    0,
-                    1
-                ],
-                "to": [
-                    0,
-                    0,
-                    0,
-                    1
-                ]
-            },
-            {
-                "property": "_FresnelColor",
-                "from": [
-                    1,
-                    1,
-                    1,
-                    1
-                ],
-                "to": [
-                    1,
-                    1,
-                    1,
-                    1
-                ]
-            }
-        ],
-        "values": [
-            {
-                "property": "_FresnelStrength",
-                "from": 0.2,
-                "to": 0.2
-            }
-        ]
-    },
-    "timeline": [
-        {
-            "until": 0.02
-        },
-        {
-            "until": 0.1,
-            "colours": [
-                {
-                    "property": "_EmissionColor",
-                    "from": [
-                        1,
-                        1,
-                        1,
-                        1
-                    ],
-                    "to": [
-                        1,
-                        1,
-                        1,
-                        1
-                    ]
-                },
-                {
-                    "property": "_FresnelColor",
-                    "from": [
-                        1,
-                        1,
-                        1,
-                        0
-                    ],
-                    "to": [
-                        1,
-                        1,
-                        0,
-                        0
-                    ],
-                    "delay": 0.02,
-                    "duration": 0.08
-                }
-            ],
-            "values": [
-                {
-                    "property": "_FresnelStrength",
-                    "from": 1,
-                    "to": 1
-                },
-                {
-                    "property": "size",
-                    "from": 1.5,
-                    "to": 2.2,
-                    "delay": 0.02,
-                    "duration": 0.08,
-                    "ease": "Custom",
-                    "curve": {
-                        "keys": [
-                            {
-                                "time": 0,
-                                "value": 0,
-                                "inTangent": 0,
-                                "outTangent": 2
-                            },
-                            {
-                                "time": 1,
-                                "value": 1,
-                                "inTangent": 0,
-                                "outTangent": 0
-                            }
-                        ]
-                    }
-                }
-            ]
-        },
-        {
-            "until": 0.2,
-            "colours": [
-                {
-                    "property": "_EmissionColor",
-                    "from": [
-                        1,
-                        1,
-                        1,
-                        0
-                    ],
-                    "to": [
-                        1,
-                        1,
-                        0,
-                        0
-                    ],
-                    "delay": 0.1,
-                    "duration": 0.1
-                },
-                {
-                    "property": "_FresnelColor",
-                    "from": [
-                        1,
-                        1,
-                        0,
-                        0
-                    ],
-                    "to": [
-                        1,
-                        0.55,
-                        0,
-                        0
-                    ],
-                    "delay": 0.1,
-                    "duration": 0.1
-                }
-            ],
-            "values": [
-                {
-                    "property": "size",
-                    "from": 2.2,
-                    "to": 1,
-                    "delay": 0.1,
-                    "duration": 0.5,
-                    "ease": "InOutQuad"
-                }
-            ]
-        },
-        {
-            "until": 0.3,
-            "colours": [
-                {
-                    "property": "_EmissionColor",
-                    "from": [
-                        1,
-                        1,
-                        0,
-                        0
-                    ],
-                    "to": [
-                        1,
-                        0.55,
-                        0,
-                        0
-                    ],
-                    "delay": 0.2,
-                    "duration": 0.1
-                },
-                {
-                    "property": "_FresnelColor",
-                    "from": [
-                        1,
-                        0.55,
-                        0,
-                        0
-                    ],
-                    "to": [
-                        1,
-                        0.22,
-                        0,
-                        0
-                    ],
-                    "delay": 0.2,
-                    "duration": 0.1
-                }
-            ],
-            "values": [
-                {
-                    "property": "size",
-                    "from": 2.2,
-                    "to": 1,
-                    "delay": 0.1,
-                    "duration": 0.5,
-                    "ease": "InOutQuad"
-                }
-            ]
-        },
-        {
-            "until": 0.4,
-            "colours": [
-                {
-                    "property": "_EmissionColor",
-                    "from": [
-                        1,
-                        0.55,
-                        0,
-                        0
-                    ],
-                    "to": [
-                        1,
-                        0.22,
-                        0,
-                        0
-                    ],
-                    "delay": 0.3,
-                    "duration": 0.1
-                },
-                {
-                    "property": "_FresnelColor",
-                    "from": [
-                        1,
-                        0.22,
-                        0,
-                        0
-                    ],
-                    "to": [
-                        0,
-                        0,
-                        0,
-                        0
-                    ],
-                    "delay": 0.3,
-                    "duration": 0.1
-                }
-            ],
-            "values": [
-                {
-                    "property": "size",
-                    "from": 2.2,
-                    "to": 1,
-                    "delay": 0.1,
-                    "duration": 0.5,
-                    "ease": "InOutQuad"
-                }
-            ]
-        },
-        {
-            "until": 0.5,
-            "colours": [
-                {
-                    "property": "_EmissionColor",
-                    "from": [
-                        1,
-                        0.22,
-                        0,
-                        0
-                    ],
-                    "to": [
-                        0,
-                        0,
-                        0,
-                        0
-                    ],
-                    "delay": 0.4,
-                    "duration": 0.2
-                }
-            ],
-            "values": [
-                {
-                    "property": "size",
-                    "from": 2.2,
-                    "to": 1,
-                    "delay": 0.1,
-                    "duration": 0.5,
-                    "ease": "InOutQuad"
-                },
-                {
-                    "property": "_FresnelStrength",
-                    "from": 1,
-                    "to": 2,
-                    "delay": 0.4,
-                    "duration": 0.1,
-                    "ease": "InQuad"
-                }
-            ]
-        },
-        {
-            "until": 0.6,
-            "colours": [
-                {
-                    "property": "_EmissionColor",
-                    "from": [
-                        1,
-                        0.22,
-                        0,
-                        0
-                    ],
-                    "to": [
-                        0,
-                        0,
-                        0,
-                        0
-                    ],
-                    "delay": 0.4,
-                    "duration": 0.2
-                },
-                {
-                    "property": "_DiffColor",
-                    "from": [
-                        0,
-                        0,
-                        0,
-                        0
-                    ],
-                    "to": [
-                        0.34,
-                        0.34,
-                        0.34,
-                        0
-                    ],
-                    "delay": 0.4,
-                    "duration": 0.2,
-                    "ease": "InOutQuad"
-                }
-            ],
-            "values": [
-                {
-                    "property": "size",
-                    "from": 2.2,
-                    "to": 1,
-                    "delay": 0.1,
-                    "duration": 0.5,
-                    "ease": "InOutQuad"
-                }
-            ]
-        },
-        {
-            "until": 1.1,
-            "values": [
-                {
-                    "property": "size",
-                    "from": 1,
-                    "to": 0.001,
-                    "delay": 0.6,
-                    "duration": 0.5,
-                    "ease": "InQuad"
-                }
-            ]
-        }
-    ],
+    "start": stage(None, [("_DiffColor", BLACK, BLACK), ("_EmissionColor", BLACK, BLACK), ("_FresnelColor", WHITE, WHITE)],
+                   [("_FresnelStrength", 0.2, 0.2)]),
+    "timeline": [stage(*row) for row in PUFF_STAGES],
     "lifetime": 1.1,
     "startSize": 1.5,
     "baseScale": 2.4,
     "sizeSpread": 1.3,
-    "speedRange": [
-        0.36,
-        0.47
-    ],
+    "speedRange": [0.36, 0.47],
     "risingSpeed": 0.3,
     "speedKept": 0.89,
     "wander": 0.1,
@@ -550,6 +216,61 @@ def danger_girder():
     }]
 
 
+# The short bursts spawned by hits, deaths, screams and a nail's stop: one row per emitter, in the
+# order of the template's children. Columns: template, material, count, lifetime (s), speed, size,
+# colour, cone angle (degrees), then the optional fall (gravity modifier), growth (end size factor)
+# and turn of the emitter (degrees; a burst sprays along the nail's flight unless turned).
+MIST, GLOW = "rig-particle", "rig-particle-glow"
+BURSTS = [
+    ("fx-hit", MIST, 16, 0.45, 7, 0.35, [0.78, 0.04, 0.08, 1], 70, 1.5, 0.4),
+    ("fx-hit", GLOW, 6, 0.2, 2, 0.4, [1, 0.9, 0.7, 0.55], 180, None, 1.3),
+    ("fx-dust", MIST, 8, 0.45, 3, 0.3, [0.86, 0.8, 0.7, 0.4], 180, None, 1.6),
+    # sparks thrown back out of what the nail struck, falling as they cool, and the white-hot spot
+    ("fx-dust", GLOW, 16, 0.32, 10, 0.16, [1, 0.78, 0.32, 1], 55, 2.2, 0.25, [0, 180, 0]),
+    ("fx-dust", GLOW, 1, 0.08, 0, 0.7, [1, 0.92, 0.7, 0.6], 0, None, 1.4),
+    ("fx-death", MIST, 10, 0.45, 4, 0.35, [0.92, 0.92, 0.92, 0.35], 180, None, 1.4),
+    ("fx-death", GLOW, 14, 0.5, 8, 0.5, [1, 0.25, 0.15, 1], 180, 0.8, 0.3),
+    ("fx-headshot", GLOW, 30, 0.55, 10, 0.6, [1, 0.82, 0.1, 1], 180, None, 0.2),
+    ("fx-headshot", GLOW, 3, 0.12, 0, 1.1, [1, 1, 0.85, 0.45], 0, None, 1.3),
+    ("fx-headshot", MIST, 16, 0.6, 5, 0.45, [0.8, 0.05, 0.1, 1], 180, 1.2, None),
+    ("fx-scream", GLOW, 6, 0.35, 4, 0.35, [1, 0.5, 0.3, 1], 70, None, None),
+]
+# Seconds before each template removes itself, and what it carries besides its bursts.
+FX_LIFETIME = {"fx-hit": 1.5, "fx-dust": 1.5, "fx-death": 2, "fx-headshot": 2, "fx-scream": 0.9}
+FX_EXTRA_COMPONENTS = {
+    "fx-scream": [{"type": "Animator", "controller": "rig-scream"}],
+    "fx-dust": [{"type": "EffectSound", "sound": "nail-thunk", "minPitch": 0.9, "maxPitch": 1.1, "volume": 0.9}],
+}
+FX_EXTRA_CHILDREN = {"fx-scream": [{"name": "Mark", "components": [
+    {"type": "MeshFilter", "mesh": "rig-exclaim"}, {"type": "MeshRenderer", "materials": ["rig-scream"]}]}]}
+
+
+def emitter(material, count, lifetime, speed, size, colour, angle, fall=None, growth=None):
+    """One burst: every particle at once, in world space, never repeated."""
+    e = {"type": "ParticleSystem", "looping": False, "playOnAwake": True, "duration": 0.1, "emissionRate": 0,
+         "simulationSpace": "World", "materials": [material], "burstCount": count, "startLifetime": lifetime,
+         "startSpeed": speed, "startSize": size, "startColor": colour, "shapeAngle": angle}
+    if fall is not None:
+        e["gravityModifier"] = fall
+    if growth is not None:
+        e["endSizeFactor"] = growth
+    return e
+
+
+def fx(name):
+    rows = [row[1:] for row in BURSTS if row[0] == name]
+    children = []
+    for i, row in enumerate(rows):
+        child = {"name": "Burst%d" % i}
+        if len(row) > 9:
+            child["transform"] = {"rotation": row[9]}
+        child["components"] = [emitter(*row[:9])]
+        children.append(child)
+    return [{"name": name,
+             "components": [{"type": "DestroyTimer", "timer": FX_LIFETIME[name]}] + FX_EXTRA_COMPONENTS.get(name, []),
+             "children": children + FX_EXTRA_CHILDREN.get(name, [])}]
+
+
 write("barrel", barrel())
 write("puff", puff())
 write("burn", burn())
@@ -558,3 +279,5 @@ write("hazard-girder", girder())
 write("hazard-anvil", anvil())
 write("danger", danger())
 write("danger-girder", danger_girder())
+for name in FX_LIFETIME:
+    write(name, fx(name))

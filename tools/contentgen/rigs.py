@@ -1,8 +1,9 @@
 """Writes the character rigs, their clips and the nail and effect templates.
 
 Run it after changing a rig: python3 tools/contentgen/rigs.py
-It rewrites content/assets/nail/rigs.json and the enemy, hostage, nail and fx templates in
-content/prefabs (enemy-bare, enemy-armoured and hostage-b are written by hand over enemy and hostage). Body parts are separate flat objects (a ragdoll needs each as its own body), so
+It rewrites content/assets/nail/rigs.json and the enemy, hostage and nail templates in
+content/prefabs (enemy-bare, enemy-armoured and hostage-b are written by hand over enemy and hostage;
+the fx templates come from effects.py). Body parts are separate flat objects (a ragdoll needs each as its own body), so
 the clips are posed by forward kinematics here and written as each part's local pose.
 """
 import json, math, os
@@ -271,7 +272,7 @@ def nail_mesh():
     return {"type": "Mesh", "name": "rig-nail", "parts": [
         {"shape": "cylinder", "radius": 0.11, "height": 3.4, "position": [0, 0, 1.8], "rotation": [90, 0, 0], "segments": 8},
         {"shape": "cone", "radius": 0.11, "height": 0.45, "position": [0, 0, 3.5], "rotation": [90, 0, 0], "segments": 8},
-        {"shape": "cylinder", "radius": 0.36, "height": 0.12, "position": [0, 0, 0.06], "rotation": [90, 0, 0], "segments": 12}]}
+        {"shape": "cylinder", "radius": 0.26, "height": 0.12, "position": [0, 0, 0.06], "rotation": [90, 0, 0], "segments": 12}]}
 
 
 def exclaim_mesh():
@@ -377,17 +378,6 @@ def hostage(name, mesh, shirt, trousers):
     return t
 
 
-def fx(name, systems, seconds, extra=None):
-    children = []
-    for i, s in enumerate(systems):
-        comp = {"type": "ParticleSystem", "looping": False, "playOnAwake": True, "duration": 0.1,
-                "emissionRate": 0, "simulationSpace": "World"}
-        comp.update(s)
-        children.append({"name": "Burst%d" % i, "components": [comp]})
-    root = {"name": name, "components": [{"type": "DestroyTimer", "timer": seconds}], "children": children + (extra or [])}
-    return {"name": name, "objects": [root]}
-
-
 def nail():
     root = {"name": "Nail", "tag": "Bullet", "layer": "Bullet",
             "components": [
@@ -398,17 +388,22 @@ def nail():
                 {"type": "CapsuleCollider", "isTrigger": True, "radius": 0.2, "height": 3.8, "direction": 2,
                  "center": [0, 0, -1.9]},
                 {"type": "Timeline", "globalClockKey": "Level"},
-                {"type": "DestroyTimer", "timer": 6}],
+                {"type": "DestroyTimer", "timer": 6},
+                # what the nail pins swings round it once it stops, and settles
+                {"type": "PinSway", "enabled": False, "timeComp": ".", "amplitude": 9, "period": 1.1,
+                 "settleSeconds": 2.6}],
             "children": [
                 {"name": "Mesh", "transform": {"position": [0, 0, -3.8]},
                  "components": [{"type": "MeshFilter", "mesh": "rig-nail"},
-                                {"type": "MeshRenderer", "materials": ["nail"]}]},
+                                {"type": "MeshRenderer", "materials": ["nail"]},
+                                # seen from just behind, the head alone would cover what it flies at
+                                {"type": "HideNearCamera", "distance": 7}]},
                 {"name": "Trail", "transform": {"position": [0, 0, -3.6]},
-                 "components": [{"type": "TrailRenderer", "time": 0.22, "startWidth": 0.3, "endWidth": 0,
+                 "components": [{"type": "TrailRenderer", "time": 0.14, "startWidth": 0.07, "endWidth": 0,
                                  "minVertexDistance": 0.2, "materials": ["nail-trail"]}]},
                 {"name": "Glow", "transform": {"position": [0, 0, -0.4]},
                  "components": [{"type": "ParticleSystem", "materials": ["nail-glow"], "looping": True,
-                                 "startLifetime": 0.3, "startSpeed": 0.4, "startSize": 0.7, "emissionRate": 20,
+                                 "startLifetime": 0.2, "startSpeed": 0.4, "startSize": 0.18, "emissionRate": 14,
                                  "endSizeFactor": 0.1, "shapeAngle": 180, "simulationSpace": "World"}]}]}
     return {"name": "nail", "objects": [root]}
 
@@ -427,35 +422,3 @@ if __name__ == '__main__':
     write(OUT + '/prefabs/enemy.json', enemy("Enemy", "rig-enemy-hat"))
     write(OUT + '/prefabs/hostage.json', hostage("Hostage", "rig-hostage-short", "hostage-shirt", "rig-jeans"))
     write(OUT + '/prefabs/nail.json', nail())
-    P = "rig-particle"; G = "rig-particle-glow"
-    write(OUT + '/prefabs/fx-hit.json', fx("fx-hit", [
-        {"materials": [P], "burstCount": 16, "startLifetime": 0.45, "startSpeed": 7, "startSize": 0.35,
-         "startColor": [0.78, 0.04, 0.08, 1], "gravityModifier": 1.5, "shapeAngle": 70, "endSizeFactor": 0.4},
-        {"materials": [G], "burstCount": 6, "startLifetime": 0.2, "startSpeed": 2, "startSize": 1.0,
-         "startColor": [1, 0.9, 0.7, 1], "shapeAngle": 180, "endSizeFactor": 1.6}], 1.5))
-    write(OUT + '/prefabs/fx-dust.json', fx("fx-dust", [
-        {"materials": [P], "burstCount": 12, "startLifetime": 0.6, "startSpeed": 3, "startSize": 0.6,
-         "startColor": [0.86, 0.8, 0.7, 0.9], "shapeAngle": 180, "endSizeFactor": 2.2},
-        {"materials": [G], "burstCount": 8, "startLifetime": 0.25, "startSpeed": 6, "startSize": 0.2,
-         "startColor": [1, 0.85, 0.5, 1], "shapeAngle": 60, "gravityModifier": 1}], 1.5))
-    write(OUT + '/prefabs/fx-death.json', fx("fx-death", [
-        {"materials": [P], "burstCount": 22, "startLifetime": 0.7, "startSpeed": 4, "startSize": 1.0,
-         "startColor": [0.96, 0.96, 0.96, 1], "shapeAngle": 180, "endSizeFactor": 2.0},
-        {"materials": [G], "burstCount": 14, "startLifetime": 0.5, "startSpeed": 8, "startSize": 0.5,
-         "startColor": [1, 0.25, 0.15, 1], "shapeAngle": 180, "gravityModifier": 0.8, "endSizeFactor": 0.3}], 2))
-    write(OUT + '/prefabs/fx-headshot.json', fx("fx-headshot", [
-        {"materials": [G], "burstCount": 30, "startLifetime": 0.55, "startSpeed": 10, "startSize": 0.6,
-         "startColor": [1, 0.82, 0.1, 1], "shapeAngle": 180, "endSizeFactor": 0.2},
-        {"materials": [G], "burstCount": 3, "startLifetime": 0.25, "startSpeed": 0, "startSize": 4.0,
-         "startColor": [1, 1, 0.85, 1], "shapeAngle": 0, "endSizeFactor": 1.8},
-        {"materials": [P], "burstCount": 16, "startLifetime": 0.6, "startSpeed": 5, "startSize": 0.45,
-         "startColor": [0.8, 0.05, 0.1, 1], "shapeAngle": 180, "gravityModifier": 1.2}], 2))
-    write(OUT + '/prefabs/fx-scream.json', fx("fx-scream", [
-        {"materials": [G], "burstCount": 6, "startLifetime": 0.35, "startSpeed": 4, "startSize": 0.35,
-         "startColor": [1, 0.5, 0.3, 1], "shapeAngle": 70}], 0.9,
-        [{"name": "Mark", "components": [{"type": "MeshFilter", "mesh": "rig-exclaim"},
-                                         {"type": "MeshRenderer", "materials": ["rig-scream"]}]}]))
-    # the pop plays on the template's root
-    d = json.load(open(OUT + '/prefabs/fx-scream.json'))
-    d["objects"][0]["components"].append({"type": "Animator", "controller": "rig-scream"})
-    write(OUT + '/prefabs/fx-scream.json', d)
