@@ -158,8 +158,11 @@ std::vector<Recipe> Recipes() {
              platform::SetAdsOverride("none");
          },
          settle},
-        {{"shop-locked", "Shop: one weapon owned, the rest locked"},
-         [] { Player(100); },
+        {{"shop-locked", "Shop: one weapon owned, the rest locked, the next one half won"},
+         [] {
+             Player(100);
+             GameData::weaponProgression = 0.5f;
+         },
          [](Harness& h) {
              Tap(h, "MainMenu/ShopButton");
              h.StepSeconds(0.5f);

@@ -1,10 +1,14 @@
 #include "economy/ShopIcon.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "game/GameData.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Methods.h"
+#include "platform/ui/Strings.h"
+#include "platform/ui/Text.h"
+#include "screens/WinBonusController.h"
 #include "weapons/WeaponManager.h"
 #include "weapons/WeaponsData.h"
 
@@ -52,6 +56,7 @@ void ShopIcon::OnEnable() {
     Show(gunImage.get(), !isLocked);
     Show(gunLocked.get(), isLocked);
     if (auto* label = lockedLabel.get()) label->SetActive(isLocked);
+    if (isLocked) SayHowToUnlock();
 
     WeaponsData* catalogue = data.get();
     bool inUse = catalogue && weapon >= 0 && weapon < catalogue->count() && GameData::weapon &&
@@ -90,6 +95,19 @@ void ShopIcon::Deselect() {
     isSelected = false;
     if (auto* i = iconImage.get()) i->sprite = iconInactive;
     SetGunAlpha(0.5f);
+}
+
+void ShopIcon::SayHowToUnlock() {
+    platform::GameObject* label = lockedLabel.get();
+    platform::Text* text = label ? label->GetComponentInChildren<platform::Text>(true) : nullptr;
+    WeaponsData* catalogue = data.get();
+    if (!text || !catalogue) return;
+    if (WinBonusController::NextUnlock(catalogue->count()) != weapon) {
+        text->text = platform::Strings::Get("shop.unlock_how");
+        return;
+    }
+    const auto percent = static_cast<int64_t>(std::floor(std::clamp(GameData::weaponProgression, 0.0f, 1.0f) * 100));
+    text->text = platform::Strings::Format("shop.unlock_next", percent);
 }
 
 void ShopIcon::SetGunAlpha(float a) {

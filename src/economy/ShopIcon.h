@@ -8,7 +8,8 @@
 class WeaponsData;
 
 /// One weapon slot of the shop grid: its picture when unlocked, a silhouette and a lock label
-/// when not; a tap chooses an unlocked weapon.
+/// when not, which says how to unlock it (the weapon the win screen's gauge fills toward shows
+/// how full it is); a tap chooses an unlocked weapon.
 class ShopIcon : public platform::Behaviour {
 public:
     static void RegisterFields(platform::Fields<ShopIcon>& f);
@@ -37,4 +38,5 @@ public:
 
 private:
     void SetGunAlpha(float a);
+    void SayHowToUnlock();
 };

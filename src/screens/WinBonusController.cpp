@@ -156,6 +156,26 @@ void WinBonusController::ResetIU() {
     SetShown(unlockStage.get(), false);
 }
 
+namespace {
+
+// Every catalogue index after the default that is not owned yet, in ascending order.
+std::vector<int32_t> UnlockQueueFor(int catalogueSize) {
+    std::vector<int32_t> queue;
+    const auto& owned = GameData::weaponsUnlocked;
+    for (int32_t i = 1; i < catalogueSize; ++i)
+        if (std::find(owned.begin(), owned.end(), i) == owned.end()) queue.push_back(i);
+    return queue;
+}
+
+}  // namespace
+
+int32_t WinBonusController::NextUnlock(int catalogueSize) {
+    const std::vector<int32_t> queue = weaponUnlock ? *weaponUnlock : UnlockQueueFor(catalogueSize);
+    if (queue.empty()) return -1;
+    const auto n = static_cast<int32_t>(queue.size());
+    return queue[static_cast<size_t>(WrapIndex(GameData::unlockWeapon, n))];
+}
+
 void WinBonusController::BuildUnlockQueue() {
     if (weaponUnlock) return;
     WeaponsData* data = Catalogue();
@@ -164,12 +184,7 @@ void WinBonusController::BuildUnlockQueue() {
         platform::Log::Error("WinBonusController: no weapon catalogue, so no weapon to unlock");
         return;
     }
-    std::vector<int32_t> queue;
-    for (int32_t i = 1; i < data->count(); ++i) {
-        const auto& owned = GameData::weaponsUnlocked;
-        if (std::find(owned.begin(), owned.end(), i) == owned.end()) queue.push_back(i);
-    }
-    weaponUnlock = std::move(queue);
+    weaponUnlock = UnlockQueueFor(data->count());
 }
 
 void WinBonusController::ResetCoinStage() {

@@ -40,6 +40,10 @@ public:
     /// Catalogue indices still to unlock, in order; built by the first ResetIU of the process
     /// and kept until the process ends. Entries leave it only when unlocked here.
     static std::optional<std::vector<int32_t>> weaponUnlock;
+    /// The catalogue index of the weapon the gauge fills toward now (the queue's target as the next
+    /// reset will take it), for a catalogue of `catalogueSize` weapons; -1 when none is left to unlock.
+    /// Changes nothing: before the queue exists it is worked out as the first reset will build it.
+    static int32_t NextUnlock(int catalogueSize);
 
     platform::Ref<platform::Image> overlay;
     platform::AnimationCurve ElasticCurve;

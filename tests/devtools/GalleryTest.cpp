@@ -129,9 +129,12 @@ TEST(Gallery, ALockedGunSaysHowToUnlockItInEachLanguageWithinItsLabel) {
     ASSERT_EQ(RenderGallery(o), 0);
     platform::ResetProcessState();
     for (const std::string& line : overflows) ADD_FAILURE() << line;
-    // One weapon owned: the six others each say it.
-    EXPECT_EQ(labels["shop-locked"], std::vector<std::string>(6, "WIN TO UNLOCK"));
-    EXPECT_EQ(labels["shop-locked-zh"], std::vector<std::string>(6, "过关解锁"));
+    // One weapon owned: the six others each say it, the one the win screen fills toward how far it is.
+    std::vector<std::string> en(6, "WIN TO UNLOCK"), zh(6, "过关解锁");
+    en.front() = "NEXT GUN: 50%";
+    zh.front() = "下一把:50%";
+    EXPECT_EQ(labels["shop-locked"], en);
+    EXPECT_EQ(labels["shop-locked-zh"], zh);
     fs::remove_all(dir);
 }
 

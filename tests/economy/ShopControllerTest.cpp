@@ -4,6 +4,7 @@
 #include "economy/ShopController.h"
 #include "economy/ShopIcon.h"
 #include "game/GameData.h"
+#include "platform/ui/Text.h"
 #include "weapons/WeaponsData.h"
 
 using namespace menutest;
@@ -107,4 +108,29 @@ TEST(WeaponShop, TheShineTurnsWithGameTime) {
     h.StepSeconds(1);
     float turned = std::fmod(shine.localEulerAngles().z - before + 360.0f, 360.0f);
     EXPECT_NEAR(turned, 7.2f, 0.2f);
+}
+
+TEST(WeaponShop, EachLockedWeaponSaysHowToUnlockItAndTheWinScreensTargetHowFarItIs) {
+    struct Case {
+        int32_t unlockWeapon;  // into the queue 1, 3, 4, 5, 6 of what is not owned
+        float progression;
+        int target;
+        const char* says;
+    } cases[] = {{0, 0, 1, "NEXT GUN: 0%"}, {1, 0.33333f, 3, "NEXT GUN: 33%"}, {7, 0.75f, 4, "NEXT GUN: 75%"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("target " + std::to_string(c.target));
+        MenuHarness h;
+        ProgressedPlayer(h);
+        GameData::weaponsUnlocked = {0, 2};
+        GameData::unlockWeapon = c.unlockWeapon;
+        GameData::weaponProgression = c.progression;
+        LoadMenus(h);
+        TapOn(h, "MainMenu/ShopButton");
+        for (int i = 0; i < Catalogue().count(); ++i) {
+            if (i == 0 || i == 2) continue;
+            const std::string& text = Get<platform::Text>(kGrid + std::to_string(i) + "/LockLabel/Text").text;
+            EXPECT_EQ(text, i == c.target ? c.says : "WIN TO UNLOCK") << "icon " << i;
+        }
+        EXPECT_EQ(GameData::unlockWeapon, c.unlockWeapon) << "the shop only reads the target";
+    }
 }
