@@ -103,7 +103,8 @@ float BlastRadius() {
         ADD_FAILURE() << "no barrel template " << file;
         return 0;
     }
-    for (const Json& object : Json::parse(*text)["objects"])
+    const Json doc = Json::parse(*text);
+    for (const Json& object : doc.at("objects"))
         for (const Json& component : object.value("components", Json::array()))
             if (component.value("type", "") == "ExplosiveBarrel") return component.at("explosionRadius").get<float>();
     ADD_FAILURE() << "no ExplosiveBarrel in " << file;
