@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
 #include <set>
 
 #include "characters/CharacterParent.h"
@@ -34,6 +35,8 @@
 #include "platform/ui/Selectable.h"
 #include "player/PlayerController.h"
 #include "services/DNZQManager.h"
+#include "weapons/GunController.h"
+#include "weapons/WeaponManager.h"
 
 namespace devtools {
 namespace {
@@ -49,6 +52,8 @@ constexpr float kShotGap = 1.0f / 3;
 constexpr float kSettleTime = 1.0f / 3;
 /// Seconds the bot waits for an offer it wants to take to become tappable.
 constexpr float kOfferPatience = 3;
+/// Degrees the camera may turn in a frame for the view to count as settled.
+constexpr float kSettledTurn = 0.25f;
 
 std::optional<int> ParseShown(std::string_view s) {
     int v = 0;
@@ -119,13 +124,16 @@ enum class Line { Clear, Blocked };
 /// Walks the camera's ray through `target` nearest hit first, as far as a nail flies: it passes
 /// through characters and props and stops in fixed scenery. A hostage anywhere on that flight, a
 /// wall before the target, or a barrel whose blast would reach a hostage blocks the shot.
+/// With neither a character nor an object to hit, the target is the place `pointDistance` along the ray.
 Line CheckLine(const platform::Ray& ray, GameObject* targetCharacter, GameObject* targetObject,
-               const std::vector<glm::vec3>& hostages) {
+               const std::vector<glm::vec3>& hostages, float pointDistance) {
     bool reached = false;
+    const bool point = !targetCharacter && !targetObject;
     for (const platform::RaycastHit& hit :
          platform::Physics::RaycastAll(ray.origin, ray.direction, PlayerController::kShotRange)) {
         platform::Collider* collider = hit.collider.get();
         if (!collider || collider->isTrigger()) continue;
+        if (point && hit.distance >= pointDistance - 0.5f) reached = true;
         GameObject& go = collider->gameObject();
         if (targetObject && (&go == targetObject || go.transform().IsChildOf(targetObject->transform()))) {
             reached = true;
@@ -151,6 +159,23 @@ struct Shot {
     glm::vec2 screen{0};
 };
 
+const GunController* HeldGun() { return WeaponManager::instance ? WeaponManager::instance->controller.get() : nullptr; }
+
+/// The nail's own flight for a tap along `ray`: the gun turns to what the ray hits first and
+/// fires from its muzzle, beside the camera, so beyond the target the nail parts from the ray.
+std::optional<platform::Ray> NailFlight(const platform::Ray& ray) {
+    const GunController* gun = HeldGun();
+    if (!gun) return std::nullopt;
+    platform::RaycastHit hit;
+    const glm::vec3 aimedAt = platform::Physics::Raycast(ray.origin, ray.direction, PlayerController::kShotRange, hit)
+                                  ? hit.point
+                                  : ray.origin + ray.direction * PlayerController::kShotRange;
+    const glm::vec3 along = aimedAt - gun->transform().position();
+    if (glm::length(along) <= 0) return std::nullopt;
+    const glm::vec3 from = gun->muzzle ? gun->muzzle->position() : gun->transform().position();
+    return platform::Ray{from, glm::normalize(along)};
+}
+
 std::optional<Shot> ShotAt(const platform::Camera& cam, const glm::vec3& point, GameObject* character,
                            GameObject* object, const std::vector<glm::vec3>& hostages) {
     const glm::vec3 screen = cam.WorldToScreenPoint(point);
@@ -158,7 +183,12 @@ std::optional<Shot> ShotAt(const platform::Camera& cam, const glm::vec3& point, 
     const platform::Ray ray = cam.ScreenPointToRay({screen.x, screen.y});
     const float distance = glm::distance(ray.origin, point);
     if (distance > PlayerController::kShotRange) return std::nullopt;
-    if (CheckLine(ray, character, object, hostages) != Line::Clear) return std::nullopt;
+    if (CheckLine(ray, character, object, hostages, distance) != Line::Clear) return std::nullopt;
+    // What the camera sees clear, the nail must fly clear too: a hostage just behind the target
+    // and off the camera's line can still be on the nail's.
+    if (const auto flight = NailFlight(ray);
+        flight && CheckLine(*flight, character, object, hostages, glm::distance(flight->origin, point)) != Line::Clear)
+        return std::nullopt;
     return Shot{{screen.x, screen.y}};
 }
 
@@ -207,16 +237,80 @@ std::optional<Shot> ShotAtBarrel(const platform::Camera& cam, const std::vector<
     return std::nullopt;
 }
 
-// A released hazard falls at the hostages it hangs over; a nail pins it before it lands.
-std::optional<Shot> ShotAtHazard(const platform::Camera& cam, const std::vector<glm::vec3>& hostages) {
-    for (Hazard* hazard : GameObject::FindObjectsOfType<Hazard>()) {
+// Where a falling body will be `t` seconds from now, drag left aside.
+glm::vec3 FallenBy(const glm::vec3& at, const glm::vec3& velocity, float t) {
+    return at + velocity * t + 0.5f * platform::Physics::gravity() * t * t;
+}
+
+// The first fixed scenery on the line from `from` through `point`, beyond it: a tap on it turns
+// the gun so that its nail passes through `point` (the gun aims at what the camera's ray hits,
+// from its own place beside the camera).
+std::optional<glm::vec3> BackstopBeyond(const glm::vec3& from, const glm::vec3& point) {
+    const glm::vec3 along = point - from;
+    const float reach = glm::length(along);
+    if (reach <= 0) return std::nullopt;
+    const glm::vec3 dir = along / reach;
+    std::optional<glm::vec3> best;
+    float nearest = PlayerController::kShotRange;
+    for (const platform::RaycastHit& hit : platform::Physics::RaycastAll(from, dir, PlayerController::kShotRange)) {
+        const platform::Collider* c = hit.collider.get();
+        if (!c || c->isTrigger() || hit.rigidbody || hit.distance <= reach + 0.5f || hit.distance >= nearest) continue;
+        nearest = hit.distance;
+        best = hit.point;
+    }
+    return best;
+}
+
+// A released hazard falls at the hostages it hangs over; a nail pins it before it lands. The
+// nail takes a while to get there, so the shot goes where the body will be by then, and the tap
+// is put where the gun's line through that place meets the wall behind.
+std::optional<Shot> ShotAtHazard(const platform::Camera& cam, const std::vector<glm::vec3>& hostages, float frame) {
+    const GunController* gun = HeldGun();
+    if (!gun) return std::nullopt;
+    const glm::vec3 muzzle = gun->muzzle ? gun->muzzle->position() : gun->transform().position();
+    const float nailSpeed =
+        static_cast<float>(std::min<int64_t>(int64_t{GameData::upgradePower} + GameData::upgradeFireRate, 50) + 50);
+    std::vector<Hazard*> hazards = GameObject::FindObjectsOfType<Hazard>();
+    // The lowest lands first.
+    std::sort(hazards.begin(), hazards.end(),
+              [](Hazard* a, Hazard* b) { return a->transform().position().y < b->transform().position().y; });
+    for (Hazard* hazard : hazards) {
         if (hazard->IsDone) continue;
         platform::Rigidbody* body = hazard->gameObject().GetComponent<platform::Rigidbody>();
         if (!body || body->isKinematic()) continue;
-        if (auto shot = ShotAt(cam, hazard->transform().position(), nullptr, &hazard->gameObject(), hostages))
-            return shot;
+        const glm::vec3 at = hazard->transform().position();
+        // The tap fires in the next frame; the nail then flies to where the body has fallen to.
+        float t = frame;
+        glm::vec3 ahead = at;
+        for (int i = 0; i < 3; ++i) {
+            ahead = FallenBy(at, body->velocity(), t);
+            t = frame + glm::distance(muzzle, ahead) / nailSpeed;
+        }
+        const glm::vec3 aim = BackstopBeyond(gun->transform().position(), ahead).value_or(ahead);
+        if (auto shot = ShotAt(cam, aim, nullptr, nullptr, hostages)) return shot;
+        if (auto shot = ShotAt(cam, ahead, nullptr, &hazard->gameObject(), hostages)) return shot;
     }
     return std::nullopt;
+}
+
+// A live hostage within a third of the screen's width of `tap`.
+bool HostageNear(const platform::Camera& cam, glm::vec2 tap) {
+    const float near = 0.33f * static_cast<float>(platform::Screen::width());
+    for (const glm::vec3& h : LiveHostagePositions()) {
+        for (const float y : {1.0f, 5.0f}) {
+            const glm::vec3 screen = cam.WorldToScreenPoint(h + glm::vec3(0, y, 0));
+            if (screen.z > 0 && std::fabs(screen.x - tap.x) < near) return true;
+        }
+    }
+    return false;
+}
+
+bool HazardFalling() {
+    for (Hazard* hazard : GameObject::FindObjectsOfType<Hazard>())
+        if (const platform::Rigidbody* body = hazard->gameObject().GetComponent<platform::Rigidbody>();
+            !hazard->IsDone && body && !body->isKinematic())
+            return true;
+    return false;
 }
 
 }  // namespace
@@ -463,15 +557,29 @@ std::optional<glm::vec2> Autoplay::ChooseShot() const {
     std::sort(enemies.begin(), enemies.end(), [&](EnemyController* a, EnemyController* b) {
         return glm::distance(a->transform().position(), eye) < glm::distance(b->transform().position(), eye);
     });
-    std::optional<Shot> shot = ShotAtBarrel(*cam, enemies, hostages);
+    // A falling hazard lands within a second: it goes first.
+    std::optional<Shot> shot = ShotAtHazard(*cam, hostages, 1.0f / static_cast<float>(options_.fps));
+    if (!shot) shot = ShotAtBarrel(*cam, enemies, hostages);
     for (size_t i = 0; !shot && i < enemies.size(); ++i) shot = ShotAtEnemy(*cam, *enemies[i], hostages);
-    if (!shot) shot = ShotAtHazard(*cam, hostages);
     if (!shot) return std::nullopt;
     return shot->screen;
 }
 
 bool Autoplay::AimAndTap() {
+    // A shot at a falling hazard waits for the gun rather than go unfired.
+    const GunController* gun = HeldGun();
+    if (gun && !gun->canShoot && HazardFalling()) return false;
     const std::optional<glm::vec2> at = ChooseShot();
+    // The tap is read in the next frame, when a turning camera already looks a little elsewhere:
+    // a shot that passes close by a hostage waits for the view to settle.
+    const platform::Camera* cam = platform::Camera::main();
+    if (cam) {
+        const glm::vec3 forward = cam->transform().forward();
+        const bool turning = haveLastForward_ && glm::dot(forward, lastForward_) < std::cos(glm::radians(kSettledTurn));
+        lastForward_ = forward;
+        haveLastForward_ = true;
+        if (at && turning && HostageNear(*cam, *at)) return false;
+    }
     if (!at) return false;
     Tap(*at, Frames(kShotGap));
     return true;

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 #include <optional>
 #include <set>
 #include <string>
@@ -109,6 +110,8 @@ private:
     std::vector<LevelReport> reports_;
     std::set<std::string> tappedOnce_;
     int offerWait_ = 0;
+    glm::vec3 lastForward_{0};
+    bool haveLastForward_ = false;
 };
 
 /// Plays `engine` (booted into the boot scene, the start level prepared) with the bot until it is

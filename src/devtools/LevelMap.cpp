@@ -129,17 +129,42 @@ void DrawGround(Canvas& c) {
     }
     // Walls are 16 long and 1.2 thick; a doorway leaves its middle 4.8 open.
     for (auto* wall : Named("Wall")) c.Fill(Footprint(wall->transform(), -8, 8, -0.6f, 0.6f), kWall);
-    for (auto* door : Named("Doorway")) {
-        c.Fill(Footprint(door->transform(), -8, -2.4f, -0.6f, 0.6f), kWall);
-        c.Fill(Footprint(door->transform(), 2.4f, 8, -0.6f, 0.6f), kWall);
+    for (const char* name : {"Doorway", "Door"})
+        for (auto* door : Named(name)) {
+            c.Fill(Footprint(door->transform(), -8, -2.4f, -0.6f, 0.6f), kWall);
+            c.Fill(Footprint(door->transform(), 2.4f, 8, -0.6f, 0.6f), kWall);
+        }
+    // A shut roller door: a thin bar across its opening.
+    for (auto* door : Named("Door")) c.Fill(Footprint(door->transform(), -2.4f, 2.4f, -0.25f, 0.25f), kPath);
+}
+
+// The player's path: the chain from the root tagged "Path" (enemies have chains of their own).
+std::vector<NavigationNode*> PlayerPath() {
+    std::vector<NavigationNode*> out;
+    for (platform::GameObject* root : platform::GameObject::FindGameObjectsWithTag("Path")) {
+        if (root->transform().parent()) continue;
+        for (NavigationNode* n = root->GetComponent<NavigationNode>(); n && out.size() < 200; n = n->Next.get())
+            out.push_back(n);
+        break;
     }
+    return out;
 }
 
 void DrawPath(Canvas& c) {
-    auto nodes = platform::GameObject::FindObjectsOfType<NavigationNode>();
+    const std::vector<NavigationNode*> nodes = PlayerPath();
     for (auto* n : nodes)
         if (NavigationNode* next = n->Next.get())
             c.Line(n->transform().position(), next->transform().position(), 3, kPath);
+    // Each enemy's own way, from where it stands through its nodes.
+    for (auto* e : platform::GameObject::FindObjectsOfType<EnemyController>()) {
+        glm::vec3 from = e->transform().position();
+        int guard = 0;
+        for (NavigationNode* n = e->currentPath.get(); n && guard < 50; n = n->Next.get(), ++guard) {
+            c.Line(from, n->transform().position(), 1, kEnemy);
+            c.Disk(n->transform().position(), 3, kEnemy);
+            from = n->transform().position();
+        }
+    }
     for (auto* p : platform::GameObject::FindObjectsOfType<PlayerController>()) {
         c.Disk(p->transform().position(), 8, kStop);
         c.Disk(p->transform().position(), 6, kStart);

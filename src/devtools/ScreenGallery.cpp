@@ -368,6 +368,8 @@ bool RenderShot(const Recipe& r, const std::string& language, const GalleryOptio
             if (m.type == platform::LogType::Error) error += "\n  " + m.text;
         return false;
     }
+    // Only the last frame is looked at; software GL drawing every settling frame made the gallery slow.
+    platform::SetGlDrawing(false);
     h.StepSeconds(0.8f);
     try {
         r.show(h);
@@ -375,6 +377,7 @@ bool RenderShot(const Recipe& r, const std::string& language, const GalleryOptio
         error = e.what();
         return false;
     }
+    platform::SetGlDrawing(true);
     h.Step();
     const std::string name = ShotName(r.shot.name, language);
     CheckFit(name, o);

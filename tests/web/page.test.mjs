@@ -314,6 +314,23 @@ test("the back key opens the publisher's exit dialog; its quit starts the game a
   await context.close();
 });
 
+test("a screen of three pixels to a CSS pixel gets a canvas of the game's height, and a finger still hits", { timeout: 90000 }, async () => {
+  const context = await browser.newContext({ ...phone, deviceScaleFactor: 3 });
+  const game = await openGame(context);
+  const { page } = game;
+  await waitForEvent(game, "the menu", (e) => e.call === "Custom" && e.args.event === "app_home_show");
+  const [width, height, cssHeight] = await page.evaluate(() => [
+    Module.canvas.width,
+    Module.canvas.height,
+    Module.canvas.getBoundingClientRect().height,
+  ]);
+  assert.equal(height, 960, `the canvas has ${width}x${height} pixels for ${cssHeight} CSS pixels`);
+  assert.ok(Math.abs(width / height - 9 / 16) < 0.01, `the canvas keeps 9:16 (${width}x${height})`);
+  await tapStart(page);
+  await waitForEvent(game, "the level to start", (e) => e.call === "Progression" && e.args.status === "Start");
+  await context.close();
+});
+
 test("without WebGL 2 the page says so", { timeout: 60000 }, async () => {
   const noGl = await chromium.launch({
     executablePath: chromiumPath,

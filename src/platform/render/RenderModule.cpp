@@ -88,6 +88,7 @@ public:
     }
 
     bool gl() const { return gl_ != nullptr; }
+    void SetDrawing(bool on) { drawing_ = on; }
     const RenderStats& stats() const { return stats_; }
 
     void PollInput() override {
@@ -116,10 +117,10 @@ public:
         glm::ivec2 scene =
             glm::max(glm::ivec2(glm::round(glm::vec2(screen) * RenderPipeline::renderScale())), glm::ivec2(1));
         Color background = cam ? cam->backgroundColor : Color::black();
-        if (gl_)
+        if (gl_ && drawing_)
             gl_->DrawScene(scene, background, cam != nullptr, view, MakeLight(cam, light, shadow), queue_, casters_);
         if (overlay_) Engine::Guard("UI overlay", overlay_);
-        if (gl_) {
+        if (gl_ && drawing_) {
             // The batches are cleared below, so they can carry GL names from here on.
             for (auto& b : uiBatches_) b.texture = textures_[b.texture].gl;
             gl_->DrawUi(screen, uiVertices_, uiBatches_);
@@ -199,6 +200,7 @@ public:
     void SetOverlayCallback(std::function<void()> callback) override { overlay_ = std::move(callback); }
 
 private:
+    bool drawing_ = true;
     struct Tex {
         glm::ivec2 size{0};
         uint32_t gl = 0;
@@ -284,6 +286,10 @@ bool ReadLastFrame(std::vector<uint8_t>& rgba, glm::ivec2& size, std::string& er
         return false;
     }
     return s->ReadFrame(rgba, size, error);
+}
+
+void SetGlDrawing(bool on) {
+    if (RenderSystem* s = System()) s->SetDrawing(on);
 }
 
 void SetRenderScale(float scale) { RenderPipeline::SetRenderScale(scale); }

@@ -29,6 +29,10 @@ void InstallRender(Engine& engine, const RenderOptions& options);
 /// Whether the installed renderer draws with GL (false: the null renderer, or none installed).
 bool RenderingWithGl();
 
+/// Whether the GL renderer draws its frames (on by default). Off, every frame is still prepared (the queue, the
+/// UI, the statistics) but the GPU is spared: for tools that step a scene a while and look only at its last frame.
+void SetGlDrawing(bool on);
+
 /// Writes the last rendered frame (3D and UI, window size) as a PNG. False with `error` set
 /// when there is no GL renderer, no frame yet, or the file cannot be written.
 bool SaveScreenshot(const std::filesystem::path& png, std::string& error);

@@ -179,6 +179,17 @@ TEST_F(RenderPixels, DisabledRendererDrawsNothing) {
     EXPECT_NEAR(c.b, 204, 2);
 }
 
+TEST_F(RenderPixels, FramesPreparedWithoutDrawingKeepTheLastDrawnPictureUntilDrawingResumes) {
+    SetGlDrawing(false);
+    RendererOf("Left").SetEnabled(false);
+    h_->Step(2);
+    EXPECT_GT(LastRenderStats().drawCalls, 0u) << "the frame is still prepared and counted";
+    EXPECT_TRUE(Reddish(Shot().At(ScreenOf("Left")))) << "the picture is the last one drawn";
+    SetGlDrawing(true);
+    h_->Step(1);
+    EXPECT_NEAR(Shot().At(ScreenOf("Left")).b, 204, 2);
+}
+
 TEST_F(RenderPixels, RenderScaleHalfHalvesTheSceneTargetNotTheScreenshot) {
     SetRenderScale(0.5f);
     h_->Step(1);

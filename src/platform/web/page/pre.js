@@ -88,6 +88,25 @@
     }
   };
 
+  // A phone's screen has two or three pixels to a CSS pixel; drawing all of them would cost a
+  // software or small GPU four to nine times the work for a game drawn to read at 540x960. The
+  // canvas gets pixels up to that height (or its CSS height, where that is more) and the browser
+  // scales it up. The game asks the window's ratio (through SDL) whenever the canvas resizes.
+  var pixelHeight = 960;
+  var deviceRatio = Object.getOwnPropertyDescriptor(window, "devicePixelRatio");
+  if (deviceRatio && deviceRatio.get && deviceRatio.configurable) {
+    Object.defineProperty(window, "devicePixelRatio", {
+      configurable: true,
+      get: function () {
+        var real = deviceRatio.get.call(window) || 1;
+        var canvas = Module.canvas;
+        var cssHeight = canvas && canvas.getBoundingClientRect().height;
+        if (!(cssHeight > 0)) return real;
+        return Math.max(1, Math.min(real, pixelHeight / cssHeight));
+      }
+    });
+  }
+
   // A hidden tab draws no frames; its sound stops too, and comes back with the tab.
   var suspendedByUs = false;
   document.addEventListener("visibilitychange", function () {
