@@ -5,6 +5,7 @@
 #include "economy/ShopController.h"
 #include "economy/ShopIcon.h"
 #include "economy/UpgradeTab.h"
+#include "economy/WeaponInUsePicture.h"
 #include "platform/core/ProcessState.h"
 #include "platform/core/TypeRegistry.h"
 
@@ -14,6 +15,7 @@ void RegisterEconomyTypes() {
     r.Register<UpgradeTab>("UpgradeTab");
     r.Register<ShopController>("ShopController");
     r.Register<ShopIcon>("ShopIcon");
+    r.Register<WeaponInUsePicture>("WeaponInUsePicture");
     static bool resetRegistered = false;
     if (resetRegistered) return;
     resetRegistered = true;

@@ -2,6 +2,8 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "GameHarness.h"
 #include "app/FrameCapture.h"
 #include "app/Runner.h"
@@ -87,4 +89,13 @@ TEST(ScreenshotKey, APictureThatCannotBeWrittenKeepsTheNumber) {
     fs::create_directories(run.Shot(3));
     EXPECT_FALSE(app::SaveNumberedScreenshot());
     EXPECT_EQ(GameData::screenshotNumber, 3);
+}
+
+TEST(ScreenshotKey, TheLastNumberWrapsToZeroInsteadOfOverflowing) {
+    ScreenshotRun run;
+    if (!platform::RenderingWithGl()) GTEST_SKIP() << "no offscreen GL here";
+    GameData::screenshotNumber = INT32_MAX;
+    run.PressKey(platform::Key::F12);
+    EXPECT_TRUE(fs::exists(run.Shot(INT32_MAX)));
+    EXPECT_EQ(GameData::screenshotNumber, 0);
 }

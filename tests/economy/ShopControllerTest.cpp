@@ -4,6 +4,8 @@
 #include "economy/ShopController.h"
 #include "economy/ShopIcon.h"
 #include "game/GameData.h"
+#include "platform/core/Asset.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "weapons/WeaponsData.h"
 
@@ -133,4 +135,21 @@ TEST(WeaponShop, EachLockedWeaponSaysHowToUnlockItAndTheWinScreensTargetHowFarIt
         }
         EXPECT_EQ(GameData::unlockWeapon, c.unlockWeapon) << "the shop only reads the target";
     }
+}
+
+TEST(WeaponShop, TheMenusShopButtonShowsTheGunInUseAndFollowsAChoice) {
+    MenuHarness h;
+    ProgressedPlayer(h);
+    GameData::weaponsUnlocked = {0, 2};
+    GameData::weapon = "bazooka";  // a key the catalogue lacks shows the default, as the hand does
+    LoadMenus(h);
+    auto shown = [] { return Get<platform::Image>("MainMenu/ShopButton/Gun").sprite.get(); };
+    const WeaponsData& catalogue = *platform::AssetRegistry::Get().Find<WeaponsData>("weapons");
+    EXPECT_EQ(shown(), catalogue.uiImage[0].get());
+    GameData::weapon = "default";
+    TapOn(h, "MainMenu/ShopButton");
+    h.Tap(dynamic_cast<platform::RectTransform&>(At(kGrid + "2").transform()).ScreenRect().center());
+    TapOn(h, "Shop/Panel/Close");
+    h.Step();
+    EXPECT_EQ(shown(), catalogue.uiImage[2].get()) << "the rivet gun, chosen in the shop";
 }

@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kFirstLate = 22;
-constexpr int kLastLate = 26;
+constexpr int kLastLate = 28;
 /// The walking speed of a plan that names none.
 constexpr float kDefaultSpeed = 4;
 
