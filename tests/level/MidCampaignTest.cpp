@@ -18,6 +18,7 @@
 #include "characters/HostageController.h"
 #include "effects/DangerController.h"
 #include "effects/ExplosiveBarrel.h"
+#include "level/Door.h"
 #include "level/NavigationNode.h"
 #include "platform/core/BuildPaths.h"
 #include "platform/core/BuildSettings.h"
@@ -61,6 +62,7 @@ struct Built {
     float blastRadius = 0;
     bool armour = false;
     bool wakesALaterStop = false;
+    bool walkers = false;
     std::set<std::string> hostageLooks;
     float speed = 0;
 };
@@ -96,6 +98,7 @@ Built Read() {
             if (auto* enemy = dynamic_cast<EnemyController*>(e.get())) {
                 s.enemies.push_back(&enemy->transform());
                 b.armour = b.armour || enemy->gameObject().GetComponentInChildren<EnemyArmor>(true);
+                b.walkers = b.walkers || enemy->currentPath.get();
                 b.speed = std::max(b.speed, enemy->moveSpeed);
             }
         for (auto& h : n->Hostages)
@@ -140,10 +143,6 @@ int Enemies(const Built& b) {
     return n;
 }
 
-int ShootStops(const Built& b) {
-    return static_cast<int>(std::count_if(b.stops.begin(), b.stops.end(), [](const Stop& s) { return !s.rescue; }));
-}
-
 bool HangsOverAHostage(const Stop& s) {
     for (DangerController* danger : s.dangers)
         for (const auto& body : danger->hazards) {
@@ -181,49 +180,88 @@ protected:
     gametest::GameHarness h;
 };
 
+struct Level {
+    const char* name;
+    /// A breather: fewer enemies than the level before it, after something new.
+    bool rest;
+};
+
 /// The levels this file looks after, in play order.
-const char* const kLevels[] = {"Level09", "Level11", "Level14"};
+const Level kLevels[] = {{"Level09", true},  {"Level11", false}, {"Level14", false},
+                         {"Level15", false}, {"Level16", true},  {"Level17", false}};
+
+/// A loose prop: a body of its own, straight under the level, that is neither a drum nor a hazard.
+bool HasLooseProps() {
+    GameObject* level = GameObject::Find("Level");
+    if (!level) return false;
+    for (Transform* child : level->transform().children()) {
+        const GameObject& go = child->gameObject();
+        const auto* body = go.GetComponent<platform::Rigidbody>();
+        if (body && !body->isKinematic() && !go.GetComponent<ExplosiveBarrel>() &&
+            !go.GetComponentInChildren<DangerController>(true))
+            return true;
+    }
+    return false;
+}
+
+/// The mechanics the loaded level puts in play, by name.
+std::set<std::string> Mechanics(const Built& b) {
+    std::set<std::string> out;
+    for (size_t i = 0; i < b.barrels.size(); ++i) {
+        if (MostInOneBlast(b, b.barrels[i]) >= 2) out.insert("barrel");
+        for (size_t j = i + 1; j < b.barrels.size(); ++j)
+            if (Flat(b.barrels[i], b.barrels[j]) < ExplosiveBarrel::explosionRadius) out.insert("chain");
+    }
+    if (b.hostageLooks.size() >= 2) out.insert("both hostages");
+    if (b.armour) out.insert("armour");
+    if (b.wakesALaterStop) out.insert("wake");
+    if (b.walkers) out.insert("walkers");
+    for (const Stop& s : b.stops)
+        if (s.rescue && HangsOverAHostage(s)) out.insert("rescue");
+    if (!GameObject::FindGameObjectsWithTag("Movable").empty()) out.insert("movable");
+    // An open doorway has a door too, rolled up for good; a shut one rolls up as the player comes.
+    for (const Door* door : GameObject::FindObjectsOfType<Door>())
+        if (door->animComp.get()) out.insert("door");
+    if (HasLooseProps()) out.insert("loose");
+    return out;
+}
 
 }  // namespace
 
-// What each level is written around is there in the scene: the drums, both hostage kinds, the
-// helmets, a door that wakes a later stop, a rescue under a hanging danger, the size of its crews.
+// What each level is written around is there in the scene, and nothing it is not: the drums (and
+// a chain of them), both hostage kinds, helmets, a node that wakes a later stop, a rescue under a
+// hanging danger, enemies walking nodes of their own, things that move, roller doors, loose props.
 TEST_F(MidCampaign, EachLevelUsesTheMechanicsItIsWrittenAround) {
     struct Case {
         const char* level;
-        bool barrel;  // a drum whose blast takes two or more of a crew
-        size_t hostageKinds;
-        bool armour;
-        bool wakes;   // a node wakes a later stop before the player is there
-        bool rescue;  // a rescue stop with a danger hanging over its hostage
+        std::set<std::string> mechanics;
         size_t biggestGroup;
     };
     const Case cases[] = {
-        // A breather after the first rescue: one hostage, bare heads, nothing new.
-        {"Level09", false, 1, false, false, false, 4},
-        {"Level11", true, 2, false, true, false, 4},
-        {"Level14", true, 1, true, false, true, 6},
+        // A breather after the first rescue: one hostage among bare heads, nothing new.
+        {"Level09", {}, 4},
+        {"Level11", {"barrel", "both hostages", "wake"}, 4},
+        {"Level14", {"barrel", "armour", "rescue"}, 6},
+        {"Level15", {"barrel", "chain", "both hostages", "armour", "walkers", "movable", "door", "loose"}, 6},
+        // The docks open with a breather: what the casino taught, one at a time.
+        {"Level16", {"barrel", "walkers", "loose"}, 4},
+        {"Level17", {"barrel", "armour", "wake", "walkers", "movable", "door", "loose"}, 6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
         const Built b = Load(c.level);
-        bool barrel = false;
-        for (const glm::vec3& at : b.barrels) barrel = barrel || MostInOneBlast(b, at) >= 2;
-        EXPECT_EQ(barrel, c.barrel);
-        EXPECT_EQ(b.hostageLooks.size(), c.hostageKinds);
-        EXPECT_EQ(b.armour, c.armour);
-        EXPECT_EQ(b.wakesALaterStop, c.wakes);
-        bool rescue = false;
-        for (const Stop& s : b.stops) rescue = rescue || (s.rescue && HangsOverAHostage(s));
-        EXPECT_EQ(rescue, c.rescue);
+        const std::set<std::string> used = Mechanics(b);
+        std::string listed;
+        for (const std::string& m : used) listed += " " + m;
+        EXPECT_EQ(used, c.mechanics) << "the level uses:" << listed;
         EXPECT_EQ(BiggestGroup(b), c.biggestGroup);
     }
 }
 
 TEST_F(MidCampaign, EveryLevelKeepsTheRules) {
-    for (const char* level : kLevels) {
-        SCOPED_TRACE(level);
-        const Built b = Load(level);
+    for (const Level& level : kLevels) {
+        SCOPED_TRACE(level.name);
+        const Built b = Load(level.name);
         EXPECT_GE(b.stops.size(), 2u);
         EXPECT_LE(b.stops.size(), 5u);
         EXPECT_LE(BiggestGroup(b), 6u);
@@ -254,18 +292,26 @@ TEST_F(MidCampaign, EveryLevelKeepsTheRules) {
     }
 }
 
-// Walkers get faster level by level, and the crews bigger: the later levels hold more of a stop.
-TEST_F(MidCampaign, WalkersGetFasterAndCrewsBigger) {
+// Walkers get faster level by level and the crews grow, but for a breather now and then with
+// fewer of them than the level before.
+TEST_F(MidCampaign, WalkersGetFasterAndCrewsGrowWithBreathers) {
     float speed = 0;
-    double lastMean = 0;
-    for (const char* level : kLevels) {
-        SCOPED_TRACE(level);
-        const Built b = Load(level);
+    int before = 0, lastHard = 0;
+    for (const Level& level : kLevels) {
+        SCOPED_TRACE(level.name);
+        const Built b = Load(level.name);
         EXPECT_GE(b.speed, speed) << "walkers slower than the level before";
         speed = b.speed;
-        const double mean = static_cast<double>(Enemies(b)) / std::max(1, ShootStops(b));
-        EXPECT_GT(mean, lastMean) << "no bigger crews than the level before";
-        lastMean = mean;
+        const int enemies = Enemies(b);
+        if (level.rest) {
+            if (before > 0) {
+                EXPECT_LT(enemies, before) << "no breather after the level before";
+            }
+        } else {
+            EXPECT_GE(enemies, lastHard) << "fewer enemies than the last level that was no breather";
+            lastHard = enemies;
+        }
+        before = enemies;
     }
 }
 

@@ -160,6 +160,8 @@ test("a finger plays the first stop, the save outlives a reload", { timeout: 240
   figures.first_frame_ms = first.at - game.opened;
   const menu = await waitForEvent(game, "the menu", (e) => e.call === "Custom" && e.args.event === "app_home_show");
   figures.menu_ms = menu.at - game.opened;
+  // The boot screen stays its three seconds of game time before the saved level (and its menu) loads.
+  figures.menu_after_first_frame_ms = menu.at - first.at;
   assert.ok(
     game.log.some((l) => l.text === "storage: ready"),
     "the browser's storage was read before the game booted",
@@ -347,4 +349,21 @@ test("without WebGL 2 the page says so", { timeout: 60000 }, async () => {
   } finally {
     await noGl.close();
   }
+});
+
+test("a browser without WebAssembly's exceptions or vector instructions is told so", { timeout: 60000 }, async () => {
+  const context = await browser.newContext(phone);
+  await context.addInitScript(() => {
+    WebAssembly.validate = () => false;
+  });
+  const page = await context.newPage();
+  const asked = [];
+  page.on("request", (r) => asked.push(new URL(r.url()).pathname));
+  await page.goto(base);
+  const box = page.locator("#nowebgl");
+  await box.waitFor({ state: "visible", timeout: 20000 });
+  assert.match(await box.textContent(), /WebAssembly/);
+  assert.equal(await page.locator("#loading").isVisible(), false);
+  assert.ok(!asked.includes("/index.js"), "the program was not loaded");
+  await context.close();
 });
