@@ -210,7 +210,7 @@ std::set<std::string> Mechanics(const Built& b) {
     for (size_t i = 0; i < b.barrels.size(); ++i) {
         if (MostInOneBlast(b, b.barrels[i]) >= 2) out.insert("barrel");
         for (size_t j = i + 1; j < b.barrels.size(); ++j)
-            if (Flat(b.barrels[i], b.barrels[j]) < ExplosiveBarrel::explosionRadius) out.insert("chain");
+            if (Flat(b.barrels[i], b.barrels[j]) < b.blastRadius) out.insert("chain");
     }
     if (b.hostageLooks.size() >= 2) out.insert("both hostages");
     if (b.armour) out.insert("armour");
