@@ -2,8 +2,11 @@
 // it (fresh game, offscreen GL): FRAMES frames (default 60) run on from there, and in each the UI's
 // pointer events and its drawing (layout and batches, inside the render phase) are timed. One JSON
 // line per screen and language, then the worst screen. Goal: under 100 us on every screen.
-// Wall-clock times: on a shared machine run it twice and read the lower figures.
-// bench-ui [FRAMES]
+// Wall-clock times: on a shared machine run it twice and read the lower figures. "ui_cpu_us" counts
+// the drawing's CPU time of this thread instead of its wall time, so that neither other programs
+// nor the software rasteriser's own threads, which a phone's GPU does not need, stretch it.
+// bench-ui [FRAMES] [SCREEN...]  (screens by their gallery name without the language, e.g. cheat-panel)
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -32,6 +35,12 @@ double Percentile(std::vector<double> v, double p) {
     return v[k];
 }
 
+double ThreadCpuMicros() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
 struct Worst {
     std::string screen;
     double median = 0;
@@ -42,27 +51,32 @@ void TimeScreen(const std::string& screen, int frames, Worst& worst) {
     platform::UiSystem* ui = platform::UiSystem::Find();
     platform::UiDraw* draw = platform::UiDraw::Get();
     if (!ui || !draw || !platform::Engine::exists()) return;
-    double drawUs = 0;
-    draw->SetOverlayCallback([ui, &drawUs] {
+    double drawUs = 0, drawCpuUs = 0;
+    draw->SetOverlayCallback([ui, &drawUs, &drawCpuUs] {
         auto start = Clock::now();
+        const double cpuStart = ThreadCpuMicros();
         ui->DrawOverlay();
+        drawCpuUs = ThreadCpuMicros() - cpuStart;
         drawUs = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
     });
     platform::Engine& engine = platform::Engine::Get();
-    std::vector<double> us;
+    std::vector<double> us, cpuUs;
     us.reserve(static_cast<size_t>(frames));
+    cpuUs.reserve(static_cast<size_t>(frames));
     for (int i = 0; i < frames; ++i) {
-        drawUs = 0;
+        drawUs = drawCpuUs = 0;
         engine.RunFrame(1.0f / 60.0f);
+        // The pointer events' phase is a few microseconds without a press; it stays wall time.
         us.push_back(engine.lastPhaseTimes().ui + drawUs);
+        cpuUs.push_back(engine.lastPhaseTimes().ui + drawCpuUs);
     }
     draw->SetOverlayCallback([ui] { ui->DrawOverlay(); });
     const double median = Percentile(us, 0.5);
-    std::printf(
-        R"({"bench": "ui", "screen": "%s", "ui_us_median": %.1f, "ui_us_p99": %.1f, "graphics": %d, "ui_draw_calls": %zu})"
-        "\n",
-        screen.c_str(), median, Percentile(us, 0.99), ui->lastFrame().graphics,
-        platform::LastRenderStats().uiDrawCalls);
+    std::printf(R"({"bench": "ui", "screen": "%s", "ui_us_median": %.1f, "ui_us_p99": %.1f, "ui_cpu_us_median": %.1f, )"
+                R"("graphics": %d, "ui_draw_calls": %zu, "draw_calls": %zu})"
+                "\n",
+                screen.c_str(), median, Percentile(us, 0.99), Percentile(cpuUs, 0.5), ui->lastFrame().graphics,
+                platform::LastRenderStats().uiDrawCalls, platform::LastRenderStats().drawCalls);
     std::fflush(stdout);
     if (median > worst.median) worst = {screen, median};
 }
@@ -82,6 +96,7 @@ int main(int argc, char** argv) {
     Worst worst;
     GalleryOptions o;
     o.dir = dir;
+    for (int i = 2; i < argc; ++i) o.only.emplace_back(argv[i]);
     o.inspect = [frames, &worst](const std::string& shot) { TimeScreen(shot, frames, worst); };
     const int rc = RenderGallery(o);
     std::filesystem::remove_all(dir, ec);

@@ -10,7 +10,11 @@ void HideNearCamera::RegisterFields(platform::Fields<HideNearCamera>& f) {
     f.Add("distance", &HideNearCamera::distance);
 }
 
-void HideNearCamera::LateUpdate() {
+void HideNearCamera::OnEnable() { Refresh(); }
+
+void HideNearCamera::LateUpdate() { Refresh(); }
+
+void HideNearCamera::Refresh() {
     const platform::Camera* cam = platform::Camera::main();
     if (!cam) return;
     Show(glm::distance(cam->transform().position(), transform().position()) >= distance);

@@ -15,11 +15,14 @@ public:
     /// Whether the object is drawn now (as of the last LateUpdate).
     bool shown() const { return shown_; }
 
+    /// At once: a nail is drawn in the frame it is fired in, before it has ever updated.
+    void OnEnable() override;
     /// After the camera has moved this frame.
     void LateUpdate() override;
     void OnDisable() override;
 
 private:
+    void Refresh();
     void Show(bool on);
     bool shown_ = true;
 };

@@ -17,7 +17,8 @@ class KillMoment : public platform::Behaviour {
 public:
     static void RegisterFields(platform::Fields<KillMoment>& f);
 
-    /// The global clocks slowed (the world's: the level and its characters, not the player's).
+    /// The global clocks slowed: the world's (the level and its characters), not the player's, so
+    /// the gun keeps its pace and the camera its shake.
     std::vector<std::string> clocks{"Level", "Enemy"};
     /// The clocks' time scale over the moment's age, seconds; 1 from its end on.
     ValueChange timeScale{"timeScale", 0.1f, 1, 0.06f, 0.2f, Kestrove::Ease::InQuad, {}};

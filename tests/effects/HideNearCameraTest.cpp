@@ -14,9 +14,14 @@ TEST(HideNearCamera, AnObjectIsDrawnOnlyOnceItIsFarEnoughFromTheCamera) {
     cam->tag = "MainCamera";
     cam->AddComponent<platform::Camera>();
     GameObject* nail = GameObject::Create("Nail");
+    nail->SetActive(false);
+    nail->transform().SetPosition({0, 0, 2});
     auto* renderer = nail->AddComponent<platform::MeshRenderer>();
     auto* hide = nail->AddComponent<HideNearCamera>();
     hide->distance = 7;
+    // Hidden from the moment it appears, before any frame has run for it.
+    nail->SetActive(true);
+    EXPECT_FALSE(renderer->enabled());
     struct Case {
         float z;
         bool drawn;

@@ -187,8 +187,8 @@ struct Level {
 };
 
 /// The levels this file looks after, in play order.
-const Level kLevels[] = {{"Level09", true},  {"Level11", false}, {"Level14", false},
-                         {"Level15", false}, {"Level16", true},  {"Level17", false}};
+const Level kLevels[] = {{"Level09", true}, {"Level11", false}, {"Level14", false}, {"Level15", false},
+                         {"Level16", true}, {"Level17", false}, {"Level18", true}};
 
 /// A loose prop: a body of its own, straight under the level, that is neither a drum nor a hazard.
 bool HasLooseProps() {
@@ -246,6 +246,8 @@ TEST_F(MidCampaign, EachLevelUsesTheMechanicsItIsWrittenAround) {
         // The docks open with a breather: what the casino taught, one at a time.
         {"Level16", {"barrel", "walkers", "loose"}, 4},
         {"Level17", {"barrel", "armour", "wake", "walkers", "movable", "door", "loose"}, 6},
+        // Fewer gunmen round the dock's rescue.
+        {"Level18", {"armour", "rescue", "walkers", "door", "loose"}, 6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);

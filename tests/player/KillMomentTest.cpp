@@ -70,8 +70,7 @@ TEST(KillMoment, TheWorldsClocksSlowAndComeBackToOneAfterAQuarterSecondAtAnyFram
         EXPECT_GE(seconds, 0.3f - 1 / fps - 1e-4f);
         EXPECT_LT(seconds, 0.3f + 1 / fps + 1e-4f);
         EXPECT_LE(lowest, fps >= 30 ? 0.15f : 0.6f);
-        EXPECT_EQ(s.Scale("Level"), 1);
-        EXPECT_EQ(s.Scale("Enemy"), 1);
+        for (const char* clock : {"Game", "Level", "Enemy", "Player"}) EXPECT_EQ(s.Scale(clock), 1) << clock;
         EXPECT_EQ(s.cam->transform().localPosition(), s.cam->startPos);
     }
 }

@@ -271,6 +271,74 @@ def fx(name):
              "children": children + FX_EXTRA_CHILDREN.get(name, [])}]
 
 
+# The finish line, placed at a level's exit facing the way the player comes (+z): a chequered strip
+# on the floor between two posts, a chequered flag of a banner across them, and the confetti the
+# Finish component lets go when the player crosses: rain ahead, a cannon on each post and a pop of
+# streamers in front of the camera.
+FINISH_WIDTH, FINISH_HEIGHT = 17.2, 8.8
+CONFETTI = [("Red", [1, 0.22, 0.3, 1]), ("Yellow", [1, 0.85, 0.1, 1]), ("Cyan", [0.15, 0.85, 1, 1]),
+            ("Green", [0.35, 1, 0.35, 1]), ("Pink", [1, 0.4, 0.9, 1])]
+# Per kind of confetti: colours used, then the emitter's fields.
+CONFETTI_KINDS = {
+    "rain": (5, {"looping": True, "duration": 4, "startLifetime": 3.5, "startSpeed": 2.5, "startSize": 0.4,
+                 "emissionRate": 24, "maxParticles": 120, "gravityModifier": 0.18, "shapeAngle": 75}),
+    "cannon": (4, {"looping": False, "duration": 0.5, "startLifetime": 2.4, "startSpeed": 16, "startSize": 0.35,
+                   "emissionRate": 0, "burstCount": 40, "maxParticles": 48, "gravityModifier": 0.5,
+                   "shapeAngle": 20}),
+    "pop": (5, {"looping": False, "duration": 0.2, "startLifetime": 1.8, "startSpeed": 7, "startSize": 0.35,
+                "emissionRate": 0, "burstCount": 20, "maxParticles": 20, "gravityModifier": 0.6,
+                "shapeAngle": 180}),
+}
+
+
+def confetti(name, kind, transform, active=None):
+    count, fields = CONFETTI_KINDS[kind]
+    o = {"name": name}
+    if active is not None:
+        o["active"] = active
+    o["transform"] = transform
+    o["children"] = [{"name": colour, "layer": "Level", "components": [dict(
+        {"type": "ParticleSystem", "materials": ["rig-particle"], "startColor": rgba, "simulationSpace": "World",
+         "fadeOut": False}, **fields)]} for colour, rgba in CONFETTI[:count]]
+    return o
+
+
+def finish():
+    looks = []
+    for col in range(8):
+        for row in range(2):
+            material = "metal-dark" if (row + col) % 2 == 0 else "theme-wall"
+            looks.append(part("Check%d%d" % (row, col), "Cube", material, [-7.0 + 2 * col, 0.024, -0.5 + row],
+                              [2, 0.048, 1.0], layer="Level"))
+    looks += [
+        part("PostLeft", "Cube", "theme-accent", [-8.6, FINISH_HEIGHT / 2, 0], [0.7, FINISH_HEIGHT, 0.7], layer="Level"),
+        part("PostRight", "Cube", "theme-accent", [8.6, FINISH_HEIGHT / 2, 0], [0.7, FINISH_HEIGHT, 0.7], layer="Level"),
+        part("Banner", "Cube", "metal-dark", [0, 7.7, 0], [16.6, 2.6, 0.3], layer="Level"),
+        part("BannerStripe", "Cube", "theme-accent", [0, 6.25, -0.05], [16.6, 0.3, 0.36], layer="Level"),
+    ]
+    # The flag: white squares on the dark board, two rows of fourteen, on the face the player sees.
+    for col in range(14):
+        for row in range(2):
+            if (row + col) % 2 == 0:
+                looks.append(part("Flag%d%02d" % (row, col), "Cube", "rig-shirt-white",
+                                  [-7.15 + 1.1 * col, 7.2 + 1.0 * row, -0.17], [1.1, 1.0, 0.04], layer="Level"))
+    rain = confetti("ConfettiRain", "rain", {"position": [0, 10, 12], "rotation": [90, 0, 0]}, False)
+    # The pop hangs in the rain's frame, turned back upright: 8 up and 15 ahead of the line, above
+    # the middle of the view of a player standing on it.
+    rain["children"].append(confetti("Pop", "pop", {"position": [0, 3, 2], "rotation": [-90, 0, 0]}))
+    left = confetti("ConfettiLeft", "cannon", {"position": [-8.6, 1, 0], "rotation": [-32, 22, 0]}, False)
+    right = confetti("ConfettiRight", "cannon", {"position": [8.6, 1, 0], "rotation": [-32, -22, 0]}, False)
+    return [{
+        "name": "FinishLine", "layer": "Level",
+        "components": [
+            {"type": "BoxCollider", "isTrigger": True, "center": [0, 4, 0], "size": [FINISH_WIDTH, 8, 1.2]},
+            {"type": "Finish", "confettiRain": "ConfettiRain", "confettiLeft": "ConfettiLeft",
+             "confettiRight": "ConfettiRight"},
+        ],
+        "children": looks + [rain, left, right],
+    }]
+
+
 write("barrel", barrel())
 write("puff", puff())
 write("burn", burn())
@@ -279,5 +347,6 @@ write("hazard-girder", girder())
 write("hazard-anvil", anvil())
 write("danger", danger())
 write("danger-girder", danger_girder())
+write("level-finish", finish())
 for name in FX_LIFETIME:
     write(name, fx(name))

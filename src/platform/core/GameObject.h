@@ -1,7 +1,9 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -13,6 +15,24 @@ namespace platform {
 class Scene;
 void Destroy(Component* component);
 void DontDestroyOnLoad(GameObject* object);
+
+/// `c` as a T, or null: a dynamic_cast whose answer is kept per dynamic type. A failing
+/// dynamic_cast compares type names along the class tree, and component queries make one per
+/// component of every object they look at, many times a frame. Engine thread only.
+template <class T>
+T* ComponentAs(Component* c) {
+    if constexpr (!std::is_base_of_v<Component, T>) {
+        return dynamic_cast<T*>(c);
+    } else {
+        if (!c) return nullptr;
+        const std::type_info* type = &typeid(*c);
+        if (type == &typeid(T)) return static_cast<T*>(c);
+        static std::unordered_map<const std::type_info*, bool> known;
+        auto it = known.find(type);
+        if (it == known.end()) it = known.emplace(type, dynamic_cast<T*>(c) != nullptr).first;
+        return it->second ? static_cast<T*>(c) : nullptr;
+    }
+}
 
 /// A named node of a scene: a transform, a list of components, a tag, a layer and an active flag.
 /// Owned by the engine; refer to it with Ref<GameObject>.
@@ -51,14 +71,14 @@ public:
     template <class T>
     T* GetComponent() const {
         for (auto& c : components_)
-            if (auto* p = dynamic_cast<T*>(c.get()); p && !c->destroyQueued_) return p;
+            if (auto* p = ComponentAs<T>(c.get()); p && !c->destroyQueued_) return p;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* p = dynamic_cast<T*>(c.get()); p && !c->destroyQueued_) out.push_back(p);
+            if (auto* p = ComponentAs<T>(c.get()); p && !c->destroyQueued_) out.push_back(p);
         return out;
     }
     /// Searches this object, then its children depth-first; inactive ones only when asked.
@@ -119,7 +139,7 @@ private:
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_) return;
         for (auto& c : components_)
-            if (auto* p = dynamic_cast<T*>(c.get()); p && !c->destroyQueued_) out.push_back(p);
+            if (auto* p = ComponentAs<T>(c.get()); p && !c->destroyQueued_) out.push_back(p);
         for (Transform* child : transform_->children()) child->gameObject().CollectInChildren<T>(out, includeInactive);
     }
 

@@ -199,6 +199,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     worldDirty_ = false;  // force the full walk below
     MarkDirty();
     go.SetSceneOfTree(go.scene_);
+    // Before the activation hooks, which may destroy this object.
+    OnParentChanged();
     e.RefreshActive(go);
 }
 

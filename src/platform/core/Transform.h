@@ -80,6 +80,8 @@ public:
 protected:
     /// Called when the world pose changed (this or a parent moved). UI overrides for layout.
     virtual void OnPoseChanged() {}
+    /// Called after this transform moved under another parent (or to the root). UI overrides for layout.
+    virtual void OnParentChanged() {}
 
 private:
     friend class GameObject;

@@ -92,6 +92,9 @@ struct Target {
 
 /// The texture unit of the bone palette.
 constexpr GLint kBoneUnit = 2;
+// The UI's textures take units of their own, above every unit the scene binds.
+constexpr GLint kUiFirstUnit = 3;
+static_assert(kUiTextureSlots == 8, "the UI fragment shader samples eight slots");
 /// Floats of a vertex in a mesh's buffer: position, uv, bone.
 constexpr GLsizei kMeshVertexFloats = 6;
 
@@ -112,8 +115,8 @@ struct GlDevice::Impl {
           uShadowParams = -1, uShadowFade = -1, uFogOn = -1, uFogColor = -1, uFogRange = -1;
     GLint uCasterViewProj = -1;
     GLuint shadowFbo = 0, shadowDepth = 0;
-    GLint uScreen = -1, uUiTex = -1;
-    GLuint vao = 0, instanceVbo = 0, worldVbo = 0, worldIbo = 0, uiVbo = 0;
+    GLint uScreen = -1;
+    GLuint vao = 0, instanceVbo = 0, worldVbo = 0, worldIbo = 0, uiVbo = 0, uiSlotVbo = 0;
     GLuint softDot = 0;
     /// The bone palettes of the scene queue and of the shadow casters, and their rows.
     GLuint bones[2] = {0, 0};
@@ -181,7 +184,7 @@ bool GlDevice::Init(const RenderOptions& options, std::string& error) {
     m.worldVbo = buffers[1];
     m.worldIbo = buffers[2];
     m.uiVbo = buffers[3];
-    glDeleteBuffers(1, &buffers[4]);
+    m.uiSlotVbo = buffers[4];
     const uint8_t whitePixel[4] = {255, 255, 255, 255};
     white_ = CreateTexture(1, 1, whitePixel);
     auto dot = SoftDot(32);
@@ -220,7 +223,12 @@ bool GlDevice::BuildPrograms(std::string& error) {
     }
     glUseProgram(0);
     m.uScreen = glGetUniformLocation(m.uiProgram, "uScreen");
-    m.uUiTex = glGetUniformLocation(m.uiProgram, "uTex");
+    glUseProgram(m.uiProgram);
+    for (int i = 0; i < kUiTextureSlots; ++i) {
+        const std::string name = "uTex[" + std::to_string(i) + "]";
+        glUniform1i(glGetUniformLocation(m.uiProgram, name.c_str()), kUiFirstUnit + i);
+    }
+    glUseProgram(0);
     return true;
 }
 
@@ -239,8 +247,8 @@ GlDevice::~GlDevice() {
         if (m.shadowDepth) glDeleteTextures(1, &m.shadowDepth);
         glDeleteTextures(2, m.bones);
         glDeleteProgram(m.shadowProgram);
-        GLuint buffers[4] = {m.instanceVbo, m.worldVbo, m.worldIbo, m.uiVbo};
-        glDeleteBuffers(4, buffers);
+        GLuint buffers[5] = {m.instanceVbo, m.worldVbo, m.worldIbo, m.uiVbo, m.uiSlotVbo};
+        glDeleteBuffers(5, buffers);
         glDeleteVertexArrays(1, &m.vao);
         glDeleteProgram(m.sceneProgram);
         glDeleteProgram(m.uiProgram);
@@ -612,7 +620,8 @@ void GlDevice::DrawScene(glm::ivec2 sceneSize, Color bg, bool hasCamera, const V
                       sceneSize == screen ? GL_NEAREST : GL_LINEAR);
 }
 
-void GlDevice::DrawUi(glm::ivec2 screen, const std::vector<UiVertex>& vertices, const std::vector<UiBatch>& batches) {
+void GlDevice::DrawUi(glm::ivec2 screen, const std::vector<UiVertex>& vertices, const std::vector<uint8_t>& slots,
+                      const std::vector<UiBatch>& batches) {
     Impl& m = *impl_;
     glBindFramebuffer(GL_FRAMEBUFFER, m.final.fbo);
     glViewport(0, 0, m.final.size.x, m.final.size.y);
@@ -620,26 +629,31 @@ void GlDevice::DrawUi(glm::ivec2 screen, const std::vector<UiVertex>& vertices, 
     glBindVertexArray(m.vao);
     glUseProgram(m.uiProgram);
     glUniform2f(m.uScreen, float(screen.x), float(screen.y));
-    glUniform1i(m.uUiTex, 0);
-    glActiveTexture(GL_TEXTURE0);
     glBindBuffer(GL_ARRAY_BUFFER, m.uiVbo);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(UiVertex)), vertices.data(), GL_STREAM_DRAW);
-    for (GLuint a = 0; a <= 2; ++a) {
+    for (GLuint a = 0; a <= 3; ++a) {
         glEnableVertexAttribArray(a);
         glVertexAttribDivisor(a, 0);
     }
-    for (GLuint a = 3; a <= 10; ++a) glDisableVertexAttribArray(a);
+    for (GLuint a = 4; a <= 10; ++a) glDisableVertexAttribArray(a);
     const GLsizei stride = sizeof(UiVertex);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, position)));
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, uv)));
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, color)));
+    glBindBuffer(GL_ARRAY_BUFFER, m.uiSlotVbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(slots.size()), slots.data(), GL_STREAM_DRAW);
+    glVertexAttribPointer(3, 1, GL_UNSIGNED_BYTE, GL_FALSE, 1, nullptr);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     SetBlend(BlendMode::Alpha);
     for (const UiBatch& b : batches) {
-        glBindTexture(GL_TEXTURE_2D, b.texture ? b.texture : white_);
+        for (int i = 0; i < b.textureCount; ++i) {
+            glActiveTexture(GL_TEXTURE0 + kUiFirstUnit + i);
+            glBindTexture(GL_TEXTURE_2D, b.textures[i] ? b.textures[i] : white_);
+        }
         glDrawArrays(GL_TRIANGLES, GLint(b.first), GLsizei(b.count));
     }
+    glActiveTexture(GL_TEXTURE0);
     SetBlend(BlendMode::Opaque);
 }
 

@@ -30,9 +30,13 @@ struct LightInfo {
     float shadowFadeStart = 0, shadowFadeEnd = 0;
 };
 
-/// A run of UI triangles that share a texture.
+/// Textures one UI draw can sample: each vertex names one of its batch's by slot.
+constexpr int kUiTextureSlots = 8;
+
+/// A run of UI triangles drawn in one call, over up to kUiTextureSlots textures.
 struct UiBatch {
-    TextureId texture = 0;
+    TextureId textures[kUiTextureSlots] = {};
+    int textureCount = 0;
     size_t first = 0;
     size_t count = 0;
 };
@@ -53,7 +57,9 @@ public:
     /// `casters` is drawn into the shadow map when `light.shadows` is set.
     void DrawScene(glm::ivec2 sceneSize, Color background, bool hasCamera, const ViewInfo& view, const LightInfo& light,
                    const RenderQueue& queue, const RenderQueue& casters);
-    void DrawUi(glm::ivec2 screen, const std::vector<UiVertex>& vertices, const std::vector<UiBatch>& batches);
+    /// `slots` holds, per vertex, the slot of its texture in its batch.
+    void DrawUi(glm::ivec2 screen, const std::vector<UiVertex>& vertices, const std::vector<uint8_t>& slots,
+                const std::vector<UiBatch>& batches);
     void Present();
     /// The last composed frame, RGBA8, rows from the top.
     bool ReadFrame(std::vector<uint8_t>& rgba, glm::ivec2& size) const;

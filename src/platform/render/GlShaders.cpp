@@ -141,23 +141,37 @@ const char* const kUiVertex = R"(#version 300 es
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aSlot;
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vColor;
+flat out int vSlot;
 void main() {
     vUv = aUv;
     vColor = aColor;
+    vSlot = int(aSlot + 0.5);
     gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
+// Arrays of samplers take only constant indices in this shading language, hence a branch per
+// slot; the slot is the same over a whole triangle.
 const char* const kUiFragment = R"(#version 300 es
 precision mediump float;
 in vec2 vUv;
 in vec4 vColor;
-uniform sampler2D uTex;
+flat in int vSlot;
+uniform sampler2D uTex[8];
 out vec4 oColor;
-void main() { oColor = texture(uTex, vUv) * vColor; }
+vec4 Sample() {
+    if (vSlot < 4) {
+        if (vSlot < 2) return vSlot == 0 ? texture(uTex[0], vUv) : texture(uTex[1], vUv);
+        return vSlot == 2 ? texture(uTex[2], vUv) : texture(uTex[3], vUv);
+    }
+    if (vSlot < 6) return vSlot == 4 ? texture(uTex[4], vUv) : texture(uTex[5], vUv);
+    return vSlot == 6 ? texture(uTex[6], vUv) : texture(uTex[7], vUv);
+}
+void main() { oColor = Sample() * vColor; }
 )";
 
 namespace {

@@ -122,8 +122,9 @@ public:
         if (overlay_) Engine::Guard("UI overlay", overlay_);
         if (gl_ && drawing_) {
             // The batches are cleared below, so they can carry GL names from here on.
-            for (auto& b : uiBatches_) b.texture = textures_[b.texture].gl;
-            gl_->DrawUi(screen, uiVertices_, uiBatches_);
+            for (auto& b : uiBatches_)
+                for (int i = 0; i < b.textureCount; ++i) b.textures[i] = textures_[b.textures[i]].gl;
+            gl_->DrawUi(screen, uiVertices_, uiSlots_, uiBatches_);
             gl_->Present();
         }
         stats_.sceneDrawCalls = queue_.drawCalls();
@@ -137,6 +138,7 @@ public:
         stats_.sceneSize = scene;
         stats_.screenSize = screen;
         uiVertices_.clear();
+        uiSlots_.clear();
         uiBatches_.clear();
     }
 
@@ -190,9 +192,9 @@ public:
         if (!vertices || count == 0) return;
         // A texture destroyed meanwhile draws white rather than whatever took its GL name.
         if (texture >= textures_.size() || !textures_[texture].alive) texture = 0;
-        if (uiBatches_.empty() || uiBatches_.back().texture != texture)
-            uiBatches_.push_back({texture, uiVertices_.size(), 0});
+        const uint8_t slot = UiSlotFor(texture);
         uiVertices_.insert(uiVertices_.end(), vertices, vertices + count);
+        uiSlots_.insert(uiSlots_.end(), count, slot);
         uiBatches_.back().count += count;
     }
     glm::ivec2 screenSize() const override { return Screen::size(); }
@@ -206,6 +208,26 @@ private:
         uint32_t gl = 0;
         bool alive = false;
     };
+
+    // The slot of `texture` in the last batch, which takes it while it has room; else a new batch.
+    // Triangles keep their order either way, so what is drawn later still covers what came before.
+    uint8_t UiSlotFor(TextureId texture) {
+        if (!uiBatches_.empty()) {
+            UiBatch& b = uiBatches_.back();
+            for (int i = 0; i < b.textureCount; ++i)
+                if (b.textures[i] == texture) return static_cast<uint8_t>(i);
+            if (b.textureCount < kUiTextureSlots) {
+                b.textures[b.textureCount] = texture;
+                return static_cast<uint8_t>(b.textureCount++);
+            }
+        }
+        UiBatch b;
+        b.textures[0] = texture;
+        b.textureCount = 1;
+        b.first = uiVertices_.size();
+        uiBatches_.push_back(b);
+        return 0;
+    }
 
     void SubmitCasters(const std::vector<Renderer*>& renderers, const ShadowView& shadow) {
         casters_.Begin(shadow.view, true);
@@ -233,6 +255,7 @@ private:
     std::vector<Tex> textures_;
     std::vector<TextureId> freeTextures_;
     std::vector<UiVertex> uiVertices_;
+    std::vector<uint8_t> uiSlots_;
     std::vector<UiBatch> uiBatches_;
     std::function<void()> overlay_;
 };

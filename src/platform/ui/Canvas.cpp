@@ -80,6 +80,13 @@ void Canvas::PlaceRoot() {
     else rt->SetLocalPosition(want);
 }
 
+bool Canvas::TakeSizeChange() {
+    glm::vec2 now = size();
+    if (now == laidOutSize_) return false;
+    laidOutSize_ = now;
+    return true;
+}
+
 std::vector<Ref<Canvas>> Canvas::Enabled() {
     auto& list = EnabledList();
     std::erase_if(list, [](const Ref<Canvas>& c) { return !c; });
@@ -87,11 +94,14 @@ std::vector<Ref<Canvas>> Canvas::Enabled() {
 }
 
 void Canvas::OnDisable() {
+    // A canvas below this one may become a root, or stop being one.
+    RectTransform::InvalidateLayout();
     std::erase_if(EnabledList(), [this](const Ref<Canvas>& c) { return !c || c.get() == this; });
 }
 
 void Canvas::OnEnable() {
     EnabledList().emplace_back(this);
+    RectTransform::InvalidateLayout();
     if (!RectTransform::Of(&transform()))
         Log::Error("Canvas on '" + gameObject().name +
                    "' needs a RectTransform (\"transform\": {\"type\": \"RectTransform\"})");

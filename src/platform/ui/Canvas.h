@@ -36,6 +36,8 @@ public:
 
     /// For layout: puts a root canvas's transform where its rectangle covers the window.
     void PlaceRoot();
+    /// For layout: whether size() changed since the last call (true the first time).
+    bool TakeSizeChange();
 
     /// Every canvas that is active and enabled now (nested ones too), in no particular order;
     /// handles of canvases whose engine is gone are dropped. Lets the UI system find its trees
@@ -44,6 +46,9 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    glm::vec2 laidOutSize_{-1};
 };
 
 }  // namespace platform

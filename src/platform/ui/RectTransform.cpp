@@ -34,6 +34,8 @@ namespace {
 // The number of the layout pass in progress, 0 when none is: rectangles are reused only within one.
 uint64_t g_pass = 0;
 uint64_t g_lastPass = 0;
+// Elements laid out under an older generation are laid out again by the next pass.
+uint64_t g_layoutGeneration = 1;
 
 // A change of any element's size or anchors may change the rectangles below it: nothing reused
 // before it stays valid.
@@ -51,6 +53,13 @@ Canvas* RootCanvasOn(const Transform& t) {
 }  // namespace
 
 RectTransform::LayoutPass::LayoutPass() { g_pass = ++g_lastPass; }
+
+void RectTransform::InvalidateLayout() {
+    ++g_layoutGeneration;
+    ForgetPassRects();
+}
+
+uint64_t RectTransform::LayoutGeneration() { return g_layoutGeneration; }
 
 RectTransform::LayoutPass::~LayoutPass() { g_pass = 0; }
 
@@ -139,6 +148,7 @@ glm::vec3 RectTransform::LaidOutPosition() const {
 }
 
 void RectTransform::ApplyLayout() {
+    laidOutGeneration_ = g_layoutGeneration;
     if (Canvas* c = RootCanvasOn(*this)) {
         c->PlaceRoot();
         return;
@@ -165,6 +175,19 @@ void RectTransform::OnPoseChanged() {
     glm::vec3 laidOut = LaidOutPosition();
     anchoredPosition_ += glm::vec2(lp) - glm::vec2(laidOut);
     placed_ = lp;
+}
+
+void RectTransform::OnParentChanged() {
+    // The new parent's rectangle places this element, and through its size everything below it.
+    ForgetPassRects();
+    std::vector<RectTransform*> stack{this};
+    while (!stack.empty()) {
+        RectTransform* r = stack.back();
+        stack.pop_back();
+        r->laidOutGeneration_ = 0;
+        for (Transform* child : r->children())
+            if (RectTransform* c = Of(child)) stack.push_back(c);
+    }
 }
 
 void RectTransform::LayOutFromTop() const {

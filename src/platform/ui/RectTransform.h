@@ -63,6 +63,14 @@ public:
     /// For the UI system: takes in moves of the local position, then places this element from its
     /// anchors in the parent's rectangle. Parents first.
     void ApplyLayout();
+    /// Whether the element may stand elsewhere than ApplyLayout would put it: it is new, it moved
+    /// to another parent, or something changed every element's place (see InvalidateLayout) since
+    /// it was last laid out. The setters above lay out at once what they change, so an element
+    /// that needs no layout keeps its place and the UI system's pass skips it.
+    bool needsLayout() const { return laidOutGeneration_ != LayoutGeneration(); }
+    /// Every element needs layout again: a canvas changed size, or came or went.
+    static void InvalidateLayout();
+    static uint64_t LayoutGeneration();
     /// ApplyLayout for this element and everything below it.
     void ApplyLayoutRecursive();
 
@@ -83,6 +91,7 @@ public:
 
 protected:
     void OnPoseChanged() override;
+    void OnParentChanged() override;
 
 private:
     glm::vec3 LaidOutPosition() const;
@@ -99,6 +108,7 @@ private:
     // The local position this element was last placed at; a different one was set from outside.
     glm::vec3 placed_{0};
     bool placing_ = false;
+    uint64_t laidOutGeneration_ = 0;
     // rect() of the current layout pass, valid while cachedPass_ is that pass's number.
     mutable UiRect cachedRect_;
     mutable uint64_t cachedPass_ = 0;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <typeinfo>
+#include <unordered_map>
 
 #include "platform/input/Input.h"
 #include "platform/ui/Canvas.h"
@@ -39,20 +40,15 @@ struct UiKinds {
 };
 
 const UiKinds& KindsOf(Component& c) {
-    struct Entry {
-        const std::type_info* type;
-        UiKinds kinds;
-    };
-    static std::vector<Entry> known;
+    static std::unordered_map<const std::type_info*, UiKinds> known;
     const std::type_info* type = &typeid(c);
-    for (const Entry& e : known)
-        if (e.type == type) return e.kinds;
+    auto it = known.find(type);
+    if (it != known.end()) return it->second;
     UiKinds k;
     k.graphic = dynamic_cast<Graphic*>(&c) != nullptr;
     k.selectable = dynamic_cast<Selectable*>(&c) != nullptr;
     k.group = dynamic_cast<CanvasGroup*>(&c) != nullptr;
-    known.push_back({type, k});
-    return known.back().kinds;
+    return known.emplace(type, k).first->second;
 }
 
 // The roots of the UI trees now drawn, in drawing order: canvases that are active and enabled,
@@ -140,7 +136,10 @@ void UiSystem::Collect() {
     canvases_.clear();
     entries_.clear();
     if (!Engine::exists()) return;
-    for (Canvas* c : RootCanvases()) {
+    const std::vector<Canvas*> roots = RootCanvases();
+    for (Canvas* c : roots)
+        if (c->TakeSizeChange()) RectTransform::InvalidateLayout();
+    for (Canvas* c : roots) {
         if (RectTransform* rt = RectTransform::Of(&c->transform())) rt->ApplyLayout();
         canvases_.push_back({c, c->WorldToScreen(), c->scaleFactor()});
         Transform* above = c->transform().parent();
@@ -153,11 +152,17 @@ void UiSystem::CollectTree(Transform& t, const GroupState& parent, bool interact
     GameObject& go = t.gameObject();
     if (!go.activeInHierarchy()) return;
     RectTransform* rt = RectTransform::Of(&t);
-    if (rt) rt->ApplyLayout();
+    if (rt && rt->needsLayout()) rt->ApplyLayout();
     GroupState state = parent;
-    for (const auto& owned : go.components()) {
-        Component& c = *owned;
-        const UiKinds& k = KindsOf(c);
+    // Most objects have a handful of components: their kinds are looked up once for both loops.
+    constexpr size_t kKept = 16;
+    const UiKinds* kinds[kKept];
+    const auto& components = go.components();
+    for (size_t i = 0; i < components.size() && i < kKept; ++i) kinds[i] = &KindsOf(*components[i]);
+    auto kindOf = [&](size_t i) -> const UiKinds& { return i < kKept ? *kinds[i] : KindsOf(*components[i]); };
+    for (size_t i = 0; i < components.size(); ++i) {
+        Component& c = *components[i];
+        const UiKinds& k = kindOf(i);
         if (!k.group) continue;
         auto& g = static_cast<CanvasGroup&>(c);
         if (!g.enabled()) continue;
@@ -169,9 +174,9 @@ void UiSystem::CollectTree(Transform& t, const GroupState& parent, bool interact
         state.interactable = state.interactable && g.interactable;
         state.blocksRaycasts = state.blocksRaycasts && g.blocksRaycasts;
     }
-    for (const auto& owned : go.components()) {
-        Component& c = *owned;
-        const UiKinds& k = KindsOf(c);
+    for (size_t i = 0; i < components.size(); ++i) {
+        Component& c = *components[i];
+        const UiKinds& k = kindOf(i);
         if (k.selectable && c.enabled()) Tint(static_cast<Selectable&>(c), interactableAbove && state.interactable);
         if (k.graphic && c.enabled()) entries_.push_back({static_cast<Graphic*>(&c), rt, state, canvas});
     }
@@ -209,7 +214,8 @@ void UiSystem::DispatchUiEvents() {
     }
     if (Input::GetMouseButtonDown()) {
         HandlePress(Input::mousePosition());
-    } else {
+    } else if (!draw_) {
+        // With a renderer, the drawing's walk lays out and tints later in this frame; one walk a frame is enough.
         RectTransform::LayoutPass pass;
         Collect();
     }

@@ -244,7 +244,7 @@ TEST(UiOverlay, TexturedTrianglesDrawOverTheSceneWithTopRowFirstAndAlpha) {
         draw->DrawTriangles(0, half.data(), half.size());
     });
     kit.Step(1);
-    EXPECT_EQ(LastRenderStats().uiDrawCalls, 2u);
+    EXPECT_EQ(LastRenderStats().uiDrawCalls, 1u) << "two textures, one draw";
     std::string error;
     auto file = kit.dataDir() / "ui.png";
     ASSERT_TRUE(SaveScreenshot(file, error)) << error;
@@ -258,6 +258,69 @@ TEST(UiOverlay, TexturedTrianglesDrawOverTheSceneWithTopRowFirstAndAlpha) {
     EXPECT_EQ(none.r + none.g + none.b, 0);
     draw->DestroyTexture(tex);
     EXPECT_EQ(draw->TextureSize(tex), glm::ivec2(0));
+    draw->SetOverlayCallback({});
+}
+
+}  // namespace
+
+namespace {
+
+// Each texture one solid colour; quads overlap in a staircase, each later one over the one before,
+// more of them than one draw samples, with the white texture (0) among them.
+TEST(UiOverlay, BatchesOfManyTexturesKeepTheOrderOfTheirQuads) {
+    Kit kit(true);
+    UiDraw* draw = UiDraw::Get();
+    ASSERT_NE(draw, nullptr);
+    constexpr int kQuads = 19;
+    std::vector<TextureId> textures;
+    std::vector<Rgb> colours;
+    for (int i = 0; i < kQuads; ++i) {
+        Rgb c{(i * 97) % 256, (i * 53 + 40) % 256, (i * 29 + 200) % 256};
+        if (i % 5 == 3) {
+            textures.push_back(0);  // plain white, tinted by the vertex colour below
+            colours.push_back({255, 255, 255});
+            continue;
+        }
+        const uint8_t rgba[] = {uint8_t(c.r), uint8_t(c.g), uint8_t(c.b), 255};
+        textures.push_back(draw->CreateTexture(1, 1, rgba));
+        colours.push_back(c);
+    }
+    auto quad = [](glm::vec2 a, glm::vec2 b) {
+        const Color c = Color::white();
+        return std::vector<UiVertex>{{{a.x, a.y}, {0, 1}, c}, {{b.x, a.y}, {1, 1}, c}, {{b.x, b.y}, {1, 0}, c},
+                                     {{a.x, a.y}, {0, 1}, c}, {{b.x, b.y}, {1, 0}, c}, {{a.x, b.y}, {0, 0}, c}};
+    };
+    draw->SetOverlayCallback([&] {
+        for (int i = 0; i < kQuads; ++i) {
+            const glm::vec2 at(10.0f + 20.0f * i, 10.0f + 20.0f * i);
+            auto v = quad(at, at + glm::vec2(40, 40));
+            draw->DrawTriangles(textures[size_t(i)], v.data(), v.size());
+        }
+        // The first texture again after all the others: it must still come out on top.
+        auto last = quad({45, 45}, {49, 49});
+        draw->DrawTriangles(textures[0], last.data(), last.size());
+    });
+    kit.Step(1);
+    const size_t calls = LastRenderStats().uiDrawCalls;
+    EXPECT_GE(calls, 2u) << "more textures than one draw samples";
+    EXPECT_LE(calls, 4u);
+    std::string error;
+    auto file = kit.dataDir() / "batches.png";
+    ASSERT_TRUE(SaveScreenshot(file, error)) << error;
+    Picture p(file);
+    for (int i = 1; i < kQuads; ++i) {
+        // Where quad i overlaps quad i - 1, quad i shows.
+        Rgb got = p.At({10.0f + 20.0f * i + 10, 10.0f + 20.0f * i + 10});
+        Rgb want = colours[size_t(i)];
+        EXPECT_NEAR(got.r, want.r, 2) << "quad " << i;
+        EXPECT_NEAR(got.g, want.g, 2) << "quad " << i;
+        EXPECT_NEAR(got.b, want.b, 2) << "quad " << i;
+    }
+    Rgb top = p.At({47, 47});  // over quad 1
+    EXPECT_NEAR(top.r, colours[0].r, 2) << "the last quad, in the first batch's texture";
+    EXPECT_NEAR(top.g, colours[0].g, 2);
+    EXPECT_NEAR(top.b, colours[0].b, 2);
+    for (TextureId t : textures) draw->DestroyTexture(t);
     draw->SetOverlayCallback({});
 }
 

@@ -139,3 +139,35 @@ TEST_F(UiTest, ALaterCanvasSortingOrderDrawsAndTakesThePointerOnTop) {
     top->GetComponent<Canvas>()->sortingOrder = -1;
     EXPECT_EQ(ui().Raycast({270, 480}), b);
 }
+
+// The frame's pass lays out again only what may stand elsewhere; positions (not ScreenRect, which
+// lays out by itself) show whether it did.
+TEST_F(UiTest, TheFramesLayoutPlacesElementsThatMovedParentOrWereHiddenDuringAResize) {
+    GameObject* canvas = MakeCanvas();
+    GameObject* small = MakeElement("Small", canvas, {0.5f, 0.5f}, {0, 0}, {200, 200});
+    GameObject* wide = MakeElement("Wide", canvas, {0.5f, 0}, {0, 400}, {800, 600});
+    // On its parent's upper-right corner.
+    GameObject* badge = MakeElement("Badge", small, {1, 1}, {0, 0}, {40, 40});
+    GameObject* hidden = MakeElement("Hidden", canvas, {1, 1}, {-100, -100}, {50, 50});
+    GameObject* inner = MakeElement("Inner", hidden, {0, 0}, {0, 0}, {10, 10});
+    Frame();
+    const glm::vec2 mid(540, 960);  // the canvas centre in reference pixels at 540x960
+    EXPECT_NEAR(badge->transform().position().x, mid.x + 100, 0.01f);
+    EXPECT_NEAR(badge->transform().position().y, mid.y + 100, 0.01f);
+
+    badge->transform().SetParent(&wide->transform(), false);
+    Frame();
+    EXPECT_NEAR(badge->transform().position().x, mid.x + 400, 0.01f) << "moved under the wide panel";
+    EXPECT_NEAR(badge->transform().position().y, 400 + 300, 0.01f);
+
+    hidden->SetActive(false);
+    Frame();
+    draw.size = {1080, 2400};  // the canvas grows to 1080x2400 reference pixels
+    Frame();
+    EXPECT_NEAR(badge->transform().position().x, 540 + 400, 0.01f) << "after the resize";
+    hidden->SetActive(true);
+    Frame();
+    EXPECT_NEAR(hidden->transform().position().x, 1080 - 100, 0.01f) << "shown after the resize";
+    EXPECT_NEAR(hidden->transform().position().y, 2400 - 100, 0.01f);
+    EXPECT_NEAR(inner->transform().position().x, 1080 - 100 - 25, 0.01f) << "and below it";
+}
