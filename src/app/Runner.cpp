@@ -16,7 +16,9 @@
 #include "app/FrameCapture.h"
 #include "app/Gallery.h"
 #include "app/RunSession.h"
+#include "effects/ExplosiveBarrel.h"
 #include "gametypes/GameTypes.h"
+#include "level/LevelPlan.h"
 #include "platform/anim/AnimModule.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/content/Content.h"
@@ -179,6 +181,8 @@ void InstallModules(platform::Engine& engine, const RunOptions& o) {
 int ValidateContent() {
     std::vector<std::string> warnings;
     auto errors = platform::Content::Validate(&warnings);
+    // A plan that breaks one of the campaign's rules still plays: those are warnings.
+    LevelPlan::ReviewAll(platform::Content::contentRoot() / "levels", ExplosiveBarrel::explosionRadius, warnings);
     for (const auto& w : warnings) std::fprintf(stderr, "warning: %s\n", w.c_str());
     for (const auto& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
     if (!errors.empty()) {

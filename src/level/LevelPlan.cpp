@@ -1,5 +1,6 @@
 #include "level/LevelPlan.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "level/LevelPlanData.h"
@@ -500,6 +501,41 @@ bool LevelPlan::Expand(const Json& given, const fs::path& file, Json& scene, std
     if (errors.size() != before) return false;
     scene = SceneOf(plan);
     return true;
+}
+
+bool LevelPlan::Review(const Json& given, const fs::path& file, float blastRadius, std::vector<std::string>& findings) {
+    const size_t before = findings.size();
+    Json doc;
+    if (!Flatten(given, file, doc, findings, 0)) return false;
+    Reader r(file.string(), findings);
+    Settings s;
+    Plan plan;
+    plan.name = file.stem().string();
+    ReadSettings(doc, r, s, plan);
+    ReadRooms(doc, r, plan);
+    ReadDoors(doc, r, plan);
+    ReadPath(doc, r, s, plan);
+    ReadProps(doc, r, plan);
+    if (findings.size() != before) return false;
+    ReviewPlan(plan, file.string(), blastRadius, findings);
+    return true;
+}
+
+void LevelPlan::ReviewAll(const fs::path& levelsDir, float blastRadius, std::vector<std::string>& findings) {
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(levelsDir, ec))
+        if (entry.path().extension() == ".json") files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    for (const fs::path& file : files) {
+        std::string error;
+        auto doc = platform::ReadJsonFile(file, error, platform::JsonRoot::Object, platform::kMaxContentJsonBytes);
+        if (!doc) {
+            findings.push_back(file.string() + ": " + error);
+            continue;
+        }
+        Review(*doc, file, blastRadius, findings);
+    }
 }
 
 void RegisterLevelPlans() { platform::Content::RegisterSceneSource("levels", &LevelPlan::Expand); }

@@ -19,6 +19,17 @@ public:
     /// path without an exit, an enemy its stop cannot see, a character in a wall).
     static bool Expand(const platform::Json& doc, const std::filesystem::path& file, platform::Json& scene,
                        std::vector<std::string>& errors);
+
+    /// The campaign's rules that a plan may break and still load, one finding per break
+    /// "FILE: /json/path: what is wrong": 2 to 5 stops; every barrel near two enemies of a stop that
+    /// sees it (`blastRadius`: how far a blast reaches); something to pin to close behind every
+    /// enemy of a stop (a wall or a prop that stops nails). False, with the errors, when the plan
+    /// does not even read.
+    static bool Review(const platform::Json& doc, const std::filesystem::path& file, float blastRadius,
+                       std::vector<std::string>& findings);
+    /// Review of every plan in `levelsDir`, in name order.
+    static void ReviewAll(const std::filesystem::path& levelsDir, float blastRadius,
+                          std::vector<std::string>& findings);
 };
 
 /// Lets content/levels/ hold plans that scenes are built from. Idempotent.

@@ -66,16 +66,15 @@ bool Blocked(const std::vector<Segment>& walls, const Segment& line) {
     return false;
 }
 
-std::string Text(Point p) {
-    auto n = [](float v) {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%.1f", static_cast<double>(v));
-        std::string s = buf;
-        if (s.size() > 2 && s.compare(s.size() - 2, 2, ".0") == 0) s.resize(s.size() - 2);
-        return s == "-0" ? std::string("0") : s;
-    };
-    return "[" + n(p.x) + ", " + n(p.z) + "]";
+std::string Num(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f", static_cast<double>(v));
+    std::string s = buf;
+    if (s.size() > 2 && s.compare(s.size() - 2, 2, ".0") == 0) s.resize(s.size() - 2);
+    return s == "-0" ? std::string("0") : s;
 }
+
+std::string Text(Point p) { return "[" + Num(p.x) + ", " + Num(p.z) + "]"; }
 
 void CheckPlace(const Character& c, const std::map<Cell, int>& owner, const std::vector<Segment>& walls,
                 const std::string& file, std::vector<std::string>& errors) {
@@ -133,7 +132,88 @@ const Character* Find(const std::vector<Character>& list, const std::string& nam
     return nullptr;
 }
 
+// How far behind an enemy the nail through it must find something to stop in, and how close
+// to the line that thing must be.
+constexpr float kPinReach = 16;
+
+// What stops a nail at head height or below, as seen from above: the props that play a solid
+// role, by template, with their half sizes (x, z) before their yaw.
+const std::map<std::string, Point>& Stoppers() {
+    static const std::map<std::string, Point> sizes = {
+        {"level-crate", {1.2f, 1.2f}},  {"level-loose-crate", {1.2f, 1.2f}}, {"level-pillar", {0.8f, 0.8f}},
+        {"level-shelf", {3.6f, 1.1f}},  {"level-forklift", {1.4f, 2.9f}},    {"movable-sign", {2.5f, 0.2f}},
+        {"movable-lift", {2.4f, 1.8f}},
+    };
+    return sizes;
+}
+
+// The four sides of a prop's footprint.
+std::vector<Segment> Footprint(const Prop& p, Point half) {
+    const float a = p.yaw * static_cast<float>(M_PI) / 180.0f;
+    const Point ux{std::cos(a), -std::sin(a)}, uz{std::sin(a), std::cos(a)};
+    auto corner = [&](float sx, float sz) {
+        return Point{p.at.x + ux.x * half.x * sx + uz.x * half.z * sz,
+                     p.at.z + ux.z * half.x * sx + uz.z * half.z * sz};
+    };
+    const Point c[4] = {corner(-1, -1), corner(1, -1), corner(1, 1), corner(-1, 1)};
+    return {{c[0], c[1]}, {c[1], c[2]}, {c[2], c[3]}, {c[3], c[0]}};
+}
+
+bool SomethingBehind(const Plan& plan, const std::vector<Segment>& walls, Point stop, Point enemy) {
+    const float dx = enemy.x - stop.x, dz = enemy.z - stop.z;
+    const float length = std::hypot(dx, dz);
+    if (length <= 0) return true;
+    const Segment beyond{enemy, {enemy.x + dx / length * kPinReach, enemy.z + dz / length * kPinReach}};
+    if (Blocked(walls, beyond)) return true;
+    for (const Prop& p : plan.props) {
+        auto it = Stoppers().find(p.prefab);
+        if (it == Stoppers().end()) continue;
+        for (const Segment& side : Footprint(p, it->second))
+            if (Crosses(beyond, side)) return true;
+    }
+    return false;
+}
+
 }  // namespace
+
+void ReviewPlan(const Plan& plan, const std::string& file, float blastRadius, std::vector<std::string>& findings) {
+    int stops = 0;
+    for (const Node& n : plan.nodes) stops += n.kind == "Shoot" || n.kind == "Save";
+    if (stops < 2 || stops > 5)
+        findings.push_back(file + ": /path: the path has " + std::to_string(stops) + (stops == 1 ? " stop" : " stops") +
+                           "; a level has 2 to 5");
+    const std::vector<Segment> walls = SolidWalls(plan);
+    for (const Prop& p : plan.props) {
+        if (p.prefab != "barrel") continue;
+        bool used = false;
+        for (const Node& n : plan.nodes) {
+            if (n.kind != "Shoot" || Blocked(walls, {n.at, p.at})) continue;
+            int reached = 0;
+            for (const std::string& name : n.enemies)
+                if (const Character* e = Find(plan.enemies, name);
+                    e && std::hypot(e->at.x - p.at.x, e->at.z - p.at.z) < blastRadius - 1)
+                    ++reached;
+            used = used || reached >= 2;
+        }
+        if (!used)
+            findings.push_back(file + ": " + p.where + ": the barrel at " + Text(p.at) + " is within " +
+                               Num(blastRadius - 1) +
+                               " of no two enemies of a stop that sees it: no nail would use it");
+    }
+    // Most of a group must have something close behind it; one stray at the side may not.
+    for (const Node& n : plan.nodes) {
+        if (n.kind != "Shoot" || n.enemies.empty()) continue;
+        std::vector<std::string> bare;
+        for (const std::string& name : n.enemies)
+            if (const Character* e = Find(plan.enemies, name); e && !SomethingBehind(plan, walls, n.at, e->at))
+                bare.push_back(name);
+        if (bare.size() * 2 <= n.enemies.size()) continue;
+        std::string names;
+        for (const std::string& name : bare) names += (names.empty() ? "" : ", ") + name;
+        findings.push_back(file + ": " + n.where + ": nothing stands within " + Num(kPinReach) + " behind " + names +
+                           " of " + n.name + " for a nail to pin them to: add a wall, a pillar or a crate");
+    }
+}
 
 void CheckPlan(const Plan& plan, const std::string& file, std::vector<std::string>& errors) {
     const std::map<Cell, int> owner = CellOwners(plan);

@@ -79,6 +79,9 @@ platform::Json SceneOf(const Plan& plan);
 /// cannot see, a character standing in a wall or outside every room, a path through a wall.
 void CheckPlan(const Plan& plan, const std::string& file, std::vector<std::string>& errors);
 
+/// Adds a finding for every campaign rule the plan breaks (see LevelPlan::Review).
+void ReviewPlan(const Plan& plan, const std::string& file, float blastRadius, std::vector<std::string>& findings);
+
 /// Degrees from (fx, fz) toward (tx, tz): 0 looks along +z, 90 along +x.
 float YawToward(Point from, Point to);
 

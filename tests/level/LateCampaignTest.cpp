@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kFirstLate = 22;
-constexpr int kLastLate = 28;
+constexpr int kLastLate = 31;
 /// The walking speed of a plan that names none.
 constexpr float kDefaultSpeed = 4;
 
@@ -183,6 +183,12 @@ int MostEnemiesAtAStop(const Level& level) {
     return static_cast<int>(most);
 }
 
+int Enemies(const Level& level) {
+    int n = 0;
+    for (const Stop& s : level.stops) n += static_cast<int>(s.enemies.size());
+    return n;
+}
+
 float FastestWalker(const Level& level) {
     float fastest = 0;
     for (const Stop& s : level.stops)
@@ -218,12 +224,16 @@ std::pair<int, int> CellOf(Point p) {
 }
 
 /// How near a nail's line passes a prop's middle and still meets it: the collider's longest
-/// half-side (any yaw), 0 for a prop with no collider to pin to.
+/// half-side (any yaw), 0 for a prop with nothing to pin to.
 float PropReach(const Prop& p) {
     static const std::map<std::string, float> kReach = {
         {"cover", 1.2f}, {"low-cover", 1.5f}, {"pillar", 0.8f}, {"wall-dressing", 3.6f}, {"set-piece", 2.9f}};
+    // A moving board or car stops the nail too; it is hung 2-3 behind the enemy it is for.
+    static const std::map<std::string, float> kMovableReach = {{"movable-sign", 5.0f}, {"movable-lift", 2.4f}};
     const auto it = kReach.find(p.role);
-    return it == kReach.end() ? 0 : it->second + 0.4f;
+    if (it != kReach.end()) return it->second + 0.4f;
+    const auto movable = kMovableReach.find(p.prefab);
+    return movable == kMovableReach.end() ? 0 : movable->second + 0.4f;
 }
 
 /// Whether a nail flying on from `from` along `dir` meets a wall or a solid prop within `reach`:
@@ -292,6 +302,18 @@ TEST(LateCampaign, DifficultyRisesWithSmallRestsToTheFinale) {
         EXPECT_GE(level.speed, before.speed - 1) << "more than a rest after " << before.number;
         EXPECT_GE(FastestWalker(level), FastestWalker(before) - 1) << "more than a rest after " << before.number;
     }
+    const Level& first = levels.front();
+    const Level& finale = levels.back();
+    EXPECT_EQ(finale.number, 31);
+    EXPECT_GE(finale.speed, 12) << "the last walkers are the fast ones";
+    EXPECT_GE(finale.speed, first.speed + 4);
+    for (const Level& level : levels) {
+        SCOPED_TRACE(FileName(level.number));
+        EXPECT_GE(finale.stops.size(), level.stops.size()) << "more stops than the finale";
+        EXPECT_GE(Enemies(finale), Enemies(level)) << "more enemies than the finale";
+        EXPECT_GE(MostEnemiesAtAStop(finale), MostEnemiesAtAStop(level)) << "a bigger crew than the finale's";
+        EXPECT_GE(finale.speed, level.speed) << "faster walkers than the finale's";
+    }
 }
 
 TEST(LateCampaign, EveryMechanicIsInPlay) {
@@ -319,8 +341,10 @@ TEST(LateCampaign, EveryMechanicIsInPlay) {
             if (s.enemies.size() == 6) used.insert("six at a stop");
         }
     }
-    for (const char* mechanic : {"barrel", "a chain of two barrels", "enemy", "enemy-bare", "enemy-armoured", "hostage",
-                                 "hostage-b", "a stop woken early", "six at a stop"})
+    for (const char* mechanic :
+         {"barrel", "a chain of two barrels", "enemy", "enemy-bare", "enemy-armoured", "hostage", "hostage-b",
+          "a stop woken early", "six at a stop", "a rescue stop", "a door that opens", "a loose prop",
+          "an enemy walking its own nodes", "movable-sign", "movable-lift", "danger-girder", "danger"})
         EXPECT_TRUE(used.count(mechanic)) << "no late level has " << mechanic;
 }
 
@@ -369,4 +393,32 @@ TEST(LateCampaign, SomethingStandsBehindEveryEnemyToPinItTo) {
                     << s.name << "'s E" << k + 1 << " at [" << e.x << ", " << e.z << "] has open floor behind it";
             }
     }
+}
+
+// A rescue stop waits for dangers that fall on its own hostages: each one it lists is a hazard
+// prop of the plan hanging over one of them.
+TEST(LateCampaign, ARescueStopsHazardsHangOverItsHostages) {
+    constexpr float kOverhead = 4;
+    int rescues = 0;
+    for (const Level& level : LateLevels()) {
+        SCOPED_TRACE(FileName(level.number));
+        for (const Stop& s : level.stops) {
+            if (!s.save) continue;
+            ++rescues;
+            EXPECT_FALSE(s.hostages.empty()) << s.name;
+            EXPECT_FALSE(s.dangers.empty()) << s.name << " waits for nothing to fall";
+            for (const std::string& danger : s.dangers) {
+                const auto prop = std::find_if(level.props.begin(), level.props.end(),
+                                               [&](const Prop& p) { return "/Level/" + p.name == danger; });
+                ASSERT_NE(prop, level.props.end())
+                    << s.name << " lists " << danger << ", which the plan does not place";
+                EXPECT_TRUE(prop->prefab == "danger" || prop->prefab == "danger-girder")
+                    << danger << " is a " << prop->prefab << ", not a danger";
+                float nearest = 1e9f;
+                for (const Character& h : s.hostages) nearest = std::min(nearest, Distance(h.at, prop->at));
+                EXPECT_LE(nearest, kOverhead) << danger << " hangs over no hostage of " << s.name;
+            }
+        }
+    }
+    EXPECT_GE(rescues, 1);
 }

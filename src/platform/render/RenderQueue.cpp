@@ -52,9 +52,10 @@ bool RenderQueue::InView(const glm::vec3& centre, float radius) const {
 bool RenderQueue::Visible(const Bounds& local, const glm::mat4& model) const {
     glm::vec3 centre = glm::vec3(model * glm::vec4(local.center(), 1));
     glm::vec3 e = local.extents();
-    float scale = std::max(
-        {glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])), glm::length(glm::vec3(model[2]))});
-    return InView(centre, glm::length(e) * scale);
+    float scale2 = std::max({glm::dot(glm::vec3(model[0]), glm::vec3(model[0])),
+                             glm::dot(glm::vec3(model[1]), glm::vec3(model[1])),
+                             glm::dot(glm::vec3(model[2]), glm::vec3(model[2]))});
+    return InView(centre, std::sqrt(glm::dot(e, e) * scale2));
 }
 
 MeshBatch& RenderQueue::NewMeshBatch() {
@@ -96,9 +97,18 @@ void RenderQueue::AddMesh(const Mesh& mesh, int subMesh, const Material* materia
     const Shader& shader = ShaderOf(material);
     Key key{&mesh, subMesh, int(shader.program), int(shader.blend), glm::determinant(glm::mat3(model)) < 0, false};
     MeshBatch& batch = MeshBatchOf(key, glm::dot(glm::vec3(model[3]) - view_.position, view_.forward));
-    InstanceData data = MakeInstance(material, block, model);
+    InstanceData data = InstanceFor(material, block, model);
     data.shade.x = receiveShadows_ ? 1.0f : 0.0f;
     batch.instances.push_back(data);
+}
+
+InstanceData RenderQueue::InstanceFor(const Material* material, const MaterialPropertyBlock* block,
+                                      const glm::mat4& model) const {
+    // A shadow pass draws depth alone: the colours would cost their property look-ups for nothing.
+    if (!castersOnly_) return MakeInstance(material, block, model);
+    InstanceData d;
+    d.model = model;
+    return d;
 }
 
 uint32_t RenderQueue::AddBones(const std::vector<glm::mat4>& boneMatrices) {
@@ -115,7 +125,7 @@ void RenderQueue::AddSkinned(const Mesh& mesh, int subMesh, const Material* mate
     const float depth =
         palette < bones_.size() ? glm::dot(glm::vec3(bones_[palette][3]) - view_.position, view_.forward) : 0.0f;
     MeshBatch& batch = MeshBatchOf(key, depth);
-    InstanceData data = MakeInstance(material, block, glm::mat4(1));
+    InstanceData data = InstanceFor(material, block, glm::mat4(1));
     data.shade = glm::vec4(receiveShadows_ ? 1.0f : 0.0f, float(palette), 1, 0);
     batch.instances.push_back(data);
 }

@@ -127,6 +127,8 @@ public:
     static constexpr size_t kMergeVertexLimit = 600;
 
 private:
+    InstanceData InstanceFor(const Material* material, const MaterialPropertyBlock* block,
+                             const glm::mat4& model) const;
     struct Key {
         const Mesh* mesh;
         int subMesh;
