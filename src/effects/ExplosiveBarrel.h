@@ -19,8 +19,11 @@ public:
     platform::Ref<NailAction> nailAction;
     /// Template of one puff (carries an `ExplosionParticle`); may be empty: no puffs.
     platform::Ref<platform::GameObject> smokeTemplate;
+    /// The radius a barrel has unless its template says otherwise, and the one the level plans'
+    /// review assumes (it reads plans, not templates).
+    static constexpr float kDefaultRadius = 10;
     /// World units: radius of the blast query and of the push.
-    float explosionRadius = 10;
+    float explosionRadius = kDefaultRadius;
     /// Where the blast is centred: `centreHeight` above where the barrel stood when it woke. Never moves.
     glm::vec3 explosionCenter{0};
     /// World units above the barrel's foot of the blast's centre.
