@@ -182,7 +182,7 @@ int ValidateContent() {
     std::vector<std::string> warnings;
     auto errors = platform::Content::Validate(&warnings);
     // A plan that breaks one of the campaign's rules still plays: those are warnings.
-    LevelPlan::ReviewAll(platform::Content::contentRoot() / "levels", ExplosiveBarrel::explosionRadius, warnings);
+    LevelPlan::ReviewAll(platform::Content::contentRoot() / "levels", ExplosiveBarrel::kDefaultRadius, warnings);
     for (const auto& w : warnings) std::fprintf(stderr, "warning: %s\n", w.c_str());
     for (const auto& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
     if (!errors.empty()) {

@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/core/Component.h"
-#include "platform/core/Fields.h"
+#include "platform/core/FieldsFwd.h"
 #include "platform/core/GameObject.h"
 
 /// Names the character a body part belongs to. Everything that hits a part (nails, blasts,

@@ -1,6 +1,7 @@
 #include "characters/DebrisDisappear.h"
 
 #include "characters/FadeAway.h"
+#include "platform/core/TypeRegistry.h"
 
 void DebrisDisappear::RegisterFields(platform::Fields<DebrisDisappear>& f) {
     f.Add("currentObject", &DebrisDisappear::currentObject);

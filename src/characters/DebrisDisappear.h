@@ -1,7 +1,6 @@
 #pragma once
 #include "platform/core/Component.h"
-#include "platform/core/GameObject.h"
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/FieldsFwd.h"
 
 /// A debris piece: when it appears it leaves its parent (keeping its world pose), greys out, shrinks
 /// and removes itself 1.8 s later.

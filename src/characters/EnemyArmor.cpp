@@ -1,6 +1,9 @@
 #include "characters/EnemyArmor.h"
 
+#include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
+#include "platform/core/Transform.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/physics/Rigidbody.h"
 
 void EnemyArmor::RegisterFields(platform::Fields<EnemyArmor>& f) {

@@ -2,8 +2,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
-#include "platform/core/GameObject.h"
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/FieldsFwd.h"
 
 /// Armour on a body part: nails bounce off it while it holds; when its health is used up it bursts
 /// into ready-made pieces or spawned debris and removes itself. Linked armour shares one health.

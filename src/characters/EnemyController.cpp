@@ -9,6 +9,7 @@
 #include "game/GameFlow.h"
 #include "level/NavigationNode.h"
 #include "platform/anim/Animator.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Math.h"
 #include "platform/core/Random.h"

@@ -3,7 +3,7 @@
 
 #include "level/StopMembers.h"
 #include "platform/core/Component.h"
-#include "platform/core/Fields.h"
+#include "platform/core/FieldsFwd.h"
 
 namespace platform {
 class Animator;

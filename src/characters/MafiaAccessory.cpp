@@ -2,6 +2,7 @@
 
 #include "characters/FadeAway.h"
 #include "platform/core/Random.h"
+#include "platform/core/TypeRegistry.h"
 
 void MafiaAccessory::RegisterFields(platform::Fields<MafiaAccessory>& f) {
     f.Add("accesories", &MafiaAccessory::accesories);

@@ -2,8 +2,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
-#include "platform/core/GameObject.h"
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/FieldsFwd.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/core/Component.h"
-#include "platform/core/Fields.h"
+#include "platform/core/FieldsFwd.h"
 #include "platform/core/GameObject.h"
 
 /// On a "Movable" object that moves as part of another: a nail stopped in it is attached to

@@ -1,6 +1,7 @@
 #include "characters/RedoMeshCollider.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/render/MeshFilter.h"
 

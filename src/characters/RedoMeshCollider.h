@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/core/Component.h"
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/FieldsFwd.h"
 #include "platform/physics/PhysicMaterial.h"
 
 /// Gives its object a fresh convex collider made from its own mesh when it is first activated

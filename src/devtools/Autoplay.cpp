@@ -113,10 +113,10 @@ std::vector<glm::vec3> LiveHostagePositions() {
 }
 
 // A barrel blast reaches every body within its radius; one near a hostage must not go off.
-bool BlastSpares(const glm::vec3& barrel, const std::vector<glm::vec3>& hostages) {
-    const float reach = ExplosiveBarrel::explosionRadius + 2;
+bool BlastSpares(const glm::vec3& at, float blastRadius, const std::vector<glm::vec3>& hostages) {
+    const float reach = blastRadius + 2;
     return std::none_of(hostages.begin(), hostages.end(),
-                        [&](const glm::vec3& h) { return glm::distance(h, barrel) < reach; });
+                        [&](const glm::vec3& h) { return glm::distance(h, at) < reach; });
 }
 
 enum class Line { Clear, Blocked };
@@ -146,8 +146,8 @@ Line CheckLine(const platform::Ray& ray, GameObject* targetCharacter, GameObject
             if (who == targetCharacter && go.CompareTag("Character Body Part")) reached = true;
             continue;  // the nail goes through an enemy and on
         }
-        if (go.GetComponentInParent<ExplosiveBarrel>()) {
-            if (!BlastSpares(go.transform().position(), hostages)) return Line::Blocked;
+        if (ExplosiveBarrel* barrel = go.GetComponentInParent<ExplosiveBarrel>()) {
+            if (!BlastSpares(go.transform().position(), barrel->explosionRadius, hostages)) return Line::Blocked;
             continue;
         }
         if (!hit.rigidbody) return reached ? Line::Clear : Line::Blocked;  // fixed scenery stops a nail
@@ -227,9 +227,9 @@ std::optional<Shot> ShotAtBarrel(const platform::Camera& cam, const std::vector<
     for (ExplosiveBarrel* barrel : GameObject::FindObjectsOfType<ExplosiveBarrel>()) {
         if (barrel->exploded()) continue;
         const glm::vec3 at = barrel->transform().position();
-        if (!BlastSpares(at, hostages)) continue;
+        if (!BlastSpares(at, barrel->explosionRadius, hostages)) continue;
         const auto inReach = std::count_if(enemies.begin(), enemies.end(), [&](EnemyController* e) {
-            return glm::distance(e->transform().position(), at) < ExplosiveBarrel::explosionRadius - 1;
+            return glm::distance(e->transform().position(), at) < barrel->explosionRadius - 1;
         });
         if (inReach < 2) continue;
         if (auto shot = ShotAt(cam, at + glm::vec3(0, 0.5f, 0), nullptr, &barrel->gameObject(), hostages)) return shot;

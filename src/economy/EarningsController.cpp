@@ -10,6 +10,7 @@
 #include "flow/GameController.h"
 #include "game/GameData.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Methods.h"
 #include "platform/sdk/PublisherAds.h"
 #include "platform/sdk/Vibration.h"
 #include "screens/CoinCounter.h"

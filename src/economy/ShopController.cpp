@@ -2,6 +2,7 @@
 
 #include "game/GameData.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Methods.h"
 #include "platform/core/Time.h"
 #include "platform/sdk/PublisherPay.h"
 #include "services/DNZQManager.h"

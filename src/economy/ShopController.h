@@ -3,8 +3,8 @@
 
 #include "flow/GameScreen.h"
 #include "platform/core/Component.h"
+#include "platform/core/FieldsFwd.h"
 #include "platform/core/Ref.h"
-#include "platform/core/TypeRegistry.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 

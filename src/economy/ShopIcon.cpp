@@ -5,6 +5,7 @@
 
 #include "game/GameData.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Methods.h"
 #include "platform/ui/Strings.h"
 #include "platform/ui/Text.h"
 #include "screens/WinBonusController.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include "platform/core/Component.h"
+#include "platform/core/FieldsFwd.h"
 #include "platform/core/Ref.h"
-#include "platform/core/TypeRegistry.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Sprite.h"
 

@@ -5,6 +5,7 @@
 #include "economy/EpochSeconds.h"
 #include "game/GameData.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Methods.h"
 #include "platform/core/Random.h"
 #include "platform/sdk/Vibration.h"
 #include "platform/ui/Strings.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include "effects/EffectStage.h"
 #include "platform/core/Component.h"
-#include "platform/core/Fields.h"
+#include "platform/core/FieldsFwd.h"
 #include "platform/core/Math.h"
 #include "platform/render/Material.h"
 

@@ -3,7 +3,10 @@
 #include <glm/geometric.hpp>
 
 #include "effects/CoinParticle.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
+#include "platform/core/Transform.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace {
 

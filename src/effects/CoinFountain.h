@@ -1,7 +1,6 @@
 #pragma once
 #include "platform/core/Component.h"
-#include "platform/core/GameObject.h"
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/FieldsFwd.h"
 
 /// Spawns flying coins on a reward screen: each time it is shown, 20 coins spring out of
 /// `Origin`, rest in a ring 100 to 400 units around it and fly into `Target`.

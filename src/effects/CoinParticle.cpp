@@ -5,12 +5,20 @@
 #include "services/SoundPlayer.h"
 #include "tween/Tween.h"
 
-using Kestrove::Ease;
 using Kestrove::Tween;
 
 void CoinParticle::RegisterFields(platform::Fields<CoinParticle>& f) {
     f.Add("FanOut", &CoinParticle::FanOut);
     f.Add("Target", &CoinParticle::Target);
+    f.Add("burstEase", &CoinParticle::burstEase);
+    f.Add("burstSeconds", &CoinParticle::burstSeconds);
+    f.Add("burstSpread", &CoinParticle::burstSpread);
+    f.Add("fallEase", &CoinParticle::fallEase);
+    f.Add("fallSeconds", &CoinParticle::fallSeconds);
+    f.Add("fallSpread", &CoinParticle::fallSpread);
+    f.Add("ringPitch", &CoinParticle::ringPitch);
+    f.Add("ringPitchSpread", &CoinParticle::ringPitchSpread);
+    f.Add("ringVolume", &CoinParticle::ringVolume);
 }
 
 void CoinParticle::Awake() {
@@ -20,8 +28,8 @@ void CoinParticle::Awake() {
     const glm::vec3 fanOut = FanOut;
     platform::Ref<CoinParticle> self(this);
     Tween::New()
-        ->SetEase(Ease::OutCubic)
-        .SetTime(0.2f + 0.2f * platform::Random::value())
+        ->SetEase(burstEase)
+        .SetTime(burstSeconds + burstSpread * platform::Random::value())
         .SetOnUpdate([self, start, fanOut](float v, float) { self->transform().SetPosition(start + fanOut * v); })
         .SetOnComplete([self, rest, toTarget] { self->FallIn(rest, toTarget); });
 }
@@ -29,13 +37,14 @@ void CoinParticle::Awake() {
 void CoinParticle::FallIn(glm::vec3 rest, glm::vec3 toTarget) {
     platform::Ref<CoinParticle> self(this);
     Tween::New()
-        ->SetEase(Ease::InCubic)
-        .SetTime(0.3f + 0.2f * platform::Random::value())
+        ->SetEase(fallEase)
+        .SetTime(fallSeconds + fallSpread * platform::Random::value())
         .SetOnUpdate([self, rest, toTarget](float v, float) { self->transform().SetPosition(rest + toTarget * v); })
         .SetOnComplete([self] { self->Arrive(); });
 }
 
 void CoinParticle::Arrive() {
-    if (SoundPlayer* s = SoundPlayer::instance.get()) s->play("coin", 0.95f + 0.1f * platform::Random::value(), 0.3f);
+    if (SoundPlayer* s = SoundPlayer::instance.get())
+        s->play("coin", ringPitch + ringPitchSpread * platform::Random::value(), ringVolume);
     platform::Destroy(&gameObject());
 }

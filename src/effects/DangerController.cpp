@@ -2,6 +2,7 @@
 
 #include "effects/Hazard.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/physics/Rigidbody.h"
 
 void DangerController::RegisterFields(platform::Fields<DangerController>& f) {

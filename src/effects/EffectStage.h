@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/anim/Curve.h"
-#include "platform/core/Fields.h"
+#include "platform/core/FieldsFwd.h"
 #include "platform/core/Math.h"
 #include "tween/Tween.h"
 

@@ -5,7 +5,7 @@
 
 #include "effects/EffectStage.h"
 #include "platform/core/Component.h"
-#include "platform/core/Fields.h"
+#include "platform/core/FieldsFwd.h"
 #include "platform/core/Math.h"
 #include "platform/render/Material.h"
 

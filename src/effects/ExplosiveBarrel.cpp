@@ -17,28 +17,29 @@
 #include "platform/sdk/Vibration.h"
 #include "services/SoundPlayer.h"
 
-namespace {
-
-constexpr float kPushStrength = 10;
-constexpr float kPushUpwards = 4;
-constexpr float kCentreHeight = 3;
-constexpr float kPuffHeight = 0.4f;
-
-}  // namespace
-
 void ExplosiveBarrel::RegisterFields(platform::Fields<ExplosiveBarrel>& f) {
     f.Add("nailAction", &ExplosiveBarrel::nailAction);
     f.Add("smokeTemplate", &ExplosiveBarrel::smokeTemplate);
+    f.Add("explosionRadius", &ExplosiveBarrel::explosionRadius);
+    f.Add("centreHeight", &ExplosiveBarrel::centreHeight);
+    f.Add("pushStrength", &ExplosiveBarrel::pushStrength);
+    f.Add("pushUpwards", &ExplosiveBarrel::pushUpwards);
+    f.Add("puffs", &ExplosiveBarrel::puffs);
+    f.Add("risingPuffs", &ExplosiveBarrel::risingPuffs);
+    f.Add("puffHeight", &ExplosiveBarrel::puffHeight);
+    f.Add("contactSpeed", &ExplosiveBarrel::contactSpeed);
+    f.Add("boomPitchMin", &ExplosiveBarrel::boomPitchMin);
+    f.Add("boomPitchMax", &ExplosiveBarrel::boomPitchMax);
 }
 
 void ExplosiveBarrel::Awake() {
     if (NailAction* action = nailAction.get()) action->OnHit = [this] { Explode(); };
-    explosionCenter = transform().position() + glm::vec3(0, kCentreHeight, 0);
+    explosionCenter = transform().position() + glm::vec3(0, centreHeight, 0);
 }
 
 void ExplosiveBarrel::OnCollisionEnter(const platform::Collision& collision) {
     // The body has usually been stopped by the contact by now; what counts is how hard it came in.
-    if (glm::length(collision.impactVelocity) > kContactSpeed) Explode();
+    if (glm::length(collision.impactVelocity) > contactSpeed) Explode();
 }
 
 void ExplosiveBarrel::Explode() {
@@ -55,7 +56,7 @@ void ExplosiveBarrel::Explode() {
         if (platform::Collider* collider = ref.get()) HitCollider(*collider);
     SpawnPuffs();
     if (SoundPlayer* sound = SoundPlayer::instance.get())
-        sound->play("explosion", platform::Random::Range(0.9f, 1.1f), 1);
+        sound->play("explosion", platform::Random::Range(boomPitchMin, boomPitchMax), 1);
 }
 
 void ExplosiveBarrel::HitCollider(platform::Collider& collider) {
@@ -91,7 +92,7 @@ void ExplosiveBarrel::pushObject(platform::Collider& collider) {
     if (platform::Rigidbody* body = obj.GetComponent<platform::Rigidbody>()) {
         // Pinned or frozen bodies come loose.
         body->SetKinematic(false);
-        body->AddExplosionForce(kPushStrength, explosionCenter, explosionRadius, kPushUpwards,
+        body->AddExplosionForce(pushStrength, explosionCenter, explosionRadius, pushUpwards,
                                 platform::ForceMode::VelocityChange);
     }
     NailAction* action = obj.GetComponent<NailAction>();
@@ -102,12 +103,12 @@ void ExplosiveBarrel::pushObject(platform::Collider& collider) {
 void ExplosiveBarrel::SpawnPuffs() {
     platform::GameObject* tmpl = smokeTemplate.get();
     if (!tmpl) return;
-    const glm::vec3 at = transform().position() + kPuffHeight * transform().up();
-    for (int i = 0; i < kPuffs; ++i) {
+    const glm::vec3 at = transform().position() + puffHeight * transform().up();
+    for (int i = 0; i < puffs; ++i) {
         // Left inactive until the rising flag is set: the puff picks its variant when it wakes.
         platform::GameObject* puff = platform::CloneInactive(*tmpl, nullptr, gameObject().scene());
         puff->transform().SetPositionAndRotation(at, glm::quat(1, 0, 0, 0));
-        if (ExplosionParticle* p = puff->GetComponent<ExplosionParticle>()) p->upwards = i >= kPuffs - kRisingPuffs;
+        if (ExplosionParticle* p = puff->GetComponent<ExplosionParticle>()) p->upwards = i >= puffs - risingPuffs;
         puff->SetActive(true);
     }
 }

@@ -7,6 +7,7 @@
 #include "characters/EnemyController.h"
 #include "characters/HostageController.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Physics.h"

@@ -1,5 +1,7 @@
 #include "effects/NailAction.h"
 
+#include "platform/core/TypeRegistry.h"
+
 void NailAction::DoHit() {
     if (OnHit) OnHit();
 }

@@ -2,7 +2,7 @@
 #include <functional>
 
 #include "platform/core/Component.h"
-#include "platform/core/Fields.h"
+#include "platform/core/FieldsFwd.h"
 
 /// Lets an object react to a nail or a blast without being skewered: whatever owns the reaction
 /// (an explosive barrel, its explosion) installs it in `OnHit`. The object must carry a collider

@@ -7,11 +7,9 @@
 #include "flow/GameScreen.h"
 #include "game/GameFlow.h"
 #include "platform/core/Component.h"
-#include "platform/core/Fields.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/FieldsFwd.h"
 #include "platform/core/Routine.h"
 #include "platform/core/Scene.h"
-#include "platform/core/TypeRegistry.h"
 #include "platform/time/Clocks.h"
 
 class TransitionController;

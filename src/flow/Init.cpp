@@ -5,8 +5,10 @@
 #include "game/SaveLocation.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/core/Log.h"
+#include "platform/core/Methods.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/sdk/Analytics.h"
 #include "services/SoundPlayer.h"
 

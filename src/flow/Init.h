@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/core/Component.h"
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/FieldsFwd.h"
 
 /// The boot scene's component: prepares the process-wide state once (frame rate, volume,
 /// analytics, save path, saved game), then after three seconds loads the saved level when the

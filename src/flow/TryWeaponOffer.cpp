@@ -8,6 +8,7 @@
 #include "game/GameData.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/core/TypeRegistry.h"
 #include "services/DNZQManager.h"
 #include "weapons/WeaponManager.h"
 #include "weapons/WeaponsData.h"

@@ -2,9 +2,7 @@
 #include <cstdint>
 
 #include "platform/core/Component.h"
-#include "platform/core/Fields.h"
-#include "platform/core/GameObject.h"
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/FieldsFwd.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 

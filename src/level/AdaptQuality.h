@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "platform/core/Component.h"
-#include "platform/core/Fields.h"
+#include "platform/core/FieldsFwd.h"
 
 /// Adapts the 3D render resolution to the frame rate: full resolution while the game holds more
 /// than 58 frames per second; after five slow five-frame windows in a row it renders one window

@@ -1,6 +1,8 @@
 #include "level/DestroyTimer.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Methods.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace {
 constexpr const char* kDestroyObject = "DestroyObject";

@@ -1,7 +1,6 @@
 #pragma once
 #include "platform/core/Component.h"
-#include "platform/core/Fields.h"
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/FieldsFwd.h"
 
 /// Destroys its object `timer` seconds of scaled game time after it starts (at once for 0 or
 /// less). Disabling it first cancels the destruction for good.

@@ -1,6 +1,7 @@
 #include "level/Door.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/physics/Collider.h"
 
 void Door::RegisterFields(platform::Fields<Door>& f) {

@@ -1,8 +1,7 @@
 #pragma once
 #include "platform/anim/Animator.h"
 #include "platform/core/Component.h"
-#include "platform/core/Fields.h"
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/FieldsFwd.h"
 
 /// A door's trigger volume: the first time the player walks into it, fires the animator trigger
 /// "open".

@@ -1,6 +1,7 @@
 #include "level/Finish.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/physics/Collider.h"
 #include "services/SoundPlayer.h"
 

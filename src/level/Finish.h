@@ -1,7 +1,6 @@
 #pragma once
 #include "platform/core/Component.h"
-#include "platform/core/Fields.h"
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/FieldsFwd.h"
 
 /// The finish line's trigger volume: the first time the player crosses it, shows the confetti and
 /// plays "finish". Winning is decided by the Exit node, not here.

@@ -1,5 +1,8 @@
 #include "level/LevelArea.h"
 
+#include "platform/core/Transform.h"
+#include "platform/core/TypeRegistry.h"
+
 void LevelArea::RegisterFields(platform::Fields<LevelArea>& f) {
     f.Add("startLocation", &LevelArea::startLocation);
     f.Add("endLocation", &LevelArea::endLocation);

@@ -1,7 +1,6 @@
 #pragma once
 #include "platform/core/Component.h"
-#include "platform/core/Fields.h"
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/FieldsFwd.h"
 
 /// An inert marker for a section of a level (its object is tagged "Level Area"). It counts the
 /// enemies it is told about; level progress is decided by the path nodes, never by areas.

@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "platform/core/Component.h"
-#include "platform/core/Fields.h"
+#include "platform/core/FieldsFwd.h"
 
 /// The theme a level is dressed in when it is loaded on its own (`--scene`, tests). In the
 /// campaign the game flow picks the theme before the level loads and this one gives way.

@@ -2,6 +2,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
+#include "platform/core/TypeRegistry.h"
 
 void Loadingspinner::RegisterFields(platform::Fields<Loadingspinner>& f) { f.Add("rect", &Loadingspinner::rect); }
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/core/Component.h"
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/FieldsFwd.h"
 #include "platform/ui/RectTransform.h"
 
 /// A loading icon that turns clockwise on screen at 240 degrees per second of scaled game time,

@@ -9,6 +9,8 @@
 #include "platform/content/Content.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Transform.h"
+#include "platform/core/TypeRegistry.h"
 
 const glm::vec3 NavigationNode::groundOffset{0, 0.2f, 0};
 

@@ -5,7 +5,7 @@
 #include "level/StopMembers.h"
 #include "platform/core/Component.h"
 #include "platform/core/Fields.h"
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/FieldsFwd.h"
 
 /// What the player does at a node.
 enum class Activities : int32_t {

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
-#include "platform/core/Fields.h"
+#include "platform/core/FieldsFwd.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 #include "platform/render/Camera.h"

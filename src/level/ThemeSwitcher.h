@@ -6,7 +6,7 @@
 #include "level/MaterialContainer.h"
 #include "level/MeshContainer.h"
 #include "platform/core/Component.h"
-#include "platform/core/Fields.h"
+#include "platform/core/FieldsFwd.h"
 #include "platform/render/Material.h"
 
 /// Dresses its object in the current theme when the object first starts: a material, a mesh and

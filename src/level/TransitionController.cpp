@@ -2,7 +2,9 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Methods.h"
 #include "platform/core/Random.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace {
 constexpr const char* kTransitionIn = "TransitionIn";

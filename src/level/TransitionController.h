@@ -3,8 +3,7 @@
 
 #include "platform/anim/Animator.h"
 #include "platform/core/Component.h"
-#include "platform/core/Fields.h"
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/FieldsFwd.h"
 
 /// The animated screen transition overlay: plays a randomly chosen variant of its in or out
 /// animation through the animator's integer "Transition" and the triggers "TransitionIn" and

@@ -8,6 +8,7 @@
 #include "platform/core/BuildSettings.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Methods.h"
 #include "platform/core/Scene.h"
 #include "platform/time/Clocks.h"
 #include "player/PlayerController.h"

@@ -1,5 +1,7 @@
 #include "menus/CoinsStageScript.h"
 
+#include "platform/core/GameObject.h"
+#include "platform/core/TypeRegistry.h"
 #include "services/DNZQManager.h"
 
 void CoinsStageScript::RegisterFields(platform::Fields<CoinsStageScript>& f) {

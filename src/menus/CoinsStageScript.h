@@ -1,7 +1,7 @@
 #pragma once
 #include "platform/core/Component.h"
+#include "platform/core/FieldsFwd.h"
 #include "platform/core/Ref.h"
-#include "platform/core/TypeRegistry.h"
 
 /// The win bonus's coin stage: its advertisement button shows only while "level_win_mfzs" is
 /// ready, and the "load_msg" native advertisement shows while the stage is up.

@@ -1,7 +1,7 @@
 #pragma once
 #include "platform/core/Component.h"
+#include "platform/core/FieldsFwd.h"
 #include "platform/core/Ref.h"
-#include "platform/core/TypeRegistry.h"
 #include "platform/ui/Button.h"
 
 /// The game's own exit confirmation: pauses the game (time scale 0) while shown and puts the

@@ -3,6 +3,7 @@
 #include "flow/GameController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Methods.h"
 #include "services/DNZQManager.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/core/Component.h"
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/FieldsFwd.h"
 
 /// What the menu templates' buttons call. The templates are built apart from the boot scene that
 /// holds the game controller and the publisher bridge, so their buttons cannot name those objects;

@@ -2,6 +2,7 @@
 
 #include "flow/GameController.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Methods.h"
 #include "platform/core/Prefs.h"
 #include "platform/sdk/PublisherCore.h"
 #include "services/DNZQManager.h"

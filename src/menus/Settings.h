@@ -2,8 +2,8 @@
 #include <glm/vec2.hpp>
 
 #include "platform/core/Component.h"
+#include "platform/core/FieldsFwd.h"
 #include "platform/core/Ref.h"
-#include "platform/core/TypeRegistry.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"

@@ -4,8 +4,7 @@
 #include <memory>
 
 #include "platform/core/Component.h"
-#include "platform/core/Fields.h"
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/FieldsFwd.h"
 
 namespace Kestrove {
 class Tween;

@@ -3,8 +3,7 @@
 #include <glm/vec3.hpp>
 
 #include "platform/core/Component.h"
-#include "platform/core/Fields.h"
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/FieldsFwd.h"
 #include "platform/render/Ray.h"
 #include "platform/time/Timeline.h"
 

@@ -6,6 +6,8 @@
 #include "game/GameData.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Methods.h"
+#include "platform/core/TypeRegistry.h"
 
 using platform::Ref;
 

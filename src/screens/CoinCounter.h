@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/FieldsFwd.h"
 #include "platform/ui/Text.h"
 
 /// A coin display. Every counter registers itself when first activated and stays registered until

@@ -8,6 +8,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Prefs.h"
 #include "platform/core/Time.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include "platform/anim/Curve.h"
 #include "platform/core/Component.h"
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/FieldsFwd.h"
 #include "platform/ui/RectTransform.h"
 
 /// The first minute's hints, on the first level only: a finger where to tap, from the start of the

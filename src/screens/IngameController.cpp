@@ -7,8 +7,11 @@
 #include "game/GameData.h"
 #include "game/GameEvents.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Methods.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/ui/Strings.h"
 #include "player/PlayerController.h"
 

@@ -4,7 +4,7 @@
 #include "flow/GameScreen.h"
 #include "platform/anim/Curve.h"
 #include "platform/core/Component.h"
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/FieldsFwd.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"

@@ -6,6 +6,8 @@
 #include "game/GameData.h"
 #include "game/GameEvents.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Methods.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/sdk/PublisherStats.h"
 #include "platform/ui/Strings.h"
 #include "screens/ScreenTweens.h"

@@ -8,8 +8,7 @@
 #include "flow/GameScreen.h"
 #include "platform/anim/Curve.h"
 #include "platform/core/Component.h"
-#include "platform/core/GameObject.h"
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/FieldsFwd.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
@@ -19,6 +18,7 @@
 #include "tween/Tween.h"
 
 class CoinFountain;
+class WeaponsData;
 
 /// What a player can be looking at on the win bonus screen, for previews.
 enum class WinBonusView {
@@ -32,7 +32,9 @@ enum class WinBonusView {
 /// extra progress), the unlock stage turns a full gauge into a weapon (claimed through an
 /// advertisement, or declined), and the coin stage pays the level reward, multiplied by the dial
 /// zone under a swinging pointer through an advertisement, then loads the next level.
-/// The game controller calls ResetIU() and then shows the screen.
+/// The game controller calls ResetIU() and then shows the screen. Each stage's steps are its own
+/// class (`WinBonusProgressStage`, `WinBonusUnlockStage`, `WinBonusCoinStage`); the screen holds
+/// what content sets and what the stages share, and its operations are the stages'.
 class WinBonusController : public GameScreen {
 public:
     static void RegisterFields(platform::Fields<WinBonusController>& f);
@@ -186,21 +188,20 @@ public:
     void Update() override;
 
 private:
+    friend class WinBonusProgressStage;
+    friend class WinBonusUnlockStage;
+    friend class WinBonusCoinStage;
+
+    /// Progress above which the gauge counts as full.
+    static constexpr float kFullGauge = 0.98f;
+    /// The weapon catalogue, or null when there is no weapon manager yet.
+    static WeaponsData* Catalogue();
+    /// `index` brought into 0..length-1: a corrupt save may hold any index, and the target must
+    /// still be a queued weapon.
+    static int32_t WrapIndex(int32_t index, int32_t length);
+
     void BuildUnlockQueue();
-    void ResetCoinStage();
-    void ResetProgressStage();
-    void ShowWeaponPictures();
-    void FillGauge(float delay, float pitchBase, std::function<void()> done);
-    void StoreProgress();
-    void ShowGauge(float progress);
     void ShowHeadshotRate();
-    void ExtraProgressEarned();
-    void UnlockCurrent();
-    void CloseUnlockStage(bool withButtons);
-    void MultipliedRewardEarned();
-    void LoadNextLevel();
-    void UpdatePointer();
-    void PreviewCoins();
 
     // The pending start of the first stage, so that a preview can take its place.
     std::shared_ptr<Kestrove::Tween> stageTimer_;

@@ -4,6 +4,8 @@
 #include "game/GameData.h"
 #include "game/GameEvents.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Methods.h"
+#include "platform/core/TypeRegistry.h"
 #include "screens/ScreenTweens.h"
 
 using Kestrove::Ease;

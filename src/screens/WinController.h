@@ -1,7 +1,7 @@
 #pragma once
 #include "platform/anim/Curve.h"
 #include "platform/core/Component.h"
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/FieldsFwd.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/core/Component.h"
-#include "platform/core/Fields.h"
+#include "platform/core/FieldsFwd.h"
 #include "platform/core/Ref.h"
 
 /// The game's fixed entry points for an interstitial between levels, a rewarded advertisement and

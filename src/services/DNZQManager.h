@@ -4,8 +4,7 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Component.h"
-#include "platform/core/Fields.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/FieldsFwd.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
 #include "platform/ui/RectTransform.h"

@@ -5,7 +5,7 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Component.h"
-#include "platform/core/Fields.h"
+#include "platform/core/FieldsFwd.h"
 #include "services/SfxContainer.h"
 
 /// Plays every sound effect of the game by name, through one audio source so that the sound

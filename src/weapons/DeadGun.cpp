@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Physics.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/core/Component.h"
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/FieldsFwd.h"
 #include "platform/physics/Collider.h"
 
 /// On a dropped gun's collider object: after one contact with anything of the projectiles' ignore

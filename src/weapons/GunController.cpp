@@ -3,8 +3,11 @@
 #include <algorithm>
 
 #include "game/GameData.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Methods.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/physics/Rigidbody.h"
 
 using Kestrove::Ease;

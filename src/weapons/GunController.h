@@ -3,8 +3,7 @@
 
 #include "platform/anim/Animator.h"
 #include "platform/core/Component.h"
-#include "platform/core/GameObject.h"
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/FieldsFwd.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/time/Timeline.h"
 #include "tween/Tween.h"

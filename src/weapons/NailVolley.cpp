@@ -4,8 +4,10 @@
 
 #include "characters/EnemyController.h"
 #include "characters/HostageController.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
 #include "platform/core/Time.h"
+#include "platform/core/TypeRegistry.h"
 #include "weapons/NailController.h"
 
 void NailVolley::RegisterFields(platform::Fields<NailVolley>& f) {

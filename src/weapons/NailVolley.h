@@ -3,8 +3,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
-#include "platform/core/Fields.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/FieldsFwd.h"
 
 class EnemyController;
 class HostageController;

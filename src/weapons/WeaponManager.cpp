@@ -2,8 +2,11 @@
 
 #include "game/GameData.h"
 #include "game/GameEvents.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Methods.h"
 #include "platform/core/ProcessState.h"
+#include "platform/core/TypeRegistry.h"
 
 platform::Ref<WeaponManager> WeaponManager::instance;
 

@@ -3,8 +3,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
-#include "platform/core/GameObject.h"
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/FieldsFwd.h"
 #include "platform/render/Renderer.h"
 #include "weapons/GunController.h"
 #include "weapons/WeaponsData.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/core/Asset.h"
-#include "platform/core/Fields.h"
+#include "platform/core/FieldsFwd.h"
 #include "platform/ui/Sprite.h"
 
 /// The weapon catalogue, a data asset shared by the weapon manager, the game controller, the shop and

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <initializer_list>
+#include <stdexcept>
 
 #include "GameHarness.h"
 #include "app/ContentWatcher.h"
@@ -33,23 +36,49 @@ const platform::Text* ShownError() {
     return panel ? panel->GetComponentInChildren<platform::Text>() : nullptr;
 }
 
+// The real content in a temporary folder, for a test to edit: the folders named are copies of
+// its own, every other folder is a link to the real one. Removed when the test ends.
+class ContentCopy {
+public:
+    explicit ContentCopy(std::initializer_list<const char*> copied) {
+        std::string pattern = (fs::temp_directory_path() / "skewer-watch-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder for the content");
+        dir_ = pattern;
+        const fs::path real = platform::CheckoutContentDir();
+        for (const char* folder : {"assets", "ui", "sdk", "scenes", "levels", "prefabs"}) {
+            if (std::find_if(copied.begin(), copied.end(), [&](const char* c) { return std::string(c) == folder; }) !=
+                copied.end())
+                fs::copy(real / folder, dir_ / folder, fs::copy_options::recursive);
+            else fs::create_directory_symlink(real / folder, dir_ / folder);
+        }
+        fs::copy_file(real / "build.json", dir_ / "build.json");
+    }
+    ~ContentCopy() {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    ContentCopy(const ContentCopy&) = delete;
+    ContentCopy& operator=(const ContentCopy&) = delete;
+
+    const fs::path& dir() const { return dir_; }
+    platform::testing::HarnessOptions Options() const {
+        platform::testing::HarnessOptions o;
+        o.contentDir = dir_;
+        return o;
+    }
+
+private:
+    fs::path dir_;
+};
+
 }  // namespace
 
 TEST(ContentWatcher, ASavedPlanReloadsTheLevelAndABrokenOneIsShownWhileTheLevelStays) {
-    const fs::path real = platform::CheckoutContentDir();
-    std::string pattern = (fs::temp_directory_path() / "skewer-watch-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    const fs::path dir = pattern;
-    for (const char* shared : {"assets", "ui", "sdk", "scenes"})
-        fs::create_directory_symlink(real / shared, dir / shared);
-    fs::copy_file(real / "build.json", dir / "build.json");
-    fs::copy(real / "levels", dir / "levels");
-    fs::copy(real / "prefabs", dir / "prefabs");
+    const ContentCopy content({"levels", "prefabs"});
+    const fs::path dir = content.dir();
     const fs::path plan = dir / "levels" / "Level01.json";
     {
-        platform::testing::HarnessOptions o;
-        o.contentDir = dir;
-        gametest::GameHarness h(o);
+        gametest::GameHarness h(content.Options());
         ASSERT_TRUE(h.LoadScene("Level01"));
         h.Step(1);
         app::ContentWatcher watcher;
@@ -86,24 +115,13 @@ TEST(ContentWatcher, ASavedPlanReloadsTheLevelAndABrokenOneIsShownWhileTheLevelS
         EXPECT_NE(platform::GameObject::Find("Crate2"), nullptr);
         EXPECT_EQ(platform::GameObject::Find("Crate"), nullptr);
     }
-    std::error_code ec;
-    fs::remove_all(dir, ec);
 }
 
 TEST(ContentWatcher, APlayerOnThePathGoesOnFromTheNodeTheyWereHeadingFor) {
-    const fs::path real = platform::CheckoutContentDir();
-    std::string pattern = (fs::temp_directory_path() / "skewer-watch-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    const fs::path dir = pattern;
-    for (const char* shared : {"assets", "ui", "sdk", "scenes", "prefabs"})
-        fs::create_directory_symlink(real / shared, dir / shared);
-    fs::copy_file(real / "build.json", dir / "build.json");
-    fs::copy(real / "levels", dir / "levels");
-    const fs::path plan = dir / "levels" / "Level01.json";
+    const ContentCopy content({"levels"});
+    const fs::path plan = content.dir() / "levels" / "Level01.json";
     {
-        platform::testing::HarnessOptions o;
-        o.contentDir = dir;
-        gametest::GameHarness h(o);
+        gametest::GameHarness h(content.Options());
         ASSERT_TRUE(h.LoadScene("Init"));
         h.Step(1);
         GameController* game = GameController::instance.get();
@@ -140,6 +158,4 @@ TEST(ContentWatcher, APlayerOnThePathGoesOnFromTheNodeTheyWereHeadingFor) {
         EXPECT_TRUE(heading == "Door1" || heading == "Stop2") << heading;
         EXPECT_TRUE(GameFlow::LevelRunning());
     }
-    std::error_code ec;
-    fs::remove_all(dir, ec);
 }

@@ -89,7 +89,7 @@ TEST_F(Barrels, ABlastSetsOffABarrelInReachWithinTheSameCallAndNeverReEntersTheF
     EXPECT_TRUE(b->destroyQueued());
     EXPECT_EQ(platform::Audio::CountPlayed("explosion"), 2);
     EXPECT_EQ(CountNope(), 2);
-    EXPECT_EQ(Puffs().size(), 2u * ExplosiveBarrel::kPuffs);
+    EXPECT_EQ(Puffs().size(), static_cast<size_t>(Barrel("BarrelA")->puffs + Barrel("BarrelB")->puffs));
     // Each blast threw the other barrel, though A's action was already off when B's blast found it.
     EXPECT_GT(glm::length(Body("BarrelA")->velocity()), 0.1f);
     EXPECT_GT(glm::length(Body("BarrelB")->velocity()), 0.1f);
@@ -108,7 +108,7 @@ TEST_F(Barrels, ASecondHitInTheSameFrameChangesNothing) {
     Action("BarrelFar")->DoHit();  // a nail calls the action whatever its flag says
     EXPECT_EQ(platform::Audio::CountPlayed("explosion"), 1);
     EXPECT_EQ(CountNope(), 1);
-    EXPECT_EQ(Puffs().size(), static_cast<size_t>(ExplosiveBarrel::kPuffs));
+    EXPECT_EQ(Puffs().size(), static_cast<size_t>(far->puffs));
 }
 
 TEST_F(Barrels, TheBlastKillsLiveCharactersAndOnlyThrowsTheDead) {
@@ -182,16 +182,19 @@ TEST_F(Barrels, ContactSetsABarrelOffOnlyAboveSixUnitsPerSecond) {
 }
 
 TEST_F(Barrels, APuffBurstSpreadsSidewaysAndItsLastFourRiseSlowly) {
-    Barrel("BarrelFar")->Explode();
+    ExplosiveBarrel* barrel = Barrel("BarrelFar");
+    ASSERT_EQ(barrel->puffs, 24);
+    ASSERT_EQ(barrel->risingPuffs, 4);
+    barrel->Explode();
     std::vector<ExplosionParticle*> puffs = Puffs();
-    ASSERT_EQ(puffs.size(), static_cast<size_t>(ExplosiveBarrel::kPuffs));
+    ASSERT_EQ(puffs.size(), static_cast<size_t>(barrel->puffs));
     const glm::vec3 spawn = Object("BarrelFar")->transform().position() + glm::vec3(0, 0.4f, 0);
     int rising = 0;
     float sidewaysLift = 0;
     for (size_t i = 0; i < puffs.size(); ++i) {
         SCOPED_TRACE(i);
         const ExplosionParticle& p = *puffs[i];
-        const bool last = i >= puffs.size() - ExplosiveBarrel::kRisingPuffs;
+        const bool last = i >= puffs.size() - barrel->risingPuffs;
         EXPECT_EQ(p.upwards, last);
         rising += p.upwards;
         const float base = p.upwards ? 0.3f * 2.4f : 2.4f;
@@ -205,8 +208,8 @@ TEST_F(Barrels, APuffBurstSpreadsSidewaysAndItsLastFourRiseSlowly) {
         // Each puff starts 0.7 along its direction from the spawn point, unturned by the barrel.
         EXPECT_NEAR(glm::distance(p.transform().position(), spawn + 0.7f * p.direction), 0, 1e-4f);
     }
-    EXPECT_EQ(rising, ExplosiveBarrel::kRisingPuffs);
-    EXPECT_LT(sidewaysLift / (ExplosiveBarrel::kPuffs - ExplosiveBarrel::kRisingPuffs), 0.3f);
+    EXPECT_EQ(rising, barrel->risingPuffs);
+    EXPECT_LT(sidewaysLift / (barrel->puffs - barrel->risingPuffs), 0.3f);
 }
 
 TEST_F(Barrels, ANailSetsOffABarrelOnTheFirstStepThatReachesItAndFliesOn) {

@@ -13,7 +13,6 @@
 #include <utility>
 #include <vector>
 
-#include "effects/ExplosiveBarrel.h"
 #include "level/LevelPlan.h"
 #include "platform/core/BuildPaths.h"
 #include "platform/core/Files.h"
@@ -94,6 +93,22 @@ Character ReadCharacter(const Json& j, const Stop& stop, float speed, const std:
     c.speed = j.value("speed", speed);
     c.walks = j.contains("walk");
     return c;
+}
+
+// The blast's radius as the barrel's template sets it (the levels are written for that one).
+float BlastRadius() {
+    const fs::path file = fs::path(platform::CheckoutContentDir()) / "prefabs" / "barrel.json";
+    const std::optional<std::string> text = platform::ReadFile(file);
+    if (!text) {
+        ADD_FAILURE() << "no barrel template " << file;
+        return 0;
+    }
+    const Json doc = Json::parse(*text);
+    for (const Json& object : doc.at("objects"))
+        for (const Json& component : object.value("components", Json::array()))
+            if (component.value("type", "") == "ExplosiveBarrel") return component.at("explosionRadius").get<float>();
+    ADD_FAILURE() << "no ExplosiveBarrel in " << file;
+    return 0;
 }
 
 Level Read(int number) {
@@ -303,7 +318,7 @@ TEST(LateCampaign, DifficultyRisesWithSmallRestsToTheFinale) {
 
 TEST(LateCampaign, EveryMechanicIsInPlay) {
     std::set<std::string> used;
-    const float radius = ExplosiveBarrel::explosionRadius;
+    const float radius = BlastRadius();
     for (const Level& level : LateLevels()) {
         if (level.triggers) used.insert("a stop woken early");
         if (level.shutDoors > 0) used.insert("a door that opens");
@@ -336,7 +351,7 @@ TEST(LateCampaign, EveryMechanicIsInPlay) {
 // One nail into a barrel takes two enemies of a stop or sets off a barrel that does, and no
 // blast reaches a hostage.
 TEST(LateCampaign, EveryBarrelIsPlacedSoThatOneNailUsesIt) {
-    const float radius = ExplosiveBarrel::explosionRadius;
+    const float radius = BlastRadius();
     for (const Level& level : LateLevels()) {
         SCOPED_TRACE(FileName(level.number));
         std::vector<const Prop*> barrels;

@@ -45,7 +45,7 @@ class LevelRules : public ::testing::Test {
 protected:
     std::vector<std::string> Findings(const Json& plan) {
         std::vector<std::string> findings;
-        EXPECT_TRUE(LevelPlan::Review(plan, "content/levels/Test.json", ExplosiveBarrel::explosionRadius, findings))
+        EXPECT_TRUE(LevelPlan::Review(plan, "content/levels/Test.json", ExplosiveBarrel::kDefaultRadius, findings))
             << Lines(findings);
         return findings;
     }
@@ -94,7 +94,7 @@ TEST_F(LevelRules, TheReviewNamesEachBrokenRule) {
 TEST_F(LevelRules, TheShippedLevelsKeepTheCampaignsRules) {
     const std::set<std::string> waiting = {"Level04", "Level06", "Level10", "Level20", "Level23", "Level30"};
     std::vector<std::string> findings;
-    LevelPlan::ReviewAll(kContent / "levels", ExplosiveBarrel::explosionRadius, findings);
+    LevelPlan::ReviewAll(kContent / "levels", ExplosiveBarrel::kDefaultRadius, findings);
     for (const std::string& f : findings) {
         bool listed = false;
         for (const std::string& level : waiting) listed = listed || f.find("/" + level + ".json:") != std::string::npos;

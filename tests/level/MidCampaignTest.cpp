@@ -37,10 +37,11 @@ using platform::Transform;
 namespace {
 
 constexpr float kEyeHeight = 5;
-/// The bot sets a barrel off for the enemies well inside its blast; a level is written for that.
-constexpr float kBlastReach = ExplosiveBarrel::explosionRadius - 1;
-/// A hostage this close to a blast would be caught in it.
-constexpr float kBlastDanger = ExplosiveBarrel::explosionRadius + 2;
+/// The bot sets a barrel off for the enemies well inside its blast (this much inside its radius);
+/// a level is written for that.
+constexpr float kBlastReachInside = 1;
+/// A hostage this much beyond a blast's radius could still be caught in it.
+constexpr float kBlastDangerBeyond = 2;
 /// How far behind an enemy a nail may fly and still find something to pin the body to.
 constexpr float kPinReach = 16;
 
@@ -57,6 +58,8 @@ struct Stop {
 struct Built {
     std::vector<Stop> stops;
     std::vector<glm::vec3> barrels;
+    /// The widest blast of the level's barrels.
+    float blastRadius = 0;
     bool armour = false;
     bool wakesALaterStop = false;
     bool walkers = false;
@@ -107,8 +110,10 @@ Built Read() {
             if (auto* danger = dynamic_cast<DangerController*>(d.get())) s.dangers.push_back(danger);
         b.stops.push_back(s);
     }
-    for (ExplosiveBarrel* barrel : GameObject::FindObjectsOfType<ExplosiveBarrel>())
+    for (ExplosiveBarrel* barrel : GameObject::FindObjectsOfType<ExplosiveBarrel>()) {
         b.barrels.push_back(barrel->transform().position());
+        b.blastRadius = std::max(b.blastRadius, barrel->explosionRadius);
+    }
     return b;
 }
 
@@ -117,9 +122,10 @@ float Flat(const glm::vec3& a, const glm::vec3& b) { return std::hypot(a.x - b.x
 /// The most enemies of one stop a barrel's blast takes.
 int MostInOneBlast(const Built& b, const glm::vec3& barrel) {
     int most = 0;
+    const float reach = b.blastRadius - kBlastReachInside;
     for (const Stop& s : b.stops) {
         const auto n = std::count_if(s.enemies.begin(), s.enemies.end(),
-                                     [&](Transform* e) { return Flat(e->position(), barrel) < kBlastReach; });
+                                     [&](Transform* e) { return Flat(e->position(), barrel) < reach; });
         most = std::max(most, static_cast<int>(n));
     }
     return most;
@@ -205,7 +211,7 @@ std::set<std::string> Mechanics(const Built& b) {
     for (size_t i = 0; i < b.barrels.size(); ++i) {
         if (MostInOneBlast(b, b.barrels[i]) >= 2) out.insert("barrel");
         for (size_t j = i + 1; j < b.barrels.size(); ++j)
-            if (Flat(b.barrels[i], b.barrels[j]) < ExplosiveBarrel::explosionRadius) out.insert("chain");
+            if (Flat(b.barrels[i], b.barrels[j]) < b.blastRadius) out.insert("chain");
     }
     if (b.hostageLooks.size() >= 2) out.insert("both hostages");
     if (b.armour) out.insert("armour");
@@ -267,13 +273,14 @@ TEST_F(MidCampaign, EveryLevelKeepsTheRules) {
         std::vector<glm::vec3> hostages;
         for (const Stop& s : b.stops)
             for (Transform* t : s.hostages) hostages.push_back(t->position());
+        const float danger = b.blastRadius + kBlastDangerBeyond;
         for (const glm::vec3& barrel : b.barrels) {
             EXPECT_GE(MostInOneBlast(b, barrel), 2)
                 << "a drum at " << barrel.x << ", " << barrel.z << " wastes its nail";
             for (const glm::vec3& hostage : hostages) {
-                EXPECT_GT(Flat(barrel, hostage), kBlastDanger) << "a drum beside a hostage";
+                EXPECT_GT(Flat(barrel, hostage), danger) << "a drum beside a hostage";
                 // The mirrored lap flips the level after each barrel has taken the centre of its blast.
-                EXPECT_GT(Flat(barrel, {-hostage.x, hostage.y, hostage.z}), kBlastDanger)
+                EXPECT_GT(Flat(barrel, {-hostage.x, hostage.y, hostage.z}), danger)
                     << "in the mirrored lap a drum's blast at " << barrel.x << ", " << barrel.z << " reaches a hostage";
             }
         }

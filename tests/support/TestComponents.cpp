@@ -1,5 +1,7 @@
 #include "TestComponents.h"
 
+#include "platform/core/Methods.h"
+
 std::vector<std::string>& Events() {
     static std::vector<std::string> events;
     return events;

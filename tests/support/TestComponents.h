@@ -2,7 +2,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Binding.h"
 #include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/TypeRegistry.h"
 
 /// Every hook appends "<object>.<hook>" here, so tests can read the order back.

@@ -6,7 +6,7 @@
 
 #include "platform/anim/AnimatorController.h"
 #include "platform/core/Component.h"
-#include "platform/core/Fields.h"
+#include "platform/core/FieldsFwd.h"
 #include "platform/core/Transform.h"
 
 namespace platform {

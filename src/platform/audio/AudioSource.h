@@ -1,7 +1,7 @@
 #pragma once
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Component.h"
-#include "platform/core/Fields.h"
+#include "platform/core/FieldsFwd.h"
 
 namespace platform {
 

@@ -4,7 +4,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Fields.h"
-#include "platform/core/Methods.h"
+#include "platform/core/MethodInfo.h"
 #include "platform/core/Ref.h"
 
 namespace platform {

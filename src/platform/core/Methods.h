@@ -1,20 +1,11 @@
 #pragma once
 // The methods of a component that content may bind UI events to.
-#include <functional>
 #include <string>
-#include <variant>
 #include <vector>
 
+#include "platform/core/MethodInfo.h"
+
 namespace platform {
-
-/// The one argument a bound method may take.
-using BindingArg = std::variant<std::monostate, int, bool, float, std::string>;
-
-struct MethodInfo {
-    std::string name;
-    int argIndex = 0;  ///< the BindingArg alternative it takes (0: none)
-    std::function<void(void* obj, const BindingArg& arg)> call;
-};
 
 template <class T>
 class Methods {
@@ -44,11 +35,6 @@ public:
         return *this;
     }
     std::vector<MethodInfo> list;
-};
-
-template <class T>
-concept HasRegisterMethods = requires(Methods<T>& m) {
-    T::RegisterMethods(m);
 };
 
 }  // namespace platform

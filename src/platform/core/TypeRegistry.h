@@ -8,9 +8,9 @@
 #include <variant>
 #include <vector>
 
-#include "platform/core/Binding.h"
+#include "platform/core/Component.h"
 #include "platform/core/Fields.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/MethodInfo.h"
 #include "platform/core/Methods.h"
 
 namespace platform {
@@ -35,7 +35,8 @@ struct TypeInfo {
 
 /// Component types by name and by C++ type.
 ///   registry.Register<EnemyController>("EnemyController");
-/// calls `static void RegisterFields(Fields<T>&)` and `static void RegisterMethods(Methods<T>&)` when present.
+/// calls `static void RegisterFields(Fields<T>&)` and `static void RegisterMethods(Methods<T>&)` when present
+/// (a type with methods is registered where `Methods.h` is included, as where it lists them).
 class TypeRegistry {
 public:
     static TypeRegistry& Get();

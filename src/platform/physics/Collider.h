@@ -2,7 +2,7 @@
 #include <glm/vec3.hpp>
 
 #include "platform/core/Component.h"
-#include "platform/core/Fields.h"
+#include "platform/core/FieldsFwd.h"
 
 namespace platform {
 

@@ -1,6 +1,7 @@
 #include "platform/physics/Joint.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/physics/Frame.h"
 #include "platform/physics/PhysicsWorld.h"
 

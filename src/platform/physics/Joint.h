@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "platform/core/Component.h"
-#include "platform/core/Fields.h"
+#include "platform/core/FieldsFwd.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace platform {

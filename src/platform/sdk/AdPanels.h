@@ -2,7 +2,6 @@
 #include <functional>
 #include <string>
 
-#include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/ui/Text.h"
 

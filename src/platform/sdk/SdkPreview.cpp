@@ -1,6 +1,7 @@
 #include "platform/sdk/SdkPreview.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/sdk/PublisherAds.h"
 #include "platform/sdk/PublisherSystem.h"
 #include "platform/ui/RectTransform.h"

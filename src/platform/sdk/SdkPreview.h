@@ -2,7 +2,7 @@
 #include <string>
 
 #include "platform/core/Component.h"
-#include "platform/core/Fields.h"
+#include "platform/core/FieldsFwd.h"
 
 namespace platform {
 

@@ -3,7 +3,6 @@
 #include <glm/vec2.hpp>
 #include <string>
 
-#include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"

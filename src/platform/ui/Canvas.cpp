@@ -7,6 +7,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/ProcessState.h"
+#include "platform/core/Transform.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/render/UiDraw.h"
 #include "platform/ui/RectTransform.h"
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/FieldsFwd.h"
 #include "platform/core/Ref.h"
-#include "platform/core/TypeRegistry.h"
 
 namespace platform {
 

@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace platform {
 

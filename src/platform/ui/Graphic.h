@@ -1,7 +1,7 @@
 #pragma once
 #include "platform/core/Component.h"
+#include "platform/core/FieldsFwd.h"
 #include "platform/core/Math.h"
-#include "platform/core/TypeRegistry.h"
 
 namespace platform {
 

@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Methods.h"
 #include "platform/core/Time.h"
+#include "platform/core/Transform.h"
 #include "platform/input/Input.h"
 #include "platform/ui/UiSystem.h"
 

@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <glm/vec2.hpp>
 
+#include "platform/core/FieldsFwd.h"
 #include "platform/core/Transform.h"
-#include "platform/core/TypeRegistry.h"
 
 namespace platform {
 

@@ -2,9 +2,10 @@
 #include <functional>
 #include <vector>
 
+#include "platform/core/Binding.h"
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/FieldsFwd.h"
 #include "platform/ui/Graphic.h"
 
 namespace platform {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/core/Asset.h"
+#include "platform/core/Fields.h"
 #include "platform/core/Math.h"
-#include "platform/core/TypeRegistry.h"
 
 namespace platform {
 

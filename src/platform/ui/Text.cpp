@@ -6,6 +6,7 @@
 #include "platform/content/ValueChecks.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Methods.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Strings.h"
 #include "platform/ui/UiMeshBatch.h"

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/FieldsFwd.h"
 #include "platform/render/UiDraw.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"

@@ -1,5 +1,7 @@
 #include "platform/ui/Toggle.h"
 
+#include "platform/core/Methods.h"
+
 namespace platform {
 
 void Toggle::RegisterFields(Fields<Toggle>& f) {

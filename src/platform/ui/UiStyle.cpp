@@ -8,6 +8,8 @@
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/core/ProcessState.h"
+#include "platform/core/Transform.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 

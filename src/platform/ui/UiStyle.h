@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/FieldsFwd.h"
 #include "platform/core/Math.h"
-#include "platform/core/TypeRegistry.h"
 
 namespace platform {
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "TestComponents.h"
+#include "platform/core/Transform.h"
 #include "platform/testing/Harness.h"
 
 using namespace platform;

@@ -2,6 +2,8 @@
 
 #include "TestComponents.h"
 #include "platform/content/Content.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
 #include "platform/testing/Harness.h"
 
 using namespace platform;

@@ -1,4 +1,5 @@
 #include "PhysicsFixture.h"
+#include "platform/core/GameObject.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Physics.h"

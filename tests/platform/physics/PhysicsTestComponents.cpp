@@ -1,5 +1,6 @@
 #include "PhysicsTestComponents.h"
 
+#include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/physics/Physics.h"

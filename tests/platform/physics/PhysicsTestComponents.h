@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
 

@@ -1,6 +1,7 @@
 #include <glm/glm.hpp>
 
 #include "PhysicsFixture.h"
+#include "platform/core/GameObject.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 
