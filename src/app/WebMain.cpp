@@ -19,6 +19,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/modules/EngineModules.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
 #include "platform/sdk/SdkEvents.h"
 #include "platform/ui/CanvasGroup.h"
@@ -130,6 +131,11 @@ platform::GameObject* SdkPanelClose() {
     return nullptr;
 }
 
+bool LightCastsShadows() {
+    const platform::Light* light = platform::Light::main();
+    return light && light->shadows;
+}
+
 }  // namespace
 
 // What a test driving the page asks: where a finger would tap, and where the game stands. Points are
@@ -144,9 +150,10 @@ EMSCRIPTEN_KEEPALIVE const char* skewer_probe_control(const char* path) {
     return out.c_str();
 }
 
-/// The game's state: {"level", "coins", "started", "over", "node", "aim", "sdkClose"}: the saved
-/// level (from 0) and coins, whether a level is being played and is over, the player's current
-/// path node, the bot's next shot and the open SDK panel's close control ("null" when none).
+/// The game's state: {"level", "coins", "started", "over", "node", "aim", "sdkClose", "sceneScale",
+/// "shadows"}: the saved level (from 0) and coins, whether a level is being played and is over, the
+/// player's current path node, the bot's next shot, the open SDK panel's close control ("null" when
+/// none), the scale the scene is drawn at and whether the light casts shadows.
 EMSCRIPTEN_KEEPALIVE const char* skewer_probe_state() {
     static std::string out;
     static devtools::Autoplay bot{devtools::AutoplayOptions{}};
@@ -160,7 +167,9 @@ EMSCRIPTEN_KEEPALIVE const char* skewer_probe_state() {
     out = "{\"level\": " + std::to_string(GameData::level) + ", \"coins\": " + std::to_string(GameData::coins) +
           ", \"started\": " + (started ? "true" : "false") + ", \"over\": " + (over ? "true" : "false") +
           ", \"node\": " + node + ", \"aim\": " + (aim ? CanvasPoint(*aim) : "null") +
-          ", \"sdkClose\": " + ControlPoint(SdkPanelClose()) + "}";
+          ", \"sdkClose\": " + ControlPoint(SdkPanelClose()) +
+          ", \"sceneScale\": " + std::to_string(platform::RenderPipeline::renderScale()) +
+          ", \"shadows\": " + (LightCastsShadows() ? "true" : "false") + "}";
     return out.c_str();
 }
 }
