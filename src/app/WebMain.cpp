@@ -40,8 +40,27 @@ constexpr const char* kFont = "/fonts/ui.ttf";
 
 platform::Engine* TheEngine = nullptr;
 
+// When each part of the boot ended, in ms since the page opened; the console gets them with the
+// first frame, so that a slow start says where its time went.
+struct BootTimes {
+    double program = 0, engine = 0, content = 0, scene = 0;
+} Times;
+
+void ReportBoot() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    const double frame = emscripten_get_now();
+    std::printf(
+        "skewer: first frame %.0f ms after the page opened: program %.0f, engine and WebGL %.0f, content %.0f, "
+        "first scene %.0f, first frame %.0f\n",
+        frame, Times.program, Times.engine - Times.program, Times.content - Times.engine, Times.scene - Times.content,
+        frame - Times.scene);
+}
+
 bool Boot() {
     using namespace platform;
+    Times.program = emscripten_get_now();
     const fs::path data = Browser::DataFolder();
     Application::SetPersistentDataPath(data);
     Application::SetDataPath(data / "app");
@@ -63,6 +82,7 @@ bool Boot() {
         std::fprintf(stderr, "skewer: WebGL 2 could not be started (see the log above)\n");
         return false;
     }
+    Times.engine = emscripten_get_now();
     auto errors = Content::LoadAll();
     for (const auto& w : Content::Warnings()) Log::Warning(w);
     for (const auto& e : errors) Log::Error(e);
@@ -70,17 +90,20 @@ bool Boot() {
         std::fprintf(stderr, "skewer: content has %zu error(s)\n", errors.size());
         return false;
     }
+    Times.content = emscripten_get_now();
     const auto& scenes = BuildSettings::Current().scenes;
     if (scenes.empty() || !TheEngine->LoadSceneNow(scenes.front())) {
         std::fprintf(stderr, "skewer: the first scene could not be loaded (see the log above)\n");
         return false;
     }
+    Times.scene = emscripten_get_now();
     return true;
 }
 
 bool Frame(float dt) {
     TheEngine->RunFrame(dt);
     platform::Browser::FirstFrameShown();
+    ReportBoot();
     if (!Application::quitRequested()) return true;
     // As on a phone the game saves on its way out; the page then starts it again.
     TheEngine->Quit();
