@@ -34,8 +34,10 @@ void ExplosiveBarrel::RegisterFields(platform::Fields<ExplosiveBarrel>& f) {
 
 void ExplosiveBarrel::Awake() {
     if (NailAction* action = nailAction.get()) action->OnHit = [this] { Explode(); };
-    explosionCenter = transform().position() + glm::vec3(0, centreHeight, 0);
+    TakeCentre();
 }
+
+void ExplosiveBarrel::TakeCentre() { explosionCenter = transform().position() + glm::vec3(0, centreHeight, 0); }
 
 void ExplosiveBarrel::OnCollisionEnter(const platform::Collision& collision) {
     // The body has usually been stopped by the contact by now; what counts is how hard it came in.

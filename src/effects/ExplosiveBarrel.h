@@ -24,7 +24,8 @@ public:
     static constexpr float kDefaultRadius = 10;
     /// World units: radius of the blast query and of the push.
     float explosionRadius = kDefaultRadius;
-    /// Where the blast is centred: `centreHeight` above where the barrel stood when it woke. Never moves.
+    /// Where the blast is centred: `centreHeight` above where the barrel stood when it woke. A knocked
+    /// barrel leaves it behind; only a mirrored level moves it (see TakeCentre).
     glm::vec3 explosionCenter{0};
     /// World units above the barrel's foot of the blast's centre.
     float centreHeight = 3;
@@ -46,6 +47,9 @@ public:
 
     /// Sets the barrel off. A barrel goes off once; later calls do nothing.
     void Explode();
+    /// Takes the blast's centre above where the barrel stands now: when it wakes, and again once the level
+    /// it stands in has been mirrored, which happens after the level's objects woke.
+    void TakeCentre();
     /// Whether the barrel has gone off.
     bool exploded() const { return exploded_; }
 

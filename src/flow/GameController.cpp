@@ -4,6 +4,7 @@
 #include <string>
 
 #include "characters/EnemyController.h"
+#include "effects/ExplosiveBarrel.h"
 #include "flow/TryWeaponOffer.h"
 #include "game/GameData.h"
 #include "game/GameEvents.h"
@@ -336,6 +337,8 @@ void GameController::MirrorScene() {
         for (platform::GameObject* o : platform::GameObject::FindGameObjectsWithTag(tag)) flip(o);
     for (platform::GameObject* o : platform::GameObject::FindGameObjectsWithTag("Path"))
         if (!o->transform().parent()) flip(o);
+    // The barrels took their blast centres when they woke, on the unmirrored side.
+    for (ExplosiveBarrel* barrel : platform::GameObject::FindObjectsOfType<ExplosiveBarrel>()) barrel->TakeCentre();
 }
 
 void GameController::CheckEarningsOnce() {

@@ -481,22 +481,28 @@ bool Flatten(const Json& doc, const fs::path& file, Json& out, std::vector<std::
     return true;
 }
 
-}  // namespace
-
-bool LevelPlan::Expand(const Json& given, const fs::path& file, Json& scene, std::vector<std::string>& errors) {
+// A plan as its file writes it, `base` plans flattened; false, with `errors` grown, when it cannot be read.
+bool ReadPlan(const Json& given, const fs::path& file, Plan& plan, std::vector<std::string>& errors) {
     const size_t before = errors.size();
     Json doc;
     if (!Flatten(given, file, doc, errors, 0)) return false;
     Reader r(file.string(), errors);
     Settings s;
-    Plan plan;
     plan.name = file.stem().string();
     ReadSettings(doc, r, s, plan);
     ReadRooms(doc, r, plan);
     ReadDoors(doc, r, plan);
     ReadPath(doc, r, s, plan);
     ReadProps(doc, r, plan);
-    if (errors.size() != before) return false;
+    return errors.size() == before;
+}
+
+}  // namespace
+
+bool LevelPlan::Expand(const Json& given, const fs::path& file, Json& scene, std::vector<std::string>& errors) {
+    const size_t before = errors.size();
+    Plan plan;
+    if (!ReadPlan(given, file, plan, errors)) return false;
     CheckPlan(plan, file.string(), errors);
     if (errors.size() != before) return false;
     scene = SceneOf(plan);
@@ -504,19 +510,8 @@ bool LevelPlan::Expand(const Json& given, const fs::path& file, Json& scene, std
 }
 
 bool LevelPlan::Review(const Json& given, const fs::path& file, float blastRadius, std::vector<std::string>& findings) {
-    const size_t before = findings.size();
-    Json doc;
-    if (!Flatten(given, file, doc, findings, 0)) return false;
-    Reader r(file.string(), findings);
-    Settings s;
     Plan plan;
-    plan.name = file.stem().string();
-    ReadSettings(doc, r, s, plan);
-    ReadRooms(doc, r, plan);
-    ReadDoors(doc, r, plan);
-    ReadPath(doc, r, s, plan);
-    ReadProps(doc, r, plan);
-    if (findings.size() != before) return false;
+    if (!ReadPlan(given, file, plan, findings)) return false;
     ReviewPlan(plan, file.string(), blastRadius, findings);
     return true;
 }

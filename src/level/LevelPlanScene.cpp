@@ -108,7 +108,9 @@ Json LevelRoot(const Plan& plan) {
     return {{"name", "Level"}, {"tag", "Mirror"}, {"children", children}};
 }
 
-Json PathNode(const Node& n, const std::string& next, bool child) {
+// `origin` is where the node's parent stands: the root's children are placed relative to it, so that every node
+// stands where the plan puts it.
+Json PathNode(const Node& n, const std::string& next, bool child, const Point& origin) {
     Json c = {{"type", "NavigationNode"}, {"NodeType", n.kind}};
     if (!next.empty()) c["Next"] = (child ? "../" : "") + next;
     if (n.kind == "Shoot" || n.kind == "Save") {
@@ -123,18 +125,20 @@ Json PathNode(const Node& n, const std::string& next, bool child) {
         }
     }
     for (auto it = n.fields.begin(); it != n.fields.end(); ++it) c[it.key()] = it.value();
-    return {{"name", n.name}, {"transform", {{"position", Position(n.at.x, 0, n.at.z)}}}, {"components", {c}}};
+    return {{"name", n.name},
+            {"transform", {{"position", Position(n.at.x - origin.x, 0, n.at.z - origin.z)}}},
+            {"components", {c}}};
 }
 
 // The first node is the path's root object; the others are its children, each naming the next.
 Json PathRoot(const Plan& plan) {
     const auto& nodes = plan.nodes;
-    Json root = PathNode(nodes[0], nodes.size() > 1 ? nodes[1].name : "", false);
+    Json root = PathNode(nodes[0], nodes.size() > 1 ? nodes[1].name : "", false, Point{});
     root["name"] = "Path";
     root["tag"] = "Path";
     Json children = Json::array();
     for (size_t k = 1; k < nodes.size(); ++k)
-        children.push_back(PathNode(nodes[k], k + 1 < nodes.size() ? nodes[k + 1].name : "", true));
+        children.push_back(PathNode(nodes[k], k + 1 < nodes.size() ? nodes[k + 1].name : "", true, nodes[0].at));
     root["children"] = children;
     return root;
 }

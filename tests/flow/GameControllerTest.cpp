@@ -3,6 +3,7 @@
 #include "FlowTestSupport.h"
 #include "GameHarness.h"
 #include "characters/EnemyController.h"
+#include "effects/ExplosiveBarrel.h"
 #include "flow/GameController.h"
 #include "game/DataKS.h"
 #include "game/GameData.h"
@@ -169,6 +170,13 @@ TEST(GameControllerMirror, OnlyTaggedObjectsAndPathRootsAreFlipped) {
         EXPECT_FLOAT_EQ(go->transform().localScale().x, c.x) << c.path;
         EXPECT_FLOAT_EQ(go->transform().localScale().y, 1) << c.path;
     }
+    // A barrel's blast goes off where the barrel stands in the mirrored level, not where it woke.
+    h.Step();
+    const ExplosiveBarrel* drum = GameObject::Find("Level/Drum")->GetComponent<ExplosiveBarrel>();
+    ASSERT_NE(drum, nullptr);
+    EXPECT_FLOAT_EQ(drum->explosionCenter.x, -5);
+    EXPECT_FLOAT_EQ(drum->explosionCenter.y, 3);
+    EXPECT_FLOAT_EQ(drum->explosionCenter.z, 2);
 }
 
 TEST(GameControllerMirror, AnUnmirroredLevelKeepsItsScales) {

@@ -79,8 +79,16 @@ TEST_F(LevelPlans, APlanBuildsRoomsPathCharactersAndProps) {
     EXPECT_NEAR(e2->transform().position().x, 14 * std::sin(-20 * M_PI / 180), 1e-2) << "bearing -20, 14 away";
     auto* path = platform::GameObject::Find("Path");
     ASSERT_NE(path, nullptr);
-    EXPECT_NE(path->transform().Find("Stop1"), nullptr);
-    EXPECT_NE(path->transform().Find("Exit"), nullptr);
+    // The nodes after the first are the first one's children, yet each stands where the plan puts it.
+    const std::pair<const char*, glm::vec2> nodes[] = {{"Stop1", {0, 0}}, {"Exit", {16, 16}}};
+    for (const auto& [name, at] : nodes) {
+        SCOPED_TRACE(name);
+        const platform::Transform* node = path->transform().Find(name);
+        ASSERT_NE(node, nullptr);
+        EXPECT_NEAR(node->position().x, at.x, 1e-3);
+        EXPECT_NEAR(node->position().z, at.y, 1e-3);
+    }
+    EXPECT_NEAR(path->transform().position().z, -8, 1e-3);
     auto* level = platform::GameObject::Find("Level");
     ASSERT_NE(level, nullptr);
     EXPECT_NE(level->transform().Find("Finish"), nullptr);
