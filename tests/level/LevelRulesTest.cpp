@@ -92,7 +92,7 @@ TEST_F(LevelRules, TheReviewNamesEachBrokenRule) {
 // Every shipped level keeps the rules; a few plans written before the review came are listed
 // until their authors move their groups.
 TEST_F(LevelRules, TheShippedLevelsKeepTheCampaignsRules) {
-    const std::set<std::string> waiting = {"Level04", "Level06", "Level10", "Level20", "Level23", "Level30"};
+    const std::set<std::string> waiting = {"Level23", "Level30"};
     std::vector<std::string> findings;
     LevelPlan::ReviewAll(kContent / "levels", ExplosiveBarrel::kDefaultRadius, findings);
     for (const std::string& f : findings) {
