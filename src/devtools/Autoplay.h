@@ -74,9 +74,10 @@ public:
     /// True when every level asked for was won.
     bool succeeded() const;
     const std::vector<LevelReport>& reports() const { return reports_; }
-    /// Where the bot would tap now to shoot (window pixels), or nothing: a barrel whose blast takes
-    /// two enemies and no hostage, else the nearest live enemy's head (then its body) on a line clear
-    /// of hostages and walls, else a released hazard. Reads the scene only.
+    /// Where the bot would tap now to shoot (window pixels), or nothing: a released hazard, where
+    /// the nail will meet it; else a barrel whose blast takes two enemies and no hostage; else the
+    /// nearest live enemy's head (then its body), led to where a walking enemy will be when the
+    /// nail gets there. Every line is clear of hostages and walls. Reads the scene only.
     std::optional<glm::vec2> ChooseShot() const;
     /// The shot the bot takes this frame: ChooseShot's, held back while the view turns so that the
     /// tap, read with the view turned on, would send the nail into a hostage. Remembers the view
