@@ -18,11 +18,14 @@
 #include "effects/Hazard.h"
 #include "flow/GameController.h"
 #include "game/GameData.h"
+#include "game/GameFlow.h"
 #include "game/SaveLocation.h"
+#include "level/NavigationNode.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Collider.h"
@@ -35,7 +38,9 @@
 #include "platform/ui/Selectable.h"
 #include "player/PlayerController.h"
 #include "services/DNZQManager.h"
+#include "weapons/AimRay.h"
 #include "weapons/GunController.h"
+#include "weapons/NailController.h"
 #include "weapons/WeaponManager.h"
 
 namespace devtools {
@@ -50,11 +55,10 @@ constexpr const char* kUi = "GameController/";
 constexpr float kShotGap = 1.0f / 3;
 /// Seconds to let a screen react to a tap on one of its controls before looking again.
 constexpr float kSettleTime = 1.0f / 3;
+/// A lead shorter than this (units) is within a head's width: the bot aims at the body as it is.
+constexpr float kLeadWorthAiming = 0.25f;
 /// Seconds the bot waits for an offer it wants to take to become tappable.
 constexpr float kOfferPatience = 3;
-/// Degrees the camera may turn in a frame for the view to count as settled.
-constexpr float kSettledTurn = 0.25f;
-
 std::optional<int> ParseShown(std::string_view s) {
     int v = 0;
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
@@ -167,7 +171,7 @@ std::optional<platform::Ray> NailFlight(const platform::Ray& ray) {
     const GunController* gun = HeldGun();
     if (!gun) return std::nullopt;
     platform::RaycastHit hit;
-    const glm::vec3 aimedAt = platform::Physics::Raycast(ray.origin, ray.direction, PlayerController::kShotRange, hit)
+    const glm::vec3 aimedAt = RaycastSolid(ray.origin, ray.direction, PlayerController::kShotRange, hit)
                                   ? hit.point
                                   : ray.origin + ray.direction * PlayerController::kShotRange;
     const glm::vec3 along = aimedAt - gun->transform().position();
@@ -199,15 +203,84 @@ glm::vec3 AimPoint(const GameObject& part) {
     return collider ? part.transform().TransformPoint(collider->shape().center) : part.transform().position();
 }
 
-/// The head first (a headshot), then the other body parts.
+// How far a body part's collider reaches out from its middle at the least, in world units.
+float PartRadius(const GameObject& part) {
+    const platform::Collider* collider = part.GetComponent<platform::Collider>();
+    if (!collider) return 0;
+    const platform::ColliderShape shape = collider->shape();
+    const float local = shape.kind == platform::ColliderShape::Kind::Box
+                            ? 0.5f * std::min({shape.size.x, shape.size.y, shape.size.z})
+                            : shape.radius;
+    const platform::Transform& t = part.transform();
+    return glm::distance(t.TransformPoint(shape.center), t.TransformPoint(shape.center + glm::vec3(local, 0, 0)));
+}
+
+// How fast a nail flies, units a second, as the upgrades make it.
+float NailSpeed() {
+    const int64_t sum =
+        std::clamp(int64_t{GameData::upgradePower} + GameData::upgradeFireRate, int64_t{0}, int64_t{50});
+    return static_cast<float>(sum + 50);
+}
+
+/// Where a walking enemy is going, units a second over the ground (none for one standing): it
+/// walks its own nodes, then at the player, a step of `walkSpeed` every 1/60 s. `reach` is how far
+/// it goes on that way before it turns or stops.
+glm::vec3 WalkVelocity(const EnemyController& enemy, float& reach) {
+    if (!enemy.active || enemy.walkSpeed <= 0 || !enemy.playerTarget || !GameFlow::LevelRunning()) return glm::vec3(0);
+    const NavigationNode* node = enemy.currentNode.get();
+    const glm::vec3 from = enemy.transform().position();
+    const glm::vec3 to = node ? node->transform().position() : enemy.playerTarget->transform().position();
+    glm::vec3 along = to - from;
+    along.y = 0;
+    const float left = glm::length(along);
+    // Close to the player it stops; at a node it turns, which the lead leaves out.
+    reach = node ? left : left - EnemyController::kReachPlayer;
+    if (reach <= 0) return glm::vec3(0);
+    return along / left * (enemy.walkSpeed * 60);
+}
+
+/// How far a walking enemy moves before the nail of a tap made now gets to `point` on it. The tap
+/// is read in the next frame, where the nail is made; from the frame after, each frame the nail
+/// looks a frame's flight (and a margin) ahead, at the body as the physics step found it, which is
+/// where it stood a frame before. The frame that counts is the one whose look first reaches the
+/// part's near side, `near` before `point`: a nail whose look starts inside the part misses it.
+/// Counted in whole frames, the lead holds at 10 fps as at 240.
+glm::vec3 Lead(const EnemyController& enemy, const glm::vec3& point, float near, float frame) {
+    float reach = 0;
+    const glm::vec3 velocity = WalkVelocity(enemy, reach);
+    if (velocity == glm::vec3(0)) return velocity;
+    const GunController* gun = HeldGun();
+    const glm::vec3 muzzle = !gun          ? platform::Camera::main()->transform().position()
+                             : gun->muzzle ? gun->muzzle->position()
+                                           : gun->transform().position();
+    const float flightPerFrame = NailSpeed() * frame;
+    glm::vec3 lead(0);
+    for (int i = 0; i < 3; ++i) {
+        const float ahead = glm::distance(muzzle, point + lead) - near - NailController::kReachMargin;
+        const float frames = std::max(1.0f, std::ceil(ahead / flightPerFrame));
+        lead = velocity * (frame * frames);
+    }
+    const float length = glm::length(lead);
+    return length > reach ? lead * (reach / length) : lead;
+}
+
+/// The head first (a headshot), then the other body parts; a walking enemy where it will be when
+/// the nail arrives.
 std::optional<Shot> ShotAtEnemy(const platform::Camera& cam, EnemyController& enemy,
-                                const std::vector<glm::vec3>& hostages) {
+                                const std::vector<glm::vec3>& hostages, float frame) {
     GameObject& root = enemy.gameObject();
+    auto shotAt = [&](const GameObject& part) -> std::optional<Shot> {
+        const glm::vec3 point = AimPoint(part);
+        const glm::vec3 lead = Lead(enemy, point, PartRadius(part), frame);
+        // Led, the line passes where the body is not yet: it only has to be clear up to there.
+        if (glm::length(lead) > kLeadWorthAiming) return ShotAt(cam, point + lead, nullptr, nullptr, hostages);
+        return ShotAt(cam, point, &root, nullptr, hostages);
+    };
     if (GameObject* head = FindDescendant(root, kHeadBone))
-        if (auto shot = ShotAt(cam, AimPoint(*head), &root, nullptr, hostages)) return shot;
+        if (auto shot = shotAt(*head)) return shot;
     for (const auto& part : enemy.characterBodyParts)
         if (GameObject* p = part.get(); p && p->activeInHierarchy())
-            if (auto shot = ShotAt(cam, AimPoint(*p), &root, nullptr, hostages)) return shot;
+            if (auto shot = shotAt(*p)) return shot;
     return std::nullopt;
 }
 
@@ -268,8 +341,7 @@ std::optional<Shot> ShotAtHazard(const platform::Camera& cam, const std::vector<
     const GunController* gun = HeldGun();
     if (!gun) return std::nullopt;
     const glm::vec3 muzzle = gun->muzzle ? gun->muzzle->position() : gun->transform().position();
-    const float nailSpeed =
-        static_cast<float>(std::min<int64_t>(int64_t{GameData::upgradePower} + GameData::upgradeFireRate, 50) + 50);
+    const float nailSpeed = NailSpeed();
     std::vector<Hazard*> hazards = GameObject::FindObjectsOfType<Hazard>();
     // The lowest lands first.
     std::sort(hazards.begin(), hazards.end(),
@@ -293,14 +365,23 @@ std::optional<Shot> ShotAtHazard(const platform::Camera& cam, const std::vector<
     return std::nullopt;
 }
 
-// A live hostage within a third of the screen's width of `tap`.
-bool HostageNear(const platform::Camera& cam, glm::vec2 tap) {
-    const float near = 0.33f * static_cast<float>(platform::Screen::width());
-    for (const glm::vec3& h : LiveHostagePositions()) {
-        for (const float y : {1.0f, 5.0f}) {
-            const glm::vec3 screen = cam.WorldToScreenPoint(h + glm::vec3(0, y, 0));
-            if (screen.z > 0 && std::fabs(screen.x - tap.x) < near) return true;
+/// Whether a nail along `ray` would meet a live hostage, or set off a barrel whose blast reaches
+/// one, before fixed scenery stops it.
+bool MeetsHostage(const platform::Ray& ray, const std::vector<glm::vec3>& hostages) {
+    for (const platform::RaycastHit& hit :
+         platform::Physics::RaycastAll(ray.origin, ray.direction, PlayerController::kShotRange)) {
+        platform::Collider* collider = hit.collider.get();
+        if (!collider || collider->isTrigger()) continue;
+        GameObject& go = collider->gameObject();
+        if (GameObject* who = CharacterOf(go)) {
+            if (who->GetComponent<HostageController>()) return true;
+            continue;
         }
+        if (ExplosiveBarrel* barrel = go.GetComponentInParent<ExplosiveBarrel>()) {
+            if (!BlastSpares(go.transform().position(), barrel->explosionRadius, hostages)) return true;
+            continue;
+        }
+        if (!hit.rigidbody) return false;
     }
     return false;
 }
@@ -369,6 +450,7 @@ bool Autoplay::succeeded() const {
 void Autoplay::BeforeFrame() {
     ++frame_;
     if (phase_ != Phase::Booting && phase_ != Phase::Done) ++levelFrames_;
+    if (phase_ == Phase::InLevel) WatchView();
     if (releasePending_) {
         platform::Input::InjectPointerUp(releaseAt_);
         releasePending_ = false;
@@ -411,7 +493,7 @@ void Autoplay::AfterFrame() {
             phase_ = Phase::AfterWin;
             return;
         }
-        if (Shown(std::string(kUi) + "Lose")) EndLevel("lose");
+        if (Shown(fmt::format("{}Lose", kUi))) EndLevel("lose");
         return;
     }
     // The win bonus has loaded the next level: the reward is in the coins now.
@@ -435,6 +517,7 @@ void Autoplay::BeginLevel() {
     levelFrames_ = 0;
     wait_ = 0;
     tappedOnce_.clear();
+    haveLastView_ = false;
 }
 
 void Autoplay::EndLevel(const std::string& result) {
@@ -558,9 +641,10 @@ std::optional<glm::vec2> Autoplay::ChooseShot() const {
         return glm::distance(a->transform().position(), eye) < glm::distance(b->transform().position(), eye);
     });
     // A falling hazard lands within a second: it goes first.
-    std::optional<Shot> shot = ShotAtHazard(*cam, hostages, 1.0f / static_cast<float>(options_.fps));
+    const float frame = 1.0f / static_cast<float>(options_.fps);
+    std::optional<Shot> shot = ShotAtHazard(*cam, hostages, frame);
     if (!shot) shot = ShotAtBarrel(*cam, enemies, hostages);
-    for (size_t i = 0; !shot && i < enemies.size(); ++i) shot = ShotAtEnemy(*cam, *enemies[i], hostages);
+    for (size_t i = 0; !shot && i < enemies.size(); ++i) shot = ShotAtEnemy(*cam, *enemies[i], hostages, frame);
     if (!shot) return std::nullopt;
     return shot->screen;
 }
@@ -569,20 +653,49 @@ bool Autoplay::AimAndTap() {
     // A shot at a falling hazard waits for the gun rather than go unfired.
     const GunController* gun = HeldGun();
     if (gun && !gun->canShoot && HazardFalling()) return false;
-    const std::optional<glm::vec2> at = ChooseShot();
-    // The tap is read in the next frame, when a turning camera already looks a little elsewhere:
-    // a shot that passes close by a hostage waits for the view to settle.
-    const platform::Camera* cam = platform::Camera::main();
-    if (cam) {
-        const glm::vec3 forward = cam->transform().forward();
-        const bool turning = haveLastForward_ && glm::dot(forward, lastForward_) < std::cos(glm::radians(kSettledTurn));
-        lastForward_ = forward;
-        haveLastForward_ = true;
-        if (at && turning && HostageNear(*cam, *at)) return false;
-    }
+    const std::optional<glm::vec2> at = NextShot();
     if (!at) return false;
     Tap(*at, Frames(kShotGap));
     return true;
+}
+
+void Autoplay::WatchView() {
+    const platform::Camera* cam = platform::Camera::main();
+    const uint64_t frame = platform::Time::frameCount();
+    if (!cam || (haveLastView_ && frame == viewFrame_)) return;
+    const glm::quat view = cam->transform().rotation();
+    // Only a turn over exactly one frame says how far the next frame will turn.
+    viewTurn_ = haveLastView_ && frame == viewFrame_ + 1 ? view * glm::inverse(lastView_) : glm::quat(1, 0, 0, 0);
+    lastView_ = view;
+    viewFrame_ = frame;
+    haveLastView_ = true;
+}
+
+std::optional<glm::vec2> Autoplay::NextShot() {
+    WatchView();
+    const platform::Camera* cam = platform::Camera::main();
+    if (!cam) return std::nullopt;
+    const std::optional<glm::vec2> at = ChooseShot();
+    if (!at || !TurnCarriesIntoHostage(*cam, *at, viewTurn_)) return at;
+    return std::nullopt;
+}
+
+// The tap is read a frame late, when a turning camera already looks a little elsewhere: the
+// line under the finger is looked at again with the view turned on as far as it turned in the
+// last frame, and twice as far, so the check holds however long a frame lasts. A view that keeps
+// turning slowly (following a walking enemy) still lets through every shot that stays clear.
+bool Autoplay::TurnCarriesIntoHostage(const platform::Camera& cam, glm::vec2 tap, const glm::quat& turn) const {
+    if (std::abs(turn.w) >= 1.0f - 1e-7f) return false;
+    const std::vector<glm::vec3> hostages = LiveHostagePositions();
+    if (hostages.empty()) return false;
+    const platform::Ray ray = cam.ScreenPointToRay(tap);
+    glm::quat ahead = turn;
+    for (int frames = 1; frames <= 2; ++frames, ahead = turn * ahead) {
+        const platform::Ray turned{ray.origin, glm::normalize(ahead * ray.direction)};
+        if (MeetsHostage(turned, hostages)) return true;
+        if (const auto flight = NailFlight(turned); flight && MeetsHostage(*flight, hostages)) return true;
+    }
+    return false;
 }
 
 int RunAutoplay(platform::Engine& engine, const AutoplayOptions& options) {

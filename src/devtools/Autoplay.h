@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <functional>
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <optional>
@@ -9,8 +11,9 @@
 #include <vector>
 
 namespace platform {
+class Camera;
 class Engine;
-}
+}  // namespace platform
 
 namespace devtools {
 
@@ -71,10 +74,15 @@ public:
     /// True when every level asked for was won.
     bool succeeded() const;
     const std::vector<LevelReport>& reports() const { return reports_; }
-    /// Where the bot would tap now to shoot (window pixels), or nothing: a barrel whose blast takes
-    /// two enemies and no hostage, else the nearest live enemy's head (then its body) on a line clear
-    /// of hostages and walls, else a released hazard. Reads the scene only.
+    /// Where the bot would tap now to shoot (window pixels), or nothing: a released hazard, where
+    /// the nail will meet it; else a barrel whose blast takes two enemies and no hostage; else the
+    /// nearest live enemy's head (then its body), led to where a walking enemy will be when the
+    /// nail gets there. Every line is clear of hostages and walls. Reads the scene only.
     std::optional<glm::vec2> ChooseShot() const;
+    /// The shot the bot takes this frame: ChooseShot's, held back while the view turns so that the
+    /// tap, read with the view turned on, would send the nail into a hostage. Remembers the view
+    /// for the next frame's call, so it is called once a frame.
+    std::optional<glm::vec2> NextShot();
     /// Called with each level's report as soon as it is known.
     std::function<void(const LevelReport&)> onReport;
     /// Called with the reason when the bot gives up.
@@ -88,6 +96,9 @@ private:
     bool TapButton(const std::string& path);
     void PlayLevel();
     bool AimAndTap();
+    /// Notes the camera's rotation once a frame.
+    void WatchView();
+    bool TurnCarriesIntoHostage(const platform::Camera& cam, glm::vec2 tap, const glm::quat& turn) const;
     void Tap(glm::vec2 screen, int settleFrames);
     void BeginLevel();
     void EndLevel(const std::string& result);
@@ -110,8 +121,11 @@ private:
     std::vector<LevelReport> reports_;
     std::set<std::string> tappedOnce_;
     int offerWait_ = 0;
-    glm::vec3 lastForward_{0};
-    bool haveLastForward_ = false;
+    glm::quat lastView_{1, 0, 0, 0};
+    /// How far the camera turned over the last frame.
+    glm::quat viewTurn_{1, 0, 0, 0};
+    uint64_t viewFrame_ = 0;
+    bool haveLastView_ = false;
 };
 
 /// Plays `engine` (booted into the boot scene, the start level prepared) with the bot until it is

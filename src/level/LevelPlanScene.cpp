@@ -1,4 +1,5 @@
 #include <cmath>
+#include <glm/trigonometric.hpp>
 
 #include "level/LevelPlan.h"
 #include "level/LevelPlanData.h"
@@ -54,6 +55,36 @@ void Geometry(const Plan& plan, Json& out) {
     });
 }
 
+// Distance from `p` along the unit `dir` to the nearest wall or doorway line within `reach`, or
+// more than `reach` when none is that near.
+float WallAlong(const Plan& plan, Point p, Point dir, float reach) {
+    float nearest = reach + 1;
+    ForEachRoomEdge(plan, [&](Cell cell, Cell step, bool) {
+        const Point mid{kCell * (cell.first + step.first / 2.0f), kCell * (cell.second + step.second / 2.0f)};
+        // A wall between cells side by side in x runs along z at the edge's x, and the other way round.
+        const float across = step.first ? dir.x : dir.z;
+        if (std::abs(across) < 1e-4f) return;
+        const float t = step.first ? (mid.x - p.x) / dir.x : (mid.z - p.z) / dir.z;
+        const float along = step.first ? p.z + t * dir.z - mid.z : p.x + t * dir.x - mid.x;
+        if (t > 0 && t < nearest && std::abs(along) <= kCell / 2) nearest = t;
+    });
+    return nearest;
+}
+
+// A wall dressing is dressed on its front only: one that stands against a wall turns its back to
+// it, whichever way along its yaw the plan wrote it. Its collider is the same either way round.
+float DressingYaw(const Plan& plan, const Prop& p) {
+    constexpr float kReach = 4;
+    const float a = glm::radians(p.yaw);
+    const Point front{std::sin(a), std::cos(a)};
+    const float ahead = WallAlong(plan, p.at, front, kReach);
+    const float behind = WallAlong(plan, p.at, {-front.x, -front.z}, kReach);
+    if (ahead >= behind) return p.yaw;
+    return p.yaw > 0 ? p.yaw - 180 : p.yaw + 180;
+}
+
+float PropYaw(const Plan& plan, const Prop& p) { return p.prefab == "level-shelf" ? DressingYaw(plan, p) : p.yaw; }
+
 // Safety lanes under every straight run of the path.
 void Lanes(const Plan& plan, Json& out) {
     std::vector<Point> points = {plan.start};
@@ -90,7 +121,8 @@ Json LevelRoot(const Plan& plan) {
     Json children = Json::array();
     Geometry(plan, children);
     Lanes(plan, children);
-    for (const Prop& p : plan.props) children.push_back(Placed(p.prefab, p.at.x, p.at.z, p.yaw, p.y, p.name));
+    for (const Prop& p : plan.props)
+        children.push_back(Placed(p.prefab, p.at.x, p.at.z, PropYaw(plan, p), p.y, p.name));
     for (const Point& l : plan.lights) children.push_back(Placed("level-light", l.x, l.z, 0, kLightHeight));
     const Node& exit = plan.nodes.back();
     const Node& last = plan.nodes[plan.nodes.size() - 2];

@@ -23,6 +23,7 @@
 #include "player/CameraController.h"
 #include "services/SoundPlayer.h"
 #include "tween/Tween.h"
+#include "weapons/AimRay.h"
 #include "weapons/GunController.h"
 #include "weapons/NailController.h"
 #include "weapons/WeaponManager.h"
@@ -324,9 +325,8 @@ void PlayerController::Shoot(glm::vec2 screen, bool force) {
 void PlayerController::AimGun(GunController& gun, const platform::Ray& ray) {
     platform::RaycastHit hit;
     platform::Transform& aim = gun.transform();
-    const glm::vec3 direction = platform::Physics::Raycast(ray.origin, ray.direction, kShotRange, hit)
-                                    ? hit.point - aim.position()
-                                    : ray.direction;
+    const glm::vec3 direction =
+        RaycastSolid(ray.origin, ray.direction, kShotRange, hit) ? hit.point - aim.position() : ray.direction;
     if (direction == glm::vec3(0)) return;
     aim.SetRotation(platform::LookRotation(direction));
 }

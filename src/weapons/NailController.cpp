@@ -143,7 +143,8 @@ void NailController::FlightStep() {
     // wall behind the armour.
     for (const platform::RaycastHit& hit : forwardHits_) {
         platform::Collider* c = hit.collider.get();
-        if (!c || !canSkewer(*c)) continue;
+        // Trigger volumes (doorways, the finish line) are only places the player passes.
+        if (!c || c->isTrigger() || !canSkewer(*c)) continue;
         depth = std::max(depth, Thickness(*c, hit.point));
         self.SetPosition(pos + (hit.point - head) - kPlacementGap * self.forward());
         if (!doSkewer(*c)) {

@@ -58,6 +58,15 @@ PathRide RidePath(GameHarness& h, const std::string& level, float frameTime) {
     return ride;
 }
 
+/// The rates ridden besides 60. Under the address sanitizer a frame costs several times as much and
+/// the high rates are mostly more frames of the same code, so that build rides the low rates, where
+/// steps are long, and leaves the high ones to the optimised build, which CI runs as well.
+#ifdef __SANITIZE_ADDRESS__
+constexpr int kOtherRates[] = {10, 15, 24};
+#else
+constexpr int kOtherRates[] = {10, 15, 24, 144, 240};
+#endif
+
 /// The levels are ridden in a few parts, each its own test, so that CTest can spread the sweep over cores.
 constexpr int kParts = 4;
 
@@ -98,7 +107,7 @@ TEST_P(LevelPathFrameRatePart, EachLevelIsRiddenToItsExitWithTheSameStopsAtTenTo
         EXPECT_TRUE(ride.won) << level << " at 60 fps";
         EXPECT_FALSE(ride.stops.empty()) << level;
     }
-    for (int fps : {10, 15, 24, 144, 240}) {
+    for (int fps : kOtherRates) {
         const std::map<std::string, PathRide> rides = RideLevels(GetParam(), fps);
         for (const auto& [level, ride] : rides) {
             EXPECT_TRUE(ride.won) << level << " at " << fps << " fps";

@@ -266,7 +266,7 @@ TEST(LevelsPlayTest, TheWarehouseLevelsAndAMirroredLapAreWonByTappingHeadsWithEv
         int hostages;
     };
     // The last: level 9 in the first lap after the last scene, mirrored, with its hostage.
-    const Case cases[] = {{0, 0}, {1, 0}, {2, 1}, {34, 1}};
+    const Case cases[] = {{0, 0}, {1, 0}, {2, 2}, {34, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE("level number " + std::to_string(c.level));
         GameHarness h;

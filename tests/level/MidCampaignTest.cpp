@@ -187,9 +187,9 @@ struct Level {
 };
 
 /// The levels this file looks after, in play order.
-const Level kLevels[] = {{"Level09", true},  {"Level11", false}, {"Level14", false},
-                         {"Level15", false}, {"Level16", true},  {"Level17", false},
-                         {"Level18", true},  {"Level19", false}, {"Level20", false}};
+const Level kLevels[] = {{"Level09", true},  {"Level11", false}, {"Level14", false}, {"Level15", false},
+                         {"Level16", true},  {"Level17", false}, {"Level18", true},  {"Level19", false},
+                         {"Level20", false}, {"Level21", true}};
 
 /// A loose prop: a body of its own, straight under the level, that is neither a drum nor a hazard.
 bool HasLooseProps() {
@@ -251,6 +251,8 @@ TEST_F(MidCampaign, EachLevelUsesTheMechanicsItIsWrittenAround) {
         {"Level18", {"armour", "rescue", "walkers", "door", "loose"}, 6},
         {"Level19", {"barrel", "chain", "both hostages", "armour", "walkers", "door", "loose"}, 6},
         {"Level20", {"both hostages", "armour", "walkers", "door", "loose"}, 6},
+        // The mansion opens with a breather: smaller crews, what the docks taught.
+        {"Level21", {"both hostages", "armour", "walkers", "door", "loose"}, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);

@@ -15,6 +15,7 @@
 #include "game/GameData.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/GameObject.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/FixedJoint.h"
 #include "platform/physics/Rigidbody.h"
@@ -303,6 +304,33 @@ TEST_F(NailLanes, ANailThatMeetsNothingFliesOnAndIsRemovedOneThatStoppedStays) {
     h.StepSeconds(5);
     EXPECT_FALSE(lostObject);
     EXPECT_TRUE(stuckObject);
+}
+
+TEST_F(NailLanes, ANailFliesThroughTriggerVolumesOnToTheWall) {
+    // Doorways and the finish line are trigger boxes on the default layers, untagged or tagged as a finish.
+    struct Case {
+        const char* name;
+        const char* tag;
+    };
+    for (const Case& c : {Case{"untagged", "Untagged"}, Case{"the finish line", "Finish"}}) {
+        SCOPED_TRACE(c.name);
+        GameObject* doorway = GameObject::Create("Doorway");
+        doorway->tag = c.tag;
+        doorway->transform().SetPosition({85, 3, 10});
+        auto* box = doorway->AddComponent<platform::BoxCollider>();
+        box->SetSize({4, 8, 2});
+        box->SetTrigger(true);
+        GameObject* wall = GameObject::Create("FarWall");
+        wall->transform().SetPosition({85, 3, 20});
+        wall->AddComponent<platform::BoxCollider>()->SetSize({4, 8, 1});
+        NailController* nail = Fire(85, 3);
+        h.StepSeconds(1);
+        EXPECT_FALSE(nail->active) << "the wall stops it";
+        EXPECT_GT(nail->transform().position().z, 18) << "stopped in the air at the trigger";
+        EXPECT_LT(nail->transform().position().z, 20);
+        platform::DestroyImmediate(doorway);
+        platform::DestroyImmediate(wall);
+    }
 }
 
 TEST_F(NailLanes, OnlyANailThatStopsHoldingSomethingSways) {
