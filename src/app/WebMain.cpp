@@ -19,6 +19,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/modules/EngineModules.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
 #include "platform/sdk/SdkEvents.h"
 #include "platform/ui/CanvasGroup.h"
@@ -39,8 +40,27 @@ constexpr const char* kFont = "/fonts/ui.ttf";
 
 platform::Engine* TheEngine = nullptr;
 
+// When each part of the boot ended, in ms since the page opened; the console gets them with the
+// first frame, so that a slow start says where its time went.
+struct BootTimes {
+    double program = 0, engine = 0, content = 0, scene = 0;
+} Times;
+
+void ReportBoot() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    const double frame = emscripten_get_now();
+    std::printf(
+        "skewer: first frame %.0f ms after the page opened: program %.0f, engine and WebGL %.0f, content %.0f, "
+        "first scene %.0f, first frame %.0f\n",
+        frame, Times.program, Times.engine - Times.program, Times.content - Times.engine, Times.scene - Times.content,
+        frame - Times.scene);
+}
+
 bool Boot() {
     using namespace platform;
+    Times.program = emscripten_get_now();
     const fs::path data = Browser::DataFolder();
     Application::SetPersistentDataPath(data);
     Application::SetDataPath(data / "app");
@@ -62,6 +82,7 @@ bool Boot() {
         std::fprintf(stderr, "skewer: WebGL 2 could not be started (see the log above)\n");
         return false;
     }
+    Times.engine = emscripten_get_now();
     auto errors = Content::LoadAll();
     for (const auto& w : Content::Warnings()) Log::Warning(w);
     for (const auto& e : errors) Log::Error(e);
@@ -69,17 +90,20 @@ bool Boot() {
         std::fprintf(stderr, "skewer: content has %zu error(s)\n", errors.size());
         return false;
     }
+    Times.content = emscripten_get_now();
     const auto& scenes = BuildSettings::Current().scenes;
     if (scenes.empty() || !TheEngine->LoadSceneNow(scenes.front())) {
         std::fprintf(stderr, "skewer: the first scene could not be loaded (see the log above)\n");
         return false;
     }
+    Times.scene = emscripten_get_now();
     return true;
 }
 
 bool Frame(float dt) {
     TheEngine->RunFrame(dt);
     platform::Browser::FirstFrameShown();
+    ReportBoot();
     if (!Application::quitRequested()) return true;
     // As on a phone the game saves on its way out; the page then starts it again.
     TheEngine->Quit();
@@ -130,6 +154,11 @@ platform::GameObject* SdkPanelClose() {
     return nullptr;
 }
 
+bool LightCastsShadows() {
+    const platform::Light* light = platform::Light::main();
+    return light && light->shadows;
+}
+
 }  // namespace
 
 // What a test driving the page asks: where a finger would tap, and where the game stands. Points are
@@ -144,9 +173,10 @@ EMSCRIPTEN_KEEPALIVE const char* skewer_probe_control(const char* path) {
     return out.c_str();
 }
 
-/// The game's state: {"level", "coins", "started", "over", "node", "aim", "sdkClose"}: the saved
-/// level (from 0) and coins, whether a level is being played and is over, the player's current
-/// path node, the bot's next shot and the open SDK panel's close control ("null" when none).
+/// The game's state: {"level", "coins", "started", "over", "node", "aim", "sdkClose", "sceneScale",
+/// "shadows"}: the saved level (from 0) and coins, whether a level is being played and is over, the
+/// player's current path node, the bot's next shot, the open SDK panel's close control ("null" when
+/// none), the scale the scene is drawn at and whether the light casts shadows.
 EMSCRIPTEN_KEEPALIVE const char* skewer_probe_state() {
     static std::string out;
     static devtools::Autoplay bot{devtools::AutoplayOptions{}};
@@ -160,7 +190,9 @@ EMSCRIPTEN_KEEPALIVE const char* skewer_probe_state() {
     out = "{\"level\": " + std::to_string(GameData::level) + ", \"coins\": " + std::to_string(GameData::coins) +
           ", \"started\": " + (started ? "true" : "false") + ", \"over\": " + (over ? "true" : "false") +
           ", \"node\": " + node + ", \"aim\": " + (aim ? CanvasPoint(*aim) : "null") +
-          ", \"sdkClose\": " + ControlPoint(SdkPanelClose()) + "}";
+          ", \"sdkClose\": " + ControlPoint(SdkPanelClose()) +
+          ", \"sceneScale\": " + std::to_string(platform::RenderPipeline::renderScale()) +
+          ", \"shadows\": " + (LightCastsShadows() ? "true" : "false") + "}";
     return out.c_str();
 }
 }

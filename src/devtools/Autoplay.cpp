@@ -493,7 +493,7 @@ void Autoplay::AfterFrame() {
             phase_ = Phase::AfterWin;
             return;
         }
-        if (Shown(std::string(kUi) + "Lose")) EndLevel("lose");
+        if (Shown(fmt::format("{}Lose", kUi))) EndLevel("lose");
         return;
     }
     // The win bonus has loaded the next level: the reward is in the coins now.

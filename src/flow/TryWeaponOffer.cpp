@@ -1,5 +1,7 @@
 #include "flow/TryWeaponOffer.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -83,8 +85,8 @@ void TryWeaponOffer::ShowTryIcon() {
     const GameController* controller = Controller();
     const WeaponsData* catalogue = controller ? controller->data.get() : nullptr;
     if (!image || !catalogue) {
-        platform::Log::Warning(std::string("TryWeaponOffer: ") +
-                               (image ? "no weapon catalogue" : "tryImage is not set") + "; the offer shows no icon");
+        platform::Log::Warning(fmt::format("TryWeaponOffer: {}; the offer shows no icon",
+                                           image ? "no weapon catalogue" : "tryImage is not set"));
         return;
     }
     const auto index = static_cast<size_t>(tryWeaponId);

@@ -65,10 +65,7 @@ void WinBonusCoinStage::Show() {
 void WinBonusCoinStage::ShowRewardAndContinue() {
     SetInteractable(s_.rewardButton.get(), true);
     s_.rewardCountEnabled = true;
-    Ref<WinBonusController> self(&s_);
-    Animate(s_.buttonShow, [self](float v) { SetAlpha(self->rewardGroup.get(), v); });
-    auto t = Animate(s_.noThanksShow, [self](float v) { SetAlpha(self->bonusNoThanksText.get(), v); });
-    t->SetOnStart([self] { SetShown(self->bonusNoThanksButton.get(), true); });
+    s_.RewardOffer().Show(s_.buttonShow, s_.noThanksShow);
 }
 
 void WinBonusCoinStage::UpdatePointer() {

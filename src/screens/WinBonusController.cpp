@@ -140,6 +140,17 @@ void WinBonusController::ResetIU() {
     SetShown(unlockStage.get(), false);
 }
 
+void WinBonusOffer::Show(const screens::ScreenTween& groupShow, const screens::ScreenTween& noThanksShow) const {
+    screens::Animate(groupShow, [g = group](float v) { screens::SetAlpha(g.get(), v); });
+    auto t = screens::Animate(noThanksShow, [text = noThanksText](float v) { screens::SetAlpha(text.get(), v); });
+    t->SetOnStart([button = noThanksButton] { SetShown(button.get(), true); });
+}
+
+void WinBonusOffer::SetAlpha(float alpha) const {
+    screens::SetAlpha(group.get(), alpha);
+    screens::SetAlpha(noThanksText.get(), alpha);
+}
+
 namespace {
 
 // Every catalogue index after the default that is not owned yet, in ascending order.

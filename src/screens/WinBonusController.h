@@ -27,6 +27,20 @@ enum class WinBonusView {
     Coins,     ///< the counted-up reward, the swinging multiplier dial and both buttons
 };
 
+/// What a stage of the win bonus offers: a video button in its group and the "no, thanks" under
+/// it. The three stages show their offers and fade them away alike.
+struct WinBonusOffer {
+    platform::Ref<platform::CanvasGroup> group;
+    platform::Ref<platform::Text> noThanksText;
+    platform::Ref<platform::Button> noThanksButton;
+
+    /// The group fades in by `groupShow` and the "no, thanks" text by `noThanksShow`; the "no,
+    /// thanks" button takes taps from the moment its text starts to show.
+    void Show(const screens::ScreenTween& groupShow, const screens::ScreenTween& noThanksShow) const;
+    /// One step of the offer fading away: the group and the text at `alpha`.
+    void SetAlpha(float alpha) const;
+};
+
 /// The screen after every won level, on one overlay in up to three stages: the progress stage
 /// fills a gauge toward the next weapon of the unlock queue (with a rewarded advertisement for
 /// extra progress), the unlock stage turns a full gauge into a weapon (claimed through an
@@ -196,6 +210,11 @@ private:
     static constexpr float kFullGauge = 0.98f;
     /// The weapon catalogue, or null when there is no weapon manager yet.
     static WeaponsData* Catalogue();
+    WinBonusOffer RewardOffer() const { return {rewardGroup, bonusNoThanksText, bonusNoThanksButton}; }
+    WinBonusOffer ProgressOffer() const {
+        return {extraProgressButtonGroup, progressNoThanksText, progressNoThanksButton};
+    }
+    WinBonusOffer ClaimOffer() const { return {claimWeaponButtonGroup, claimNoThanksText, claimNoThanksButton}; }
     /// `index` brought into 0..length-1: a corrupt save may hold any index, and the target must
     /// still be a queued weapon.
     static int32_t WrapIndex(int32_t index, int32_t length);

@@ -112,10 +112,7 @@ void WinBonusProgressStage::StoreProgress() {
 
 void WinBonusProgressStage::ShowExtraProgress() {
     SetInteractable(s_.extraProgressButton.get(), true);
-    Ref<WinBonusController> self(&s_);
-    Animate(s_.buttonShow, [self](float v) { SetAlpha(self->extraProgressButtonGroup.get(), v); });
-    auto t = Animate(s_.noThanksShow, [self](float v) { SetAlpha(self->progressNoThanksText.get(), v); });
-    t->SetOnStart([self] { SetShown(self->progressNoThanksButton.get(), true); });
+    s_.ProgressOffer().Show(s_.buttonShow, s_.noThanksShow);
 }
 
 void WinBonusProgressStage::GiveExtraProgress() {
@@ -155,11 +152,7 @@ void WinBonusProgressStage::NoExtraProgress() {
 void WinBonusProgressStage::HideExtraProgress() {
     Ref<WinBonusController> self(&s_);
     Animate(
-        s_.fadeOut,
-        [self](float v) {
-            SetAlpha(self->extraProgressButtonGroup.get(), v);
-            SetAlpha(self->progressNoThanksText.get(), v);
-        },
+        s_.fadeOut, [offer = s_.ProgressOffer()](float v) { offer.SetAlpha(v); },
         [self] {
             SetShown(self->extraProgressButton.get(), false);
             // Faded out but still there, it would take taps meant for nothing and close the
@@ -173,10 +166,9 @@ void WinBonusProgressStage::Close() {
     Ref<WinBonusController> self(&s_);
     Animate(
         s_.fadeOut,
-        [self](float v) {
+        [self, offer = s_.ProgressOffer()](float v) {
             SetScale(self->gainProgressTransform.get(), v, v);
-            SetAlpha(self->extraProgressButtonGroup.get(), v);
-            SetAlpha(self->progressNoThanksText.get(), v);
+            offer.SetAlpha(v);
         },
         [self] {
             SetShown(self->extraProgressButton.get(), false);

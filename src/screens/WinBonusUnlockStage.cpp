@@ -36,9 +36,7 @@ void WinBonusUnlockStage::ShowOptions() {
     Animate(s_.shineShow, [self](float v) { SetAlpha(self->shineImage.get(), v); });
     SetInteractable(s_.claimWeaponButton.get(), true);
     if (platform::CanvasGroup* g = s_.claimWeaponButtonGroup.get()) g->SetEnabled(true);
-    Animate(s_.claimShow, [self](float v) { SetAlpha(self->claimWeaponButtonGroup.get(), v); });
-    auto t = Animate(s_.noThanksShow, [self](float v) { SetAlpha(self->claimNoThanksText.get(), v); });
-    t->SetOnStart([self] { SetShown(self->claimNoThanksButton.get(), true); });
+    s_.ClaimOffer().Show(s_.claimShow, s_.noThanksShow);
 }
 
 void WinBonusUnlockStage::GiveWeapon() {
@@ -55,11 +53,7 @@ void WinBonusUnlockStage::GiveWeapon() {
 }
 
 void WinBonusUnlockStage::RemoveButtons() {
-    Ref<WinBonusController> self(&s_);
-    Animate(s_.fadeOut, [self](float v) {
-        SetAlpha(self->claimWeaponButtonGroup.get(), v);
-        SetAlpha(self->claimNoThanksText.get(), v);
-    });
+    Animate(s_.fadeOut, [offer = s_.ClaimOffer()](float v) { offer.SetAlpha(v); });
 }
 
 void WinBonusUnlockStage::NoUnlock() {
@@ -112,12 +106,10 @@ void WinBonusUnlockStage::Close(bool withButtons) {
     Ref<WinBonusController> self(&s_);
     Animate(
         s_.fadeOut,
-        [self, shine, withButtons](float v) {
+        [self, shine, withButtons, offer = s_.ClaimOffer()](float v) {
             SetScale(self->gainProgressTransform.get(), v, v);
             SetAlpha(self->shineImage.get(), shine * v);
-            if (!withButtons) return;
-            SetAlpha(self->claimWeaponButtonGroup.get(), v);
-            SetAlpha(self->claimNoThanksText.get(), v);
+            if (withButtons) offer.SetAlpha(v);
         },
         [self] {
             SetShown(self->progressStage.get(), false);

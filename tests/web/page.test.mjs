@@ -1,6 +1,6 @@
 // The browser build in headless Chromium: a finger plays the first level through the page, the
-// save comes back after a reload, a full storage is reported while the game goes on, and a
-// browser without WebGL 2 gets the message. Run by tests/web/run (scripts/web test).
+// save comes back after a reload, a full storage is reported while the game goes on, slow frames
+// lower what is drawn, and a browser without WebGL 2 gets the message. Run by tests/web/run (scripts/web test).
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { createRequire } from "node:module";
@@ -330,6 +330,38 @@ test("a screen of three pixels to a CSS pixel gets a canvas of the game's height
   assert.ok(Math.abs(width / height - 9 / 16) < 0.01, `the canvas keeps 9:16 (${width}x${height})`);
   await tapStart(page);
   await waitForEvent(game, "the level to start", (e) => e.call === "Progression" && e.args.status === "Start");
+  await context.close();
+});
+
+test("slow frames draw the scene smaller, then without shadows, and the level goes on", { timeout: 120000 }, async () => {
+  const context = await browser.newContext(phone);
+  // Every animation frame takes at least 80 ms, as on a phone far too slow for the full picture.
+  await context.addInitScript(() => {
+    const raf = window.requestAnimationFrame.bind(window);
+    window.requestAnimationFrame = (callback) =>
+      raf((t) => {
+        const end = performance.now() + 80;
+        while (performance.now() < end);
+        callback(t);
+      });
+  });
+  const game = await openGame(context);
+  const { page } = game;
+  await waitForEvent(game, "the menu", (e) => e.call === "Custom" && e.args.event === "app_home_show", 60000);
+  await tapStart(page);
+  await waitForEvent(game, "the level to start", (e) => e.call === "Progression" && e.args.status === "Start", 60000);
+  const off = await waitForLine(game, "the shadows to go", (t) => /^skewer: at [\d.]+ fps the scene is drawn at 50 %, shadows off$/.test(t), 60000);
+  const steps = game.log.filter((l) => l.at <= off.at && l.text.includes("the scene is drawn at")).map((l) => l.text);
+  assert.deepEqual(
+    steps.map((t) => /drawn at (\d+) %, shadows (\w+)/.exec(t).slice(1).join(" ")),
+    ["85 on", "70 on", "60 on", "50 on", "50 off"],
+    "one step at a time",
+  );
+  await page.waitForTimeout(1000);
+  const s = await probeState(page);
+  assert.equal(s.sceneScale, 0.5);
+  assert.equal(s.shadows, false);
+  assert.ok(s.started && !s.over, "the level goes on");
   await context.close();
 });
 

@@ -19,9 +19,11 @@ public:
     static void KeepFilesInStorage();
 
     /// Calls `frame` once per animation frame with the real seconds since the previous one,
-    /// at most 0.1 s (a tab brought back does not leap ahead). When `frame` returns false the loop
-    /// stops, the pending writes reach the storage, and the page starts again from the beginning.
-    /// Does not return to the caller: objects the frame uses must outlive main.
+    /// at most 0.1 s (a tab brought back does not leap ahead). While frames come slowly the scene
+    /// is drawn smaller and then without shadows, and better again once they come fast
+    /// (QualityLadder); each change is a console line "skewer: at F fps the scene is drawn at N %, ...". When `frame`
+    /// returns false the loop stops, the pending writes reach the storage, and the page starts again from the
+    /// beginning. Does not return to the caller: objects the frame uses must outlive main.
     static void RunFrames(std::function<bool(float)> frame);
 
     /// Tells the page that the game has drawn its first frame (the loading bar goes away).

@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -127,7 +128,7 @@ TEST_F(SaveToolRefusal, ADumpThatCannotBeWrittenOutFails) {
     const fs::path save = At("save.dat");
     ASSERT_EQ(RunProgram({SKEWER_SAVE_TOOL, "write", input.string(), save.string()}).exitCode, 0);
     // /dev/full refuses every write with "no space left", as a full disk does.
-    std::string command = std::string("'") + SKEWER_SAVE_TOOL + "' dump '" + save.string() + "' >/dev/full 2>/dev/null";
+    const std::string command = fmt::format("'{}' dump '{}' >/dev/full 2>/dev/null", SKEWER_SAVE_TOOL, save.string());
     int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 2);
