@@ -3,10 +3,11 @@
 // the player, an enemy walks its own nodes.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <glm/geometric.hpp>
+#include <string_view>
 
 #include "GameHarness.h"
+#include "LevelPlanFixtures.h"
 #include "characters/EnemyController.h"
 #include "level/Door.h"
 #include "level/LevelPlan.h"
@@ -23,9 +24,8 @@ using platform::Json;
 
 namespace {
 
-// One room of 3 by 3 cells around a stop at the origin, with `changes` merged in.
-Json Plan(const std::string& changes) {
-    Json plan = Json::parse(R"({
+// One room of 3 by 3 cells around a stop at the origin; each test merges its own changes in.
+constexpr std::string_view kOneStop = R"({
         "rooms": [[-1, 1, -1, 1]],
         "start": [0, -12],
         "path": [
@@ -33,20 +33,13 @@ Json Plan(const std::string& changes) {
             {"stop": "Stop1", "at": [0, 0], "facing": 0, "enemies": [[0, 16]]},
             {"exit": [16, 16]}
         ]
-    })");
-    plan.merge_patch(Json::parse(changes));
-    return plan;
-}
+    })";
+
+Json Plan(const std::string& changes) { return gametest::PlanWith(kOneStop, changes); }
 
 class LevelMechanics : public ::testing::Test {
 protected:
-    void Load(const Json& plan) {
-        const auto file = h.dataDir() / "levels" / "Mechanics.json";
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file) << plan.dump();
-        ASSERT_TRUE(h.LoadScene(file.string()));
-        h.Step(1);
-    }
+    void Load(const Json& plan) { ASSERT_TRUE(gametest::LoadPlan(h, plan, "Mechanics")); }
     static GameObject* Find(const std::string& path) {
         GameObject* o = GameObject::FindByPath(path);
         EXPECT_NE(o, nullptr) << path;

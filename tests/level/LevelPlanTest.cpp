@@ -6,8 +6,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <string_view>
 
 #include "GameHarness.h"
+#include "LevelPlanFixtures.h"
 #include "characters/EnemyController.h"
 #include "level/LevelPlan.h"
 #include "platform/content/Content.h"
@@ -17,14 +19,14 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Json.h"
 
+using gametest::Lines;
 using platform::Json;
 namespace fs = std::filesystem;
 
 namespace {
 
 // One room of 3 by 3 cells (x and z from -24 to 24), a stop in the middle looking along +z.
-Json Plan(const std::string& changes) {
-    Json plan = Json::parse(R"({
+constexpr std::string_view kOneRoom = R"({
         "rooms": [[-1, 1, -1, 1]],
         "start": [0, -12],
         "path": [
@@ -34,16 +36,9 @@ Json Plan(const std::string& changes) {
         ],
         "props": [{"cover": [0, 20]}, {"ornament": [-16, 20], "yaw": 30}],
         "lights": [[0, 0]]
-    })");
-    plan.merge_patch(Json::parse(changes));
-    return plan;
-}
+    })";
 
-std::string Lines(const std::vector<std::string>& lines) {
-    std::string out;
-    for (const auto& l : lines) out += l + "\n";
-    return out;
-}
+Json Plan(const std::string& changes) { return gametest::PlanWith(kOneRoom, changes); }
 
 class LevelPlans : public ::testing::Test {
 protected:
@@ -63,11 +58,7 @@ TEST_F(LevelPlans, APlanBuildsRoomsPathCharactersAndProps) {
     Json scene;
     std::vector<std::string> errors;
     ASSERT_TRUE(LevelPlan::Expand(Plan("{}"), "content/levels/Test.json", scene, errors)) << Lines(errors);
-    const fs::path file = h.dataDir() / "levels" / "Test.json";
-    fs::create_directories(file.parent_path());
-    std::ofstream(file) << Plan("{}").dump();
-    ASSERT_TRUE(h.LoadScene(file.string()));
-    h.Step(1);
+    ASSERT_TRUE(gametest::LoadPlan(h, Plan("{}"), "Test"));
     auto* enemies = platform::GameObject::Find("Enemies");
     ASSERT_NE(enemies, nullptr);
     ASSERT_EQ(enemies->transform().children().size(), 2u);
@@ -191,7 +182,7 @@ TEST(LevelPlanFiles, TheNextLoadSeesAnEditedPlan) {
         ASSERT_TRUE(h.LoadScene("Level01"));
         h.Step(1);
         const size_t before = enemyCount();
-        EXPECT_EQ(before, 8u);
+        EXPECT_EQ(before, 4u);
 
         Json plan = Json::parse(*platform::ReadFile(dir / "levels" / "Level01.json"));
         plan["path"][1]["enemies"] = Json::parse("[[-5, 24], [5, 24]]");

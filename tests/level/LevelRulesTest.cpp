@@ -5,23 +5,25 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "GameHarness.h"
+#include "LevelPlanFixtures.h"
 #include "effects/ExplosiveBarrel.h"
 #include "level/LevelPlan.h"
 #include "platform/core/BuildPaths.h"
 #include "platform/core/Files.h"
 #include "platform/core/Json.h"
 
+using gametest::Lines;
 using platform::Json;
 namespace fs = std::filesystem;
 
 namespace {
 
 // Two stops in one room of 3 by 5 cells, each group in front of the far wall.
-Json Plan(const std::string& changes) {
-    Json plan = Json::parse(R"({
+constexpr std::string_view kTwoStops = R"({
         "rooms": [[-1, 1, -1, 3]],
         "start": [0, -12],
         "path": [
@@ -30,16 +32,9 @@ Json Plan(const std::string& changes) {
             {"stop": "Stop2", "at": [0, 20], "facing": 0, "enemies": [[0, 24]]},
             {"exit": [16, 40]}
         ]
-    })");
-    plan.merge_patch(Json::parse(changes));
-    return plan;
-}
+    })";
 
-std::string Lines(const std::vector<std::string>& lines) {
-    std::string out;
-    for (const auto& l : lines) out += l + "\n";
-    return out;
-}
+Json Plan(const std::string& changes) { return gametest::PlanWith(kTwoStops, changes); }
 
 class LevelRules : public ::testing::Test {
 protected:
