@@ -54,8 +54,8 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-/// The heaviest of the shipped levels in play (found with --scan 1-31).
-constexpr int kHeaviestLevel = 18;
+/// The heaviest of the shipped levels in play (found with --scan 1-62).
+constexpr int kHeaviestLevel = 19;
 constexpr int kFireEvery = 12;  // frames: 5 nails a second, each about two seconds in flight
 constexpr int kRayRepeats = 2000;
 
