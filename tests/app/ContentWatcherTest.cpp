@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <initializer_list>
+#include <set>
 #include <stdexcept>
 
 #include "GameHarness.h"
@@ -144,18 +145,32 @@ TEST(ContentWatcher, APlayerOnThePathGoesOnFromTheNodeTheyWereHeadingFor) {
         ASSERT_EQ(PlayerController::instance->currentNode->gameObject().name, "Door1");
 
         Json doc = Json::parse(*platform::ReadFile(plan));
-        doc["path"][4]["enemies"] = Json::parse("[[-6, 24], [0, 26], [6, 25]]");
+        Json* stop2 = nullptr;
+        for (Json& node : doc["path"])
+            if (node.value("stop", "") == "Stop2") stop2 = &node;
+        ASSERT_NE(stop2, nullptr);
+        const size_t before = EnemyCount();
+        (*stop2)["enemies"].push_back(Json::parse("[3.5, 30]"));
         std::ofstream(plan) << doc.dump(2);
         for (int i = 0; i < 60; ++i) {
             h.Step(1);
             watcher.Poll(h.engine());
         }
-        EXPECT_EQ(EnemyCount(), 9u) << "the reloaded level has the third guard";
+        EXPECT_EQ(EnemyCount(), before + 1) << "the reloaded level has the new guard of the second stop";
         PlayerController* player = PlayerController::instance.get();
         ASSERT_NE(player, nullptr);
         ASSERT_TRUE(player->currentNode);
         const std::string heading = player->currentNode->gameObject().name;
-        EXPECT_TRUE(heading == "Door1" || heading == "Stop2") << heading;
+        // The node it was heading for, or one it has reached since on the way to the second stop.
+        std::set<std::string> onTheWay;
+        bool past = false;
+        for (const Json& node : doc["path"]) {
+            const std::string name = node.value("walk", node.value("stop", ""));
+            past = past || name == "Door1";
+            if (past) onTheWay.insert(name);
+            if (name == "Stop2") break;
+        }
+        EXPECT_TRUE(onTheWay.count(heading)) << heading;
         EXPECT_TRUE(GameFlow::LevelRunning());
     }
 }

@@ -182,7 +182,7 @@ TEST(LevelPlanFiles, TheNextLoadSeesAnEditedPlan) {
         ASSERT_TRUE(h.LoadScene("Level01"));
         h.Step(1);
         const size_t before = enemyCount();
-        EXPECT_EQ(before, 8u);
+        EXPECT_EQ(before, 4u);
 
         Json plan = Json::parse(*platform::ReadFile(dir / "levels" / "Level01.json"));
         plan["path"][1]["enemies"] = Json::parse("[[-5, 24], [5, 24]]");

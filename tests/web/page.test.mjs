@@ -166,6 +166,13 @@ test("a finger plays the first stop, the save outlives a reload", { timeout: 240
     game.log.some((l) => l.text === "storage: ready"),
     "the browser's storage was read before the game booted",
   );
+  assert.ok(
+    game.log.every((l) => !l.text.includes("asks for a WebGL context with other")),
+    "the page made the WebGL context the game asks for",
+  );
+  const boot = game.log.find((l) => l.text.startsWith("skewer: first frame ") && l.text.includes("after the page opened"));
+  assert.ok(boot, "the boot's parts are on the console");
+  figures.boot = boot.text.replace(/^skewer: /, "");
 
   const before = await probeState(page);
   await tapStart(page);

@@ -107,6 +107,25 @@
     });
   }
 
+  // The page made the game's WebGL context before the program ran (shell.html). Asked again, the
+  // browser hands back that context whatever is asked, so a game asking for something else would
+  // silently not get it: say so.
+  var canvas = Module.canvas;
+  if (canvas && typeof contextAttributes !== "undefined") {
+    var getContext = canvas.getContext;
+    canvas.getContext = function (type, asked) {
+      if (type === "webgl2" && asked) {
+        var differ = Object.keys(contextAttributes).filter(function (k) {
+          return k in asked && asked[k] !== contextAttributes[k];
+        });
+        if (differ.length)
+          console.warn("skewer: the game asks for a WebGL context with other " + differ.join(", ") +
+                       " than the page made it with");
+      }
+      return getContext.apply(this, arguments);
+    };
+  }
+
   // A hidden tab draws no frames; its sound stops too, and comes back with the tab.
   var suspendedByUs = false;
   document.addEventListener("visibilitychange", function () {
