@@ -10,6 +10,9 @@
 # cache for the objects to; it does whenever its flags and the system headers are unchanged (the
 # cache's base folder makes its path relative). -fpch-preprocess lets the cache's preprocessor
 # mode see it too; the cache runs with pch_defines and time_macros sloppiness (CMakeLists.txt).
+#
+# GCC 12 with these headers precompiled reports a false -Warray-bounds in a chain of
+# `std::string("...") + ...`, which -Werror makes a failed build: write such texts with fmt::format.
 option(SKEWER_PCH "Precompile the standard library and GLM headers" ON)
 
 set(SKEWER_PCH_HEADERS

@@ -60,7 +60,7 @@ void TimeScreen(const std::string& screen, int frames, Worst& worst) {
         drawUs = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
     });
     platform::Engine& engine = platform::Engine::Get();
-    std::vector<double> us, cpuUs;
+    std::vector<double> us, cpuUs, redrawn;
     us.reserve(static_cast<size_t>(frames));
     cpuUs.reserve(static_cast<size_t>(frames));
     for (int i = 0; i < frames; ++i) {
@@ -69,14 +69,16 @@ void TimeScreen(const std::string& screen, int frames, Worst& worst) {
         // The pointer events' phase is a few microseconds without a press; it stays wall time.
         us.push_back(engine.lastPhaseTimes().ui + drawUs);
         cpuUs.push_back(engine.lastPhaseTimes().ui + drawCpuUs);
+        redrawn.push_back(ui->lastFrame().redrawn);
     }
     draw->SetOverlayCallback([ui] { ui->DrawOverlay(); });
     const double median = Percentile(us, 0.5);
     std::printf(R"({"bench": "ui", "screen": "%s", "ui_us_median": %.1f, "ui_us_p99": %.1f, "ui_cpu_us_median": %.1f, )"
-                R"("graphics": %d, "ui_draw_calls": %zu, "draw_calls": %zu})"
+                R"("graphics": %d, "redrawn_median": %.0f, "ui_draw_calls": %zu, "draw_calls": %zu})"
                 "\n",
                 screen.c_str(), median, Percentile(us, 0.99), Percentile(cpuUs, 0.5), ui->lastFrame().graphics,
-                platform::LastRenderStats().uiDrawCalls, platform::LastRenderStats().drawCalls);
+                Percentile(redrawn, 0.5), platform::LastRenderStats().uiDrawCalls,
+                platform::LastRenderStats().drawCalls);
     std::fflush(stdout);
     if (median > worst.median) worst = {screen, median};
 }

@@ -6,13 +6,15 @@
 //    five times a second that kill walkers and pin them to the back wall, ragdolls falling, 20 props,
 //    and two groups of barrels that nails set off halfway through; then one all-hits ray through a
 //    row of four ragdolls.
-//  - with --scan A-B, a "level" line for every level of the range (to find the heaviest).
+//  - with --scan A-B, a "level" line for every level of the range (to find the heaviest); each line's
+//    "rss_mb" is what the process holds at the level's end, so that a long run shows whether it grows.
 // Per frame: the whole frame, Bullet's own step (the physics module's timing), and the phases:
 // update (delayed calls, Start, Update, routines), animation, physics sync (the physics phase less
 // Bullet's step), render queue (the render phase less the UI's drawing) and UI (its events and its
 // drawing). Wall-clock times: on a shared machine run it twice and read the lower figures.
 // bench-level [--level N] [--scan A-B] [--frames F]
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -52,8 +54,8 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-/// The heaviest of the shipped levels in play (found with --scan 1-31).
-constexpr int kHeaviestLevel = 18;
+/// The heaviest of the shipped levels in play (found with --scan 1-62).
+constexpr int kHeaviestLevel = 19;
 constexpr int kFireEvery = 12;  // frames: 5 nails a second, each about two seconds in flight
 constexpr int kRayRepeats = 2000;
 
@@ -71,6 +73,16 @@ double PeakRssMb() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
+/// What the process holds now (not its high-water mark), so a run of levels shows whether it grows.
+double RssMb() {
+    std::FILE* f = std::fopen("/proc/self/statm", "r");
+    if (!f) return 0;
+    long pages = 0, resident = 0;
+    const bool read = std::fscanf(f, "%ld %ld", &pages, &resident) == 2;
+    std::fclose(f);
+    return read ? static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
 }
 
 /// The timings of every measured frame.
@@ -94,15 +106,15 @@ struct Samples {
 
     std::string Json() const {
         const double f = Median(frame), b = Median(bullet);
-        char buf[640];
+        char buf[704];
         std::snprintf(buf, sizeof buf,
                       R"("frames": %zu, "frame_us_median": %.1f, "frame_us_p99": %.1f, "bullet_step_us_median": %.1f, )"
                       R"("ratio": %.3f, "update_us_median": %.1f, "animation_us_median": %.1f, )"
                       R"("physics_sync_us_median": %.1f, "render_queue_us_median": %.1f, "ui_us_median": %.1f, )"
-                      R"("draw_calls_max": %zu, "scene_draw_calls_max": %zu, "peak_rss_mb": %.1f)",
+                      R"("draw_calls_max": %zu, "scene_draw_calls_max": %zu, "rss_mb": %.1f, "peak_rss_mb": %.1f)",
                       frame.size(), f, Percentile(frame, 0.99), b, b > 0 ? f / b : 0.0, Median(update),
                       Median(animation), Median(sync), Median(queue), Median(ui), drawCallsMax, sceneDrawCallsMax,
-                      PeakRssMb());
+                      RssMb(), PeakRssMb());
         return buf;
     }
 };

@@ -112,6 +112,8 @@ void NailController::Awake() {
 void NailController::ActivateBullet(const glm::vec3& newPos, const glm::quat& newRot) {
     if (active) return;
     active = true;
+    met_.clear();
+    passed_.clear();
     transform().SetPositionAndRotation(newPos, newRot);
 }
 
@@ -131,6 +133,7 @@ void NailController::FlightStep() {
     const float h = headPosition;
     const float d = bulletForce * StepTime();
     platform::Physics::RaycastAll(pos, fwd, d + kReachMargin + h, forwardHits_);
+    AddAroundTail(pos, fwd);
     const glm::vec3 head = pos + h * fwd;
     platform::Physics::RaycastAll(head + (d + kBackCastMargin) * fwd, -fwd, d + kBackCastMargin, backHits_);
     self.SetPosition(pos + d * fwd);
@@ -144,7 +147,10 @@ void NailController::FlightStep() {
     for (const platform::RaycastHit& hit : forwardHits_) {
         platform::Collider* c = hit.collider.get();
         // Trigger volumes (doorways, the finish line) are only places the player passes.
-        if (!c || c->isTrigger() || !canSkewer(*c)) continue;
+        // What the nail already flew through stays in reach for some frames; it adds its depth once.
+        if (!c || c->isTrigger() || Listed(passed_, *c)) continue;
+        if (!Listed(met_, *c)) met_.push_back(hit.collider);
+        if (!canSkewer(*c)) continue;
         depth = std::max(depth, Thickness(*c, hit.point));
         self.SetPosition(pos + (hit.point - head) - kPlacementGap * self.forward());
         if (!doSkewer(*c)) {
@@ -152,6 +158,7 @@ void NailController::FlightStep() {
             stopper = hit.collider;
             break;
         }
+        passed_.push_back(hit.collider);
     }
     self.SetPosition(pos + d * self.forward());
 
@@ -164,6 +171,32 @@ void NailController::FlightStep() {
         }
     platform::Rigidbody* body = rbComp.get();
     if (stopped && body && body->isKinematic()) Stop(stopper.get());
+}
+
+void NailController::AddAroundTail(const glm::vec3& tail, const glm::vec3& fwd) {
+    // A ray does not see a collider it starts in, so a body part or a mover that came onto the
+    // nail since the last frame would be flown through. What is around the tail and was never met
+    // on the way in came there by itself: it is met first, where the tail is.
+    size_t placed = 0;
+    for (const platform::Ref<platform::Collider>& ref : platform::Physics::OverlapSphere(tail, kTailTouch)) {
+        const platform::Collider* c = ref.get();
+        if (!c || c->isTrigger() || Listed(met_, *c)) continue;
+        bool ahead = false;
+        for (const platform::RaycastHit& hit : forwardHits_) ahead = ahead || hit.collider.get() == c;
+        if (ahead) continue;
+        platform::RaycastHit hit;
+        hit.point = tail;
+        hit.normal = -fwd;
+        hit.collider = ref;
+        hit.transform = platform::Ref<platform::Transform>(&ref->transform());
+        forwardHits_.insert(forwardHits_.begin() + static_cast<std::ptrdiff_t>(placed++), hit);
+    }
+}
+
+bool NailController::Listed(const std::vector<platform::Ref<platform::Collider>>& list, const platform::Collider& c) {
+    for (const auto& m : list)
+        if (m.get() == &c) return true;
+    return false;
 }
 
 float NailController::Thickness(const platform::Collider& c, const glm::vec3& entry) const {

@@ -63,6 +63,8 @@ public:
     static constexpr float kPlacementGap = 0.6f;
     static constexpr float kStopPullBack = 0.5f;
     static constexpr float kBaseLength = 3.8f;
+    /// How near the nail's tail a collider counts as around it, world units.
+    static constexpr float kTailTouch = 0.001f;
     /// Newtons, while the nail flies; the joints become unbreakable when it stops.
     static constexpr float kFlyingBreakForce = 2000000;
     /// Name of the bone whose collider scores a headshot.
@@ -86,6 +88,8 @@ public:
 
 private:
     void FlightStep();
+    void AddAroundTail(const glm::vec3& tail, const glm::vec3& fwd);
+    static bool Listed(const std::vector<platform::Ref<platform::Collider>>& list, const platform::Collider& c);
     float StepTime() const;
     float Thickness(const platform::Collider& c, const glm::vec3& entry) const;
     void Stop(platform::Collider* stopper);
@@ -101,4 +105,8 @@ private:
 
     std::vector<platform::RaycastHit> forwardHits_;
     std::vector<platform::RaycastHit> backHits_;
+    /// Every solid collider this nail has taken into account on its way.
+    std::vector<platform::Ref<platform::Collider>> met_;
+    /// The ones of them it flew on through.
+    std::vector<platform::Ref<platform::Collider>> passed_;
 };

@@ -24,18 +24,8 @@ using platform::Json;
 
 namespace {
 
-// One room of 3 by 3 cells around a stop at the origin; each test merges its own changes in.
-constexpr std::string_view kOneStop = R"({
-        "rooms": [[-1, 1, -1, 1]],
-        "start": [0, -12],
-        "path": [
-            {"walk": "Path", "at": [0, -8]},
-            {"stop": "Stop1", "at": [0, 0], "facing": 0, "enemies": [[0, 16]]},
-            {"exit": [16, 16]}
-        ]
-    })";
 
-Json Plan(const std::string& changes) { return gametest::PlanWith(kOneStop, changes); }
+Json Plan(const std::string& changes) { return gametest::PlanWith(gametest::kOneStopPlan, changes); }
 
 class LevelMechanics : public ::testing::Test {
 protected:

@@ -84,18 +84,11 @@ TEST_F(LevelRules, TheReviewNamesEachBrokenRule) {
     }
 }
 
-// Every shipped level keeps the rules; a few plans written before the review came are listed
-// until their authors move their groups.
+// Every shipped level keeps the rules.
 TEST_F(LevelRules, TheShippedLevelsKeepTheCampaignsRules) {
-    const std::set<std::string> waiting = {"Level23", "Level30"};
     std::vector<std::string> findings;
     LevelPlan::ReviewAll(kContent / "levels", ExplosiveBarrel::kDefaultRadius, findings);
-    for (const std::string& f : findings) {
-        bool listed = false;
-        for (const std::string& level : waiting) listed = listed || f.find("/" + level + ".json:") != std::string::npos;
-        if (listed && f.find("for a nail to pin them to") != std::string::npos) continue;
-        ADD_FAILURE() << f;
-    }
+    for (const std::string& f : findings) ADD_FAILURE() << f;
 }
 
 // A template made for levels that no level places is dead weight; the levels use every one of

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "GameHarness.h"
+#include "LevelPlanFixtures.h"
 #include "level/LevelPlan.h"
 #include "platform/core/Json.h"
 
@@ -14,17 +15,9 @@ using platform::Json;
 
 namespace {
 
-// One room of 3 by 3 cells: walls at x and z = -24 and 24.
+// The one-stop room with one wall dressing in it.
 Json PlanWithDressing(const Json& dressing) {
-    Json plan = Json::parse(R"({
-        "rooms": [[-1, 1, -1, 1]],
-        "start": [0, -12],
-        "path": [
-            {"walk": "Path", "at": [0, -8]},
-            {"stop": "Stop1", "at": [0, 0], "facing": 0, "enemies": [[0, 16]]},
-            {"exit": [16, 16]}
-        ]
-    })");
+    Json plan = gametest::PlanWith(gametest::kOneStopPlan, "{}");
     plan["props"] = Json::array({dressing});
     return plan;
 }

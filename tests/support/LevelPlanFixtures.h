@@ -10,6 +10,18 @@
 
 namespace gametest {
 
+/// One room of 3 by 3 cells (walls at x and z = -24 and 24) around a stop at the origin looking
+/// along +z at one enemy; tests merge their own changes over it with PlanWith.
+inline constexpr std::string_view kOneStopPlan = R"({
+        "rooms": [[-1, 1, -1, 1]],
+        "start": [0, -12],
+        "path": [
+            {"walk": "Path", "at": [0, -8]},
+            {"stop": "Stop1", "at": [0, 0], "facing": 0, "enemies": [[0, 16]]},
+            {"exit": [16, 16]}
+        ]
+    })";
+
 /// `base` (a plan's JSON) with `changes` merged over it as a JSON merge patch: an object's keys
 /// replace the base's, a null removes one.
 platform::Json PlanWith(std::string_view base, const std::string& changes);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -340,6 +341,130 @@ TEST_F(NailLanes, OnlyANailThatStopsHoldingSomethingSways) {
     ASSERT_NE(bare->gameObject().GetComponent<PinSway>(), nullptr);
     EXPECT_FALSE(bare->gameObject().GetComponent<PinSway>()->enabled());
 }
+
+/// Something that comes onto the nail between two frames, at the frame rates a phone plays at: one
+/// frame beside the nail's line, 0.1 clear of it, then one walker's step (0.3) across it, so that it
+/// covers the nail's tail when the next frame begins. Lane 85 is open air beyond the wall's end.
+class NailOverrun : public ::testing::TestWithParam<int> {
+protected:
+    static constexpr float kLane = 85;
+    static constexpr float kHeight = 3;
+
+    void SetUp() override {
+        GameData::upgradePower = 0;
+        GameData::upgradeFireRate = 0;
+        platform::testing::HarnessOptions options;
+        options.frameTime = 1.0f / static_cast<float>(GetParam());
+        h = std::make_unique<GameHarness>(options);
+        ASSERT_TRUE(h->LoadScene(GameHarness::Fixture("nail/lanes.json").string()));
+        volley = GameObject::Find("Volley")->GetComponent<NailVolley>();
+        ASSERT_NE(volley, nullptr);
+    }
+
+    NailController* Fire() {
+        return volley->Fire({kLane, kHeight, -2}, {kLane, kHeight, 40})->GetComponent<NailController>();
+    }
+
+    /// A box across the lane whose object is placed by its centre.
+    static GameObject* Box(const char* name, const char* tag, bool kinematic, bool trigger) {
+        GameObject* o = GameObject::Create(name);
+        o->tag = tag;
+        if (kinematic) {
+            auto* body = o->AddComponent<platform::Rigidbody>();
+            body->SetKinematic(true);
+            body->SetUseGravity(false);
+        }
+        auto* box = o->AddComponent<platform::BoxCollider>();
+        box->SetSize({1.6f, 2, 1});
+        box->SetTrigger(trigger);
+        return o;
+    }
+
+    /// Flies the nail one frame with `mover` (offset `centre` from its box's centre) beside its
+    /// line where the tail will be, then steps the mover across the line onto the tail.
+    void Overrun(NailController& nail, GameObject& mover, const glm::vec3& centre, float across) {
+        h->Step();
+        const float step = nail.bulletForce / static_cast<float>(GetParam());
+        const float tail = nail.transform().position().z + step;
+        mover.transform().SetPosition(glm::vec3(kLane + 0.9f, kHeight, tail) - centre);
+        h->Step();
+        ASSERT_TRUE(nail.active) << "nothing beside the line is met";
+        ASSERT_NEAR(nail.transform().position().z, tail, 1e-3);
+        mover.transform().SetPosition(glm::vec3(kLane + 0.9f - across, kHeight, tail) - centre);
+        h->Step();
+    }
+
+    std::unique_ptr<GameHarness> h;
+    NailVolley* volley = nullptr;
+};
+
+TEST_P(NailOverrun, AnEnemyThatWalksOntoTheNailIsSkeweredOnce) {
+    GameObject* walker = GameObject::Find("Head3");
+    EnemyController* enemy = walker->GetComponent<EnemyController>();
+    enemy->InitEnemy(nullptr);
+    NailController* nail = Fire();
+    Overrun(*nail, *walker, {0, 3, 0}, 0.3f);
+    EXPECT_FALSE(enemy->active);
+    ASSERT_EQ(nail->skewered.size(), 1u);
+    EXPECT_EQ(nail->skewered[0].get(), walker);
+    EXPECT_EQ(nail->numberOfObjectsHit, 1);
+    // carried on with it, and never hit again on the way
+    h->StepSeconds(0.5f);
+    EXPECT_TRUE(nail->active);
+    EXPECT_EQ(nail->numberOfObjectsHit, 1);
+    EXPECT_EQ(nail->skewered.size(), 1u);
+    EXPECT_EQ(walker->transform().Find("Chest")->gameObject().GetComponents<platform::FixedJoint>().size(), 1u);
+    EXPECT_GT(walker->transform().Find("Chest")->position().z, 15);
+}
+
+TEST_P(NailOverrun, WhatComesOntoTheNailIsMetUnlessItIsATriggerOrStaysBeside) {
+    struct Case {
+        const char* name;
+        const char* tag;
+        bool kinematic, trigger;
+        float across;
+        bool stops;
+    };
+    const Case cases[] = {
+        {"a moving platform", "Movable", true, false, 0.3f, true},
+        {"a static mover", "Untagged", false, false, 0.3f, true},
+        {"a trigger volume", "Untagged", false, true, 0.3f, false},
+        {"something passing close by", "Movable", true, false, 0.05f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject* mover = Box("Mover", c.tag, c.kinematic, c.trigger);
+        NailController* nail = Fire();
+        const glm::vec3 from = nail->transform().position();
+        Overrun(*nail, *mover, {0, 0, 0}, c.across);
+        EXPECT_EQ(nail->active, !c.stops);
+        if (c.stops) {
+            EXPECT_FALSE(nail->colliderComp->enabled());
+            EXPECT_EQ(nail->transform().parent() == &mover->transform(), std::string(c.tag) == "Movable");
+        } else {
+            // flown on exactly as through empty air
+            const float step = nail->bulletForce / static_cast<float>(GetParam());
+            EXPECT_NEAR(nail->transform().position().z, from.z + 3 * step, 1e-3);
+            EXPECT_EQ(nail->headPosition, 0);
+        }
+        platform::DestroyImmediate(&nail->gameObject());
+        platform::DestroyImmediate(mover);
+    }
+}
+
+TEST_P(NailOverrun, APropTheNailFliesThroughAddsItsDepthOnce) {
+    // Lane 30: a loose prop, then one another nail holds, then the wall; every one is a unit deep,
+    // and the held one stays in reach for several frames at a high frame rate.
+    NailController* nail = volley->Fire({30, kHeight, -2}, {30, kHeight, 40})->GetComponent<NailController>();
+    h->StepSeconds(1);
+    EXPECT_FALSE(nail->active);
+    EXPECT_EQ(nail->numberOfObjectsHit, 1);
+    EXPECT_NEAR(nail->headPosition, 3, 1e-3);
+}
+
+std::string FrameRateName(const ::testing::TestParamInfo<int>& rate) { return std::to_string(rate.param) + "fps"; }
+
+INSTANTIATE_TEST_SUITE_P(FrameRates, NailOverrun, ::testing::Values(10, 15, 60, 240), FrameRateName);
 
 /// The rigs themselves, two enemies in a row and one on its own, pinned to a wall.
 TEST(NailPinned, TwoEnemiesInARowAreKilledCarriedAndPinnedToTheWall) {

@@ -122,6 +122,7 @@ void Transform::SetSiblingIndex(int index) {
     };
     if (parent_) move(parent_->children_, this);
     else if (Scene* s = gameObject().scene()) move(s->roots_, &gameObject());
+    OnSiblingOrderChanged();
 }
 
 Transform* Transform::Find(std::string_view path) const {

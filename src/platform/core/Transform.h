@@ -82,6 +82,8 @@ protected:
     virtual void OnPoseChanged() {}
     /// Called after this transform moved under another parent (or to the root). UI overrides for layout.
     virtual void OnParentChanged() {}
+    /// Called after this transform moved among its siblings (draw order, for the UI).
+    virtual void OnSiblingOrderChanged() {}
 
 private:
     friend class GameObject;

@@ -147,6 +147,8 @@ void PhysicsWorld::PushBody(BodyRec& b, int steps) {
             b.previousPose = pose;
             if (!b.kinematic) rb.activate(true);
             PlaceBodyTriggers(b);
+            // No step may follow this frame: queries must find the body where it now is.
+            world_->updateSingleAabb(&rb);
         }
         // Re-parented: the write-back order may have to change.
         if (b.parent != t.parent()) bodyOrderDirty_ = true;
@@ -166,6 +168,7 @@ void PhysicsWorld::PushBodyChildren(BodyRec& b) {
     if (!b.hasChildColliders) return;
     const Transform& bt = b.body->transform();
     bool haveFrame = false;
+    bool moved = false;
     Frame bodyFrame;
     for (ColliderRec* c : b.colliders) {
         const Transform& ct = c->collider->transform();
@@ -181,9 +184,11 @@ void PhysicsWorld::PushBodyChildren(BodyRec& b) {
         if (SamePose(local, c->local)) continue;
         c->local = local;
         if (c->childIndex >= 0) b.compound->updateChildTransform(c->childIndex, b.principalInverse * local, true);
+        moved = true;
         if (b.kinematic) continue;
         b.rb->activate(true);
     }
+    if (moved) world_->updateSingleAabb(b.rb.get());
 }
 
 // ---- Steps ---------------------------------------------------------------------------------------
@@ -258,6 +263,7 @@ void PhysicsWorld::PlaceKinematicBodies() {
         if (!b.kinematicMoving) continue;
         b.rb->setWorldTransform(b.kinematicTo);
         b.rb->setInterpolationWorldTransform(b.kinematicTo);
+        world_->updateSingleAabb(b.rb.get());
         if (b.hasTriggers) PlaceBodyTriggers(b);
     }
 }

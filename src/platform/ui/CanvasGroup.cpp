@@ -5,6 +5,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/ui/UiSystem.h"
 
 namespace platform {
 
@@ -14,6 +15,11 @@ void CanvasGroup::RegisterFields(Fields<CanvasGroup>& f) {
     f.Add("blocksRaycasts", &CanvasGroup::blocksRaycasts);
     f.Add("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
 }
+
+// A group that comes or goes changes the alpha and the controls of everything below it.
+void CanvasGroup::OnEnable() { UiSystem::MarkChanged(); }
+
+void CanvasGroup::OnDisable() { UiSystem::MarkChanged(); }
 
 GroupState GroupState::Below(const GroupState& parent, const GameObject& object) {
     GroupState s = parent;

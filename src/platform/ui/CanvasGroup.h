@@ -16,6 +16,9 @@ public:
     bool blocksRaycasts = true;
     /// Stops the groups above this one from applying to this subtree.
     bool ignoreParentGroups = false;
+
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 /// What the groups above an object (and on it) amount to.

@@ -24,10 +24,24 @@ public:
     Color controlTint() const { return controlTint_; }
     void SetControlTint(Color tint) { controlTint_ = tint; }
 
-    /// Emits the graphic's triangles. Called by the UI system once per drawn frame.
+    /// Emits the graphic's triangles. Called by the UI system when it draws the canvas anew.
     virtual void Draw(UiDrawContext& ctx) = 0;
+    /// Whether this graphic's own settings (colour, tint, text, sprite, fill, ...) differ from what
+    /// its last Draw used. While no graphic of the UI says so and nothing else moved, the UI system
+    /// hands the renderer last frame's triangles again. A graphic that cannot tell says yes.
+    virtual bool ChangedSinceDraw() const { return true; }
+
+    void OnEnable() override;
+    void OnDisable() override;
 
 protected:
+    /// For Draw: keeps the settings every graphic has, as the draw used them.
+    void KeepDrawnBase() {
+        drawnColor_ = color;
+        drawnTint_ = controlTint_;
+    }
+    bool BaseChangedSinceDraw() const { return !(drawnColor_ == color) || !(drawnTint_ == controlTint_); }
+
     template <class T>
     static void AddGraphicFields(Fields<T>& f) {
         f.Add("color", &T::color);
@@ -36,6 +50,8 @@ protected:
 
 private:
     Color controlTint_;
+    Color drawnColor_;
+    Color drawnTint_;
 };
 
 }  // namespace platform

@@ -41,7 +41,16 @@ UiRect Image::DrawnRect() const {
     return {c - fit * 0.5f, c + fit * 0.5f};
 }
 
+Image::Drawn Image::Current() const {
+    return {sprite.id(), sprite.get() != nullptr, type,          fillMethod, fillOrigin,
+            fillAmount,  fillClockwise,           preserveAspect};
+}
+
+bool Image::ChangedSinceDraw() const { return BaseChangedSinceDraw() || !(Current() == drawn_); }
+
 void Image::Draw(UiDrawContext& ctx) {
+    KeepDrawnBase();
+    drawn_ = Current();
     if (!rectTransform()) return;
     Sprite* s = sprite.get();
     TextureId texture = s ? ctx.system.SpriteTexture(*s) : 0;

@@ -37,8 +37,24 @@ public:
     bool preserveAspect = false;
 
     void Draw(UiDrawContext& ctx) override;
+    bool ChangedSinceDraw() const override;
 
 private:
+    // The settings the last Draw used.
+    struct Drawn {
+        ObjectId sprite;
+        bool spriteAlive = false;
+        ImageType type = ImageType::Simple;
+        FillMethod fillMethod = FillMethod::Horizontal;
+        int fillOrigin = 0;
+        float fillAmount = 1;
+        bool fillClockwise = true;
+        bool preserveAspect = false;
+        friend bool operator==(const Drawn&, const Drawn&) = default;
+    };
+    Drawn Current() const;
+
+    Drawn drawn_;
     UiRect DrawnRect() const;
     void DrawSliced(UiDrawContext& ctx, TextureId texture, const UiRect& r);
     void DrawFilled(UiDrawContext& ctx, TextureId texture, const UiRect& r);

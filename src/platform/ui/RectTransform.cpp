@@ -6,6 +6,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/UiSystem.h"
 
 namespace platform {
 
@@ -40,6 +41,7 @@ uint64_t g_layoutGeneration = 1;
 // A change of any element's size or anchors may change the rectangles below it: nothing reused
 // before it stays valid.
 void ForgetPassRects() {
+    UiSystem::MarkChanged();
     if (g_pass) g_pass = ++g_lastPass;
 }
 
@@ -51,6 +53,9 @@ Canvas* RootCanvasOn(const Transform& t) {
 }
 
 }  // namespace
+
+// A new element needs laying out, which the UI's walk does.
+RectTransform::RectTransform() { UiSystem::MarkChanged(); }
 
 RectTransform::LayoutPass::LayoutPass() { g_pass = ++g_lastPass; }
 
@@ -168,6 +173,7 @@ void RectTransform::ApplyLayoutRecursive() {
 }
 
 void RectTransform::OnPoseChanged() {
+    UiSystem::NoteMoved(*this);
     if (placing_) return;
     glm::vec3 lp = localPosition();
     if (lp == placed_) return;
@@ -189,6 +195,9 @@ void RectTransform::OnParentChanged() {
             if (RectTransform* c = Of(child)) stack.push_back(c);
     }
 }
+
+// Siblings draw in their order: the UI draws anew.
+void RectTransform::OnSiblingOrderChanged() { UiSystem::MarkChanged(); }
 
 void RectTransform::LayOutFromTop() const {
     std::vector<RectTransform*> chain;

@@ -29,6 +29,7 @@ bool ScreenRectContains(const glm::mat4& toScreen, const UiRect& rect, glm::vec2
 class RectTransform : public Transform {
 public:
     static void RegisterFields(Fields<RectTransform>& f);
+    RectTransform();
 
     /// Anchors as fractions of the parent's rectangle, (0,0) lower left to (1,1) upper right.
     glm::vec2 anchorMin() const { return anchorMin_; }
@@ -92,6 +93,7 @@ public:
 protected:
     void OnPoseChanged() override;
     void OnParentChanged() override;
+    void OnSiblingOrderChanged() override;
 
 private:
     glm::vec3 LaidOutPosition() const;

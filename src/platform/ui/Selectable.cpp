@@ -2,6 +2,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/UiSystem.h"
 
 namespace platform {
 
@@ -21,7 +22,11 @@ void Selectable::Awake() {
     if (!targetGraphic) targetGraphic = gameObject().GetComponent<Graphic>();
 }
 
+// The UI tints only the controls it met on its last walk.
+void Selectable::OnEnable() { UiSystem::MarkChanged(); }
+
 void Selectable::OnDisable() {
+    UiSystem::MarkChanged();
     pressed_ = false;
     if (Graphic* g = targetGraphic.get()) g->SetControlTint(Color::white());
 }

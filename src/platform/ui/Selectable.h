@@ -35,6 +35,7 @@ public:
     void UpdateTint();
 
     void Awake() override;
+    void OnEnable() override;
     void OnDisable() override;
 
 protected:

@@ -73,8 +73,14 @@ void Text::Localise() {
     text = Strings::Get(key);
 }
 
+bool Text::ChangedSinceDraw() const {
+    return BaseChangedSinceDraw() || !(Current() == drawn_) || text != renderedText_;
+}
+
 void Text::Draw(UiDrawContext& ctx) {
     Localise();
+    KeepDrawnBase();
+    drawn_ = Current();
     RectTransform* rt = rectTransform();
     if (!rt) return;
     UiRect r = rt->rect();

@@ -49,6 +49,7 @@ public:
 
     void Awake() override;
     void Draw(UiDrawContext& ctx) override;
+    bool ChangedSinceDraw() const override;
     /// Takes the text under `key` when the language changed since it last did (nothing without a key).
     void Localise();
 
@@ -72,10 +73,21 @@ private:
         uint64_t epoch = 0;
         friend bool operator==(const Key&, const Key&) = default;
     };
+    // The settings the last Draw used, besides the text (which renderedText_ holds).
+    struct Drawn {
+        int fontSize = 0;
+        TextAnchor alignment = TextAnchor::MiddleCenter;
+        bool wrap = false;
+        bool bold = false;
+        bool shrinkToFit = false;
+        friend bool operator==(const Drawn&, const Drawn&) = default;
+    };
+    Drawn Current() const { return {fontSize, alignment, wrap, bold, shrinkToFit}; }
     void Rebuild(const Key& want, UiDrawContext& ctx);
     UiRect Place(const UiRect& r, glm::vec2 size) const;
 
     Key key_;
+    Drawn drawn_;
     uint64_t stringsEpoch_ = 0;
     std::string renderedText_;
     TextureId texture_ = 0;

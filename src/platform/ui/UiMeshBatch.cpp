@@ -8,6 +8,27 @@ std::vector<UiVertex>& UiMeshBatch::VerticesFor(TextureId texture) {
     return vertices_;
 }
 
+void UiCapture::Append(TextureId texture, const UiVertex* v, size_t count) {
+    if (count == 0) return;
+    if (sealed || runs.back().texture != texture) runs.push_back({texture, vertices.size(), 0});
+    sealed = false;
+    runs.back().count += count;
+    vertices.insert(vertices.end(), v, v + count);
+}
+
+void UiMeshBatch::Emit(TextureId texture, const UiVertex* vertices, size_t count) {
+    std::vector<UiVertex>& v = VerticesFor(texture);
+    v.insert(v.end(), vertices, vertices + count);
+    if (capture_) capture_->Append(texture, vertices, count);
+}
+
+void UiMeshBatch::EmitAgain(const UiCapture& from, size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i) {
+        const UiRun& run = from.runs[i];
+        Emit(run.texture, from.vertices.data() + run.first, run.count);
+    }
+}
+
 void UiMeshBatch::Flush() {
     if (vertices_.empty()) return;
     if (draw_) draw_->DrawTriangles(texture_, vertices_.data(), vertices_.size());
@@ -39,13 +60,24 @@ void UiDrawContext::Polygon(TextureId texture, const glm::vec2* points, const gl
     if (count < 3) return;
     Color c = Mul(color, tint);
     if (c.a <= 0) return;
-    std::vector<UiVertex>& v = batch.VerticesFor(texture);
-    UiVertex first = Vertex(toScreen, points[0], uvs[0], c);
-    for (size_t i = 1; i + 1 < count; ++i) {
-        v.push_back(first);
-        v.push_back(Vertex(toScreen, points[i], uvs[i], c));
-        v.push_back(Vertex(toScreen, points[i + 1], uvs[i + 1], c));
+    // Quads, the common case, need no allocation.
+    constexpr size_t kInline = 6;
+    UiVertex inlineVertices[kInline];
+    std::vector<UiVertex> more;
+    const size_t n = (count - 2) * 3;
+    UiVertex* v = inlineVertices;
+    if (n > kInline) {
+        more.resize(n);
+        v = more.data();
     }
+    const UiVertex first = Vertex(toScreen, points[0], uvs[0], c);
+    for (size_t i = 1; i + 1 < count; ++i) {
+        UiVertex* t = v + (i - 1) * 3;
+        t[0] = first;
+        t[1] = Vertex(toScreen, points[i], uvs[i], c);
+        t[2] = Vertex(toScreen, points[i + 1], uvs[i + 1], c);
+    }
+    batch.Emit(texture, v, n);
 }
 
 }  // namespace platform

@@ -10,6 +10,31 @@ namespace platform {
 
 class UiSystem;
 
+/// Triangles of one texture, `count` vertices from `first` in some list of vertices.
+struct UiRun {
+    TextureId texture = 0;
+    size_t first = 0;
+    size_t count = 0;
+};
+
+/// A copy of what graphics emitted, kept to be emitted again without drawing them.
+struct UiCapture {
+    std::vector<UiVertex> vertices;
+    std::vector<UiRun> runs;
+
+    void Clear() {
+        vertices.clear();
+        runs.clear();
+        sealed = true;
+    }
+    void Append(TextureId texture, const UiVertex* v, size_t count);
+    /// What is appended from now on starts a run of its own, so that it can be emitted on its own.
+    void Seal() { sealed = true; }
+
+private:
+    bool sealed = true;
+};
+
 /// Triangles gathered for the renderer in window pixels; runs of the same texture go out as one draw.
 class UiMeshBatch {
 public:
@@ -18,6 +43,12 @@ public:
     /// The gathered triangles to append `texture`'s to; what was gathered for another texture goes
     /// out first. Transient: valid until the next call.
     std::vector<UiVertex>& VerticesFor(TextureId texture);
+    /// Appends triangles (three vertices each) for `texture`, copying them into the capture if one is set.
+    void Emit(TextureId texture, const UiVertex* vertices, size_t count);
+    /// Emits runs `begin` to `end` of a capture again (into the current capture too, if one is set).
+    void EmitAgain(const UiCapture& from, size_t begin, size_t end);
+    /// Where Emit copies to from now on (null: nowhere).
+    void SetCapture(UiCapture* capture) { capture_ = capture; }
     /// Hands what is still gathered to the renderer.
     void Flush();
 
@@ -26,6 +57,7 @@ public:
 
 private:
     UiDraw* draw_;
+    UiCapture* capture_ = nullptr;
     TextureId texture_ = 0;
     std::vector<UiVertex> vertices_;
     int drawCalls_ = 0;

@@ -13,6 +13,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Sprite.h"
+#include "platform/ui/Strings.h"
 #include "platform/ui/UiMeshBatch.h"
 
 namespace platform {
@@ -21,6 +22,11 @@ namespace {
 
 uint64_t g_nextEpoch = 1;
 uint64_t g_liveEpoch = 0;
+// Counts the changes that make the next draw walk the tree (see UiSystem::MarkChanged).
+uint64_t g_changes = 1;
+// The keys of the elements moved since the last draw; past a few thousand, the draw walks anyway.
+std::vector<uint64_t> g_moved;
+constexpr size_t kMovedKept = 4096;
 
 // SDL's text input needs its video subsystem; headless runs without one type through injection only.
 void StartTextInput() {
@@ -132,9 +138,22 @@ void UiSystem::Bind() {
     if (d) d->SetOverlayCallback([this] { DrawOverlay(); });
 }
 
+void UiSystem::MarkChanged() { ++g_changes; }
+
+void UiSystem::NoteMoved(const RectTransform& element) {
+    if (g_moved.size() >= kMovedKept) {
+        ++g_changes;
+        return;
+    }
+    g_moved.push_back(element.id().key());
+}
+
 void UiSystem::Collect() {
     canvases_.clear();
     entries_.clear();
+    groupsMet_.clear();
+    controlsMet_.clear();
+    hiddenMet_.clear();
     if (!Engine::exists()) return;
     const std::vector<Canvas*> roots = RootCanvases();
     for (Canvas* c : roots)
@@ -144,13 +163,19 @@ void UiSystem::Collect() {
         canvases_.push_back({c, c->WorldToScreen(), c->scaleFactor()});
         Transform* above = c->transform().parent();
         bool interactableAbove = !above || GroupState::Of(above->gameObject()).interactable;
+        // The groups above a canvas make its controls inert: the next frames check them too.
+        for (Transform* t = above; t; t = t->parent())
+            for (CanvasGroup* g : t->gameObject().GetComponents<CanvasGroup>()) groupsMet_.push_back(g);
         CollectTree(c->transform(), GroupState{}, interactableAbove, canvases_.size() - 1);
     }
 }
 
 void UiSystem::CollectTree(Transform& t, const GroupState& parent, bool interactableAbove, size_t canvas) {
     GameObject& go = t.gameObject();
-    if (!go.activeInHierarchy()) return;
+    if (!go.activeInHierarchy()) {
+        hiddenMet_.push_back(&go);
+        return;
+    }
     RectTransform* rt = RectTransform::Of(&t);
     if (rt && rt->needsLayout()) rt->ApplyLayout();
     GroupState state = parent;
@@ -165,6 +190,7 @@ void UiSystem::CollectTree(Transform& t, const GroupState& parent, bool interact
         const UiKinds& k = kindOf(i);
         if (!k.group) continue;
         auto& g = static_cast<CanvasGroup&>(c);
+        groupsMet_.push_back(&g);
         if (!g.enabled()) continue;
         if (g.ignoreParentGroups) {
             state = GroupState{};
@@ -177,7 +203,11 @@ void UiSystem::CollectTree(Transform& t, const GroupState& parent, bool interact
     for (size_t i = 0; i < components.size(); ++i) {
         Component& c = *components[i];
         const UiKinds& k = kindOf(i);
-        if (k.selectable && c.enabled()) Tint(static_cast<Selectable&>(c), interactableAbove && state.interactable);
+        if (k.selectable && c.enabled()) {
+            const bool groupsInteractable = interactableAbove && state.interactable;
+            Tint(static_cast<Selectable&>(c), groupsInteractable);
+            controlsMet_.emplace_back(static_cast<Selectable*>(&c), groupsInteractable);
+        }
         if (k.graphic && c.enabled()) entries_.push_back({static_cast<Graphic*>(&c), rt, state, canvas});
     }
     for (Transform* child : t.children()) CollectTree(*child, state, interactableAbove, canvas);
@@ -272,32 +302,133 @@ void UiSystem::ForgetDeadSprites() {
         }
         if (draw_) draw_->DestroyTexture(it->second.texture);
         it = spriteTextures_.erase(it);
+        // Kept triangles may name the texture, and a new texture may take its number.
+        last_.valid = false;
     }
 }
 
 void UiSystem::DrawOverlay() {
+    UiMeshBatch batch(draw_);
+    int redrawn = 0;
+    if (!DrawFromLast(batch, redrawn)) {
+        DrawAnew(batch);
+        redrawn = static_cast<int>(last_.drawn.size());
+    }
+    DrawCaret(batch);
+    batch.Flush();
+    stats_ = {static_cast<int>(last_.drawn.size()), batch.drawCalls(), batch.triangles(), redrawn};
+    g_moved.clear();
+    if (++frames_ % 600 == 0) ForgetDeadSprites();
+}
+
+bool UiSystem::DrawGraphic(Graphic& g, UiMeshBatch& batch, const glm::mat4& toScreen, float groupAlpha, float scale) {
+    Color tint = g.controlTint();
+    tint.a *= groupAlpha;
+    UiDrawContext ctx{*this, batch, toScreen, tint, scale};
+    bool drawn = false;
+    Engine::Guard("UI draw", [&g, &ctx, &drawn] {
+        g.Draw(ctx);
+        drawn = true;
+    });
+    return drawn;
+}
+
+void UiSystem::DrawAnew(UiMeshBatch& batch) {
     // Drawing changes no layout: every rectangle is computed once for the whole pass.
     RectTransform::LayoutPass pass;
     Collect();
-    UiMeshBatch batch(draw_);
-    FrameStats stats;
+    last_.drawn.clear();
+    last_.capture.Clear();
+    batch.SetCapture(&last_.capture);
+    bool clean = true;
     for (const Entry& e : entries_) {
         RectTransform* rt = e.rect;
         if (!rt) continue;
         const CanvasPass& canvas = canvases_[e.canvas];
-        Color tint = e.graphic->controlTint();
-        tint.a *= e.group.alpha;
-        UiDrawContext ctx{*this, batch, canvas.worldToScreen * rt->localToWorldMatrix(), tint, canvas.scale};
-        Graphic* g = e.graphic;
-        Engine::Guard("UI draw", [g, &ctx] { g->Draw(ctx); });
-        ++stats.graphics;
+        LastDraw::Drawn d{e.graphic, rt->id().key(), e.group.alpha, e.canvas, last_.capture.runs.size(), 0};
+        // A graphic that throws is drawn, and reported, again every frame.
+        clean = DrawGraphic(*e.graphic, batch, canvas.worldToScreen * rt->localToWorldMatrix(), e.group.alpha,
+                            canvas.scale) &&
+                clean;
+        d.endRun = last_.capture.runs.size();
+        last_.capture.Seal();
+        last_.drawn.push_back(d);
     }
-    DrawCaret(batch);
-    batch.Flush();
-    stats.drawCalls = batch.drawCalls();
-    stats.triangles = batch.triangles();
-    stats_ = stats;
-    if (++frames_ % 600 == 0) ForgetDeadSprites();
+    batch.SetCapture(nullptr);
+    KeepWhatTheWalkSaw(clean);
+}
+
+void UiSystem::KeepWhatTheWalkSaw(bool clean) {
+    last_.canvases.clear();
+    for (const CanvasPass& c : canvases_)
+        last_.canvases.push_back({c.canvas, c.canvas->transform().version(), c.canvas->sortingOrder, c.canvas->size(),
+                                  c.scale, c.worldToScreen});
+    last_.groups.clear();
+    for (CanvasGroup* g : groupsMet_)
+        last_.groups.push_back({g, g->alpha, g->enabled(), g->interactable, g->blocksRaycasts, g->ignoreParentGroups});
+    last_.controls.clear();
+    for (auto [control, groupsInteractable] : controlsMet_) last_.controls.push_back({control, groupsInteractable});
+    last_.hidden.assign(hiddenMet_.begin(), hiddenMet_.end());
+    // Laying out may itself have changed things: the count is taken after the walk.
+    last_.changes = g_changes;
+    last_.epoch = epoch_;
+    last_.strings = Strings::epoch();
+    last_.valid = clean;
+}
+
+bool UiSystem::LastStillHolds() {
+    if (!last_.valid || last_.changes != g_changes || last_.epoch != epoch_ || last_.strings != Strings::epoch())
+        return false;
+    for (const LastDraw::CanvasState& c : last_.canvases) {
+        Canvas* canvas = c.canvas.get();
+        if (!canvas || canvas->transform().version() != c.version || canvas->sortingOrder != c.sortingOrder ||
+            canvas->size() != c.size || canvas->scaleFactor() != c.scale)
+            return false;
+    }
+    for (const LastDraw::GroupSettings& s : last_.groups) {
+        CanvasGroup* g = s.group.get();
+        if (!g || g->alpha != s.alpha || g->enabled() != s.enabled || g->interactable != s.interactable ||
+            g->blocksRaycasts != s.blocksRaycasts || g->ignoreParentGroups != s.ignoreParentGroups)
+            return false;
+    }
+    for (const LastDraw::ControlState& c : last_.controls)
+        if (!c.control) return false;
+    for (const Ref<GameObject>& ref : last_.hidden) {
+        GameObject* go = ref.get();
+        if (!go || go->activeInHierarchy()) return false;
+    }
+    return true;
+}
+
+bool UiSystem::DrawFromLast(UiMeshBatch& batch, int& redrawn) {
+    if (!LastStillHolds()) return false;
+    // Controls tint their graphics as the walk would; a graphic then tells whether that changed it.
+    for (const LastDraw::ControlState& c : last_.controls) Tint(*c.control.get(), c.groupsInteractable);
+    RectTransform::LayoutPass pass;
+    std::sort(g_moved.begin(), g_moved.end());
+    spare_.Clear();
+    batch.SetCapture(&spare_);
+    for (LastDraw::Drawn& d : last_.drawn) {
+        const size_t firstRun = spare_.runs.size();
+        Graphic* g = d.graphic.get();
+        // Gone without telling (it always tells): it is not drawn, and the next frame walks again.
+        if (!g) {
+            last_.valid = false;
+        } else if (!std::binary_search(g_moved.begin(), g_moved.end(), d.element) && !g->ChangedSinceDraw()) {
+            batch.EmitAgain(last_.capture, d.firstRun, d.endRun);
+        } else if (RectTransform* rt = g->rectTransform()) {
+            const LastDraw::CanvasState& canvas = last_.canvases[d.canvas];
+            if (!DrawGraphic(*g, batch, canvas.worldToScreen * rt->localToWorldMatrix(), d.groupAlpha, canvas.scale))
+                last_.valid = false;
+            ++redrawn;
+        }
+        d.firstRun = firstRun;
+        d.endRun = spare_.runs.size();
+        spare_.Seal();
+    }
+    batch.SetCapture(nullptr);
+    std::swap(last_.capture, spare_);
+    return true;
 }
 
 void UiSystem::DrawCaret(UiMeshBatch& batch) {
@@ -306,10 +437,10 @@ void UiSystem::DrawCaret(UiMeshBatch& batch) {
     UiRect caret;
     if (!t || !t->gameObject().activeInHierarchy() || !t->rectTransform() || !f->CaretRect(caret)) return;
     Canvas* root = t->rectTransform()->canvas();
-    for (const CanvasPass& pass : canvases_) {
-        if (pass.canvas != root) continue;
+    for (const LastDraw::CanvasState& pass : last_.canvases) {
+        if (pass.canvas.get() != root) continue;
         Color tint(1, 1, 1, GroupState::Of(t->gameObject()).alpha);
-        UiDrawContext ctx{*this, batch, pass.worldToScreen * t->rectTransform()->localToWorldMatrix(), tint,
+        UiDrawContext ctx{*this, batch, root->WorldToScreen() * t->rectTransform()->localToWorldMatrix(), tint,
                           pass.scale};
         ctx.Quad(0, caret, {{0, 0}, {1, 1}}, t->color);
         return;
