@@ -24,7 +24,6 @@ using platform::Json;
 
 namespace {
 
-
 Json Plan(const std::string& changes) { return gametest::PlanWith(gametest::kOneStopPlan, changes); }
 
 class LevelMechanics : public ::testing::Test {
