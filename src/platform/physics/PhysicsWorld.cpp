@@ -86,9 +86,10 @@ PhysicsWorld::PhysicsWorld() {
     // Static objects are moved only by us, and we update their bounds then; Bullet need not
     // recompute every sleeping and static box each step.
     world_->setForceUpdateAllAabbs(false);
-    // The same run must play the same wherever the allocator puts things: the broadphase finds
-    // pairs in an order that depends on node addresses, so Bullet is told to sort the pairs and
-    // the islands' manifolds by the proxies' ids before they reach the narrowphase and the solver.
+    // Bullet hands the solver its contact records sorted by island only, so the order within an
+    // island could follow records elsewhere, even ones without a contact, which come and go with
+    // more than the bodies' poses: one seed played differently from one process start to the
+    // next. Told to, it leaves the empty ones out and sorts the rest, and the pairs, by proxy ids.
     world_->getDispatchInfo().m_deterministicOverlappingPairs = true;
     gCalculateCombinedFrictionCallback = &AverageFriction;
     gCalculateCombinedRestitutionCallback = &AverageRestitution;

@@ -120,8 +120,8 @@ class PhysicsWorld;
 
 /// Bullet's dispatcher, keeping its contact manifolds in the order they were made. Bullet fills a
 /// released manifold's slot with the last one, so the order would follow the order in which pairs
-/// part; that order comes from the broadphase tree, whose shape depends on where its nodes lie in
-/// memory. The solver and our contact events go through the manifolds in this order.
+/// part, which is the broadphase's rather than the bodies'. Kept in order, the manifolds of one
+/// pair of objects (a compound's children) stay in order through the solver's sort by ids.
 class OrderedDispatcher : public btCollisionDispatcher {
 public:
     using btCollisionDispatcher::btCollisionDispatcher;

@@ -22,9 +22,24 @@ struct Pose {
     glm::quat rotation;
 };
 
+// Far off the pile, balls falling down a wall a hair away from it: their bounds overlap the
+// wall's the whole time, so Bullet keeps a contact record for each pair that never has a contact.
+void AddNearMisses() {
+    GameObject* wall = GameObject::Create("wall");
+    wall->transform().SetPosition({200, 30, 0});
+    wall->transform().SetLocalScale({1, 80, 20});
+    wall->AddComponent<BoxCollider>();
+    for (int i = 0; i < 6; ++i) {
+        GameObject* g = GameObject::Create("ball");
+        g->transform().SetPosition({201.02f, 60.0f, -7.5f + 3.0f * static_cast<float>(i)});
+        g->AddComponent<SphereCollider>();
+        g->AddComponent<Rigidbody>();
+    }
+}
+
 // A pile of boxes and balls thrown at each other over a floor, with a blast in the middle: every
 // kind of contact the game makes, seeded, so two runs must agree to the last bit.
-std::vector<Pose> RunPile(int frames) {
+std::vector<Pose> RunPile(int frames, bool nearMisses = false) {
     platform::testing::Harness h;
     GameObject* floor = GameObject::Create("floor");
     floor->transform().SetLocalScale({40, 1, 40});
@@ -40,6 +55,7 @@ std::vector<Pose> RunPile(int frames) {
         rb->SetVelocity(Random::insideUnitSphere() * 4.0f);
         bodies.emplace_back(g);
     }
+    if (nearMisses) AddNearMisses();
     h.Step(frames / 2);
     for (auto& b : bodies) b->GetComponent<Rigidbody>()->AddExplosionForce(600, {0, 0.5f, 0}, 8, 1);
     h.Step(frames - frames / 2);
@@ -145,6 +161,17 @@ TEST(PhysicsDeterminism, TheSamePileFallsAlikeWhereverBulletsMemoryLies) {
     ASSERT_EQ(usual.size(), reversed.size());
     for (size_t i = 0; i < usual.size(); ++i)
         EXPECT_EQ(std::memcmp(&usual[i], &reversed[i], sizeof(Pose)), 0) << "body " << i << " differs";
+}
+
+// Bullet hands the solver its contact records sorted by island only, so the order of one island's
+// contacts could follow records elsewhere that hold no contact at all (how many there are depends
+// on more than the bodies' poses). A pile must fall the same with or without them.
+TEST(PhysicsDeterminism, APileFallsTheSameWhateverHappensFarFromIt) {
+    const std::vector<Pose> alone = RunPile(180);
+    const std::vector<Pose> withNearMisses = RunPile(180, true);
+    ASSERT_EQ(alone.size(), withNearMisses.size());
+    for (size_t i = 0; i < alone.size(); ++i)
+        EXPECT_EQ(std::memcmp(&alone[i], &withNearMisses[i], sizeof(Pose)), 0) << "body " << i << " differs";
 }
 
 TEST(PhysicsDeterminism, TheSameSceneGivesTheSamePosesEveryRun) {
