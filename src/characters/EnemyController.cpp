@@ -76,7 +76,8 @@ void EnemyController::Update() {
         return;
     }
     if (!playerTarget) return;
-    SetMove(true);
+    // An enemy without a speed stands its ground; walking on the spot would look broken.
+    SetMove(maxSpeed > 0);
     // Walking is written in steps of 1/60 s; a longer frame runs it once per step (the last one
     // shorter), so the enemy gets up to speed, turns and reaches the player alike at any frame rate.
     float left = FrameFactor();

@@ -190,6 +190,22 @@ TEST_F(EnemyWalk, AWalkingEnemyTurnsATenthOfTheRemainingTurnPerFrame) {
     EXPECT_NEAR(direct->transform().up().y, 1, 1e-5);  // upright
 }
 
+TEST_F(EnemyWalk, AWokenEnemyWithoutASpeedStandsInsteadOfWalkingOnTheSpot) {
+    for (const char* name : {"Walker", "Direct"}) {
+        SCOPED_TRACE(name);
+        Load();
+        EnemyController* e = Object(name)->GetComponent<EnemyController>();
+        e->maxSpeed = 0;
+        const glm::vec3 at = e->transform().position();
+        e->InitEnemy(player);
+        h.Step(20);
+        EXPECT_TRUE(e->active);
+        EXPECT_FLOAT_EQ(glm::length(e->transform().position() - at), 0);
+        EXPECT_FALSE(e->animComp->GetBool("move"));
+        EXPECT_FALSE(game->gameOver);
+    }
+}
+
 TEST_F(EnemyWalk, WithoutAPlayerAWokenEnemyStands) {
     walker->InitEnemy(nullptr);
     h.Step(10);

@@ -52,6 +52,19 @@ btScalar AverageRestitution(const btCollisionObject* a, const btCollisionObject*
 
 }  // namespace
 
+void OrderedDispatcher::releaseManifold(btPersistentManifold* manifold) {
+    // Moved to the end with the rest closing up behind it, where Bullet's own release takes it
+    // out without moving another.
+    const int last = m_manifoldsPtr.size() - 1;
+    for (int i = manifold->m_index1a; i < last; ++i) {
+        m_manifoldsPtr[i] = m_manifoldsPtr[i + 1];
+        m_manifoldsPtr[i]->m_index1a = i;
+    }
+    m_manifoldsPtr[last] = manifold;
+    manifold->m_index1a = last;
+    btCollisionDispatcher::releaseManifold(manifold);
+}
+
 DynamicsWorld::DynamicsWorld(PhysicsWorld& owner, btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s,
                              btCollisionConfiguration* c)
     : btDiscreteDynamicsWorld(d, b, s, c), owner_(owner) {}
@@ -65,7 +78,7 @@ void DynamicsWorld::performDiscreteCollisionDetection() {
 
 PhysicsWorld::PhysicsWorld() {
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
-    dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+    dispatcher_ = std::make_unique<OrderedDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     world_ = std::make_unique<DynamicsWorld>(*this, dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
@@ -73,6 +86,10 @@ PhysicsWorld::PhysicsWorld() {
     // Static objects are moved only by us, and we update their bounds then; Bullet need not
     // recompute every sleeping and static box each step.
     world_->setForceUpdateAllAabbs(false);
+    // The same run must play the same wherever the allocator puts things: the broadphase finds
+    // pairs in an order that depends on node addresses, so Bullet is told to sort the pairs and
+    // the islands' manifolds by the proxies' ids before they reach the narrowphase and the solver.
+    world_->getDispatchInfo().m_deterministicOverlappingPairs = true;
     gCalculateCombinedFrictionCallback = &AverageFriction;
     gCalculateCombinedRestitutionCallback = &AverageRestitution;
     current_ = this;

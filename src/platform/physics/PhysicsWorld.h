@@ -118,6 +118,16 @@ struct PhysicsStats {
 
 class PhysicsWorld;
 
+/// Bullet's dispatcher, keeping its contact manifolds in the order they were made. Bullet fills a
+/// released manifold's slot with the last one, so the order would follow the order in which pairs
+/// part; that order comes from the broadphase tree, whose shape depends on where its nodes lie in
+/// memory. The solver and our contact events go through the manifolds in this order.
+class OrderedDispatcher : public btCollisionDispatcher {
+public:
+    using btCollisionDispatcher::btCollisionDispatcher;
+    void releaseManifold(btPersistentManifold* manifold) override;
+};
+
 /// Bullet's world with one addition: contacts between colliders told to ignore each other are
 /// dropped right after the narrowphase, before the solver or our events see them.
 class DynamicsWorld : public btDiscreteDynamicsWorld {
@@ -264,7 +274,7 @@ private:
     float RayReach(const glm::vec3& origin, float maxDistance) const;
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
-    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<OrderedDispatcher> dispatcher_;
     std::unique_ptr<btDbvtBroadphase> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<DynamicsWorld> world_;

@@ -16,6 +16,13 @@ void UiCapture::Append(TextureId texture, const UiVertex* v, size_t count) {
     vertices.insert(vertices.end(), v, v + count);
 }
 
+void UiCapture::CopyFirstRuns(const UiCapture& from, size_t count) {
+    runs.assign(from.runs.begin(), from.runs.begin() + static_cast<std::ptrdiff_t>(count));
+    const size_t end = runs.empty() ? 0 : runs.back().first + runs.back().count;
+    vertices.assign(from.vertices.begin(), from.vertices.begin() + static_cast<std::ptrdiff_t>(end));
+    sealed = true;
+}
+
 void UiMeshBatch::Emit(TextureId texture, const UiVertex* vertices, size_t count) {
     std::vector<UiVertex>& v = VerticesFor(texture);
     v.insert(v.end(), vertices, vertices + count);

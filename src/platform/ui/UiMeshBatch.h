@@ -30,6 +30,8 @@ struct UiCapture {
     void Append(TextureId texture, const UiVertex* v, size_t count);
     /// What is appended from now on starts a run of its own, so that it can be emitted on its own.
     void Seal() { sealed = true; }
+    /// Becomes a copy of the first `count` runs of `from`.
+    void CopyFirstRuns(const UiCapture& from, size_t count);
 
 private:
     bool sealed = true;

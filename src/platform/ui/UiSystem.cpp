@@ -406,15 +406,26 @@ bool UiSystem::DrawFromLast(UiMeshBatch& batch, int& redrawn) {
     for (const LastDraw::ControlState& c : last_.controls) Tint(*c.control.get(), c.groupsInteractable);
     RectTransform::LayoutPass pass;
     std::sort(g_moved.begin(), g_moved.end());
-    spare_.Clear();
+    auto unchanged = [](const LastDraw::Drawn& d) {
+        Graphic* g = d.graphic.get();
+        return g && !std::binary_search(g_moved.begin(), g_moved.end(), d.element) && !g->ChangedSinceDraw();
+    };
+    // What comes before the first changed graphic goes out again in one piece, kept as it was.
+    size_t first = 0;
+    while (first < last_.drawn.size() && unchanged(last_.drawn[first])) ++first;
+    const size_t keptRuns = first < last_.drawn.size() ? last_.drawn[first].firstRun : last_.capture.runs.size();
+    batch.EmitAgain(last_.capture, 0, keptRuns);
+    if (first == last_.drawn.size()) return true;
+    spare_.CopyFirstRuns(last_.capture, keptRuns);
     batch.SetCapture(&spare_);
-    for (LastDraw::Drawn& d : last_.drawn) {
+    for (size_t i = first; i < last_.drawn.size(); ++i) {
+        LastDraw::Drawn& d = last_.drawn[i];
         const size_t firstRun = spare_.runs.size();
         Graphic* g = d.graphic.get();
         // Gone without telling (it always tells): it is not drawn, and the next frame walks again.
         if (!g) {
             last_.valid = false;
-        } else if (!std::binary_search(g_moved.begin(), g_moved.end(), d.element) && !g->ChangedSinceDraw()) {
+        } else if (unchanged(d)) {
             batch.EmitAgain(last_.capture, d.firstRun, d.endRun);
         } else if (RectTransform* rt = g->rectTransform()) {
             const LastDraw::CanvasState& canvas = last_.canvases[d.canvas];

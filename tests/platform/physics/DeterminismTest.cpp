@@ -1,6 +1,11 @@
+#include <LinearMath/btAlignedAllocator.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <random>
+#include <vector>
 
 #include "platform/core/Random.h"
 #include "platform/physics/BoxCollider.h"
@@ -43,7 +48,104 @@ std::vector<Pose> RunPile(int frames) {
     return poses;
 }
 
+// Boxes made in one frame packed so tight that each overlaps its neighbours, as a character's
+// parts are when it goes limp: the broadphase finds dozens of new pairs at once.
+std::vector<Pose> RunCluster(int frames) {
+    platform::testing::Harness h;
+    GameObject* floor = GameObject::Create("floor");
+    floor->transform().SetLocalScale({40, 1, 40});
+    floor->AddComponent<BoxCollider>();
+    std::vector<Ref<GameObject>> bodies;
+    for (int i = 0; i < 96; ++i) {
+        GameObject* g = GameObject::Create("part");
+        const int cluster = i / 8, k = i % 8;
+        g->transform().SetPosition({6.0f * static_cast<float>(cluster % 4) + 0.8f * static_cast<float>(k % 2),
+                                    1.5f + 0.8f * static_cast<float>(k / 4),
+                                    6.0f * static_cast<float>(cluster / 4) + 0.8f * static_cast<float>((k / 2) % 2)});
+        g->transform().SetEulerAngles({Random::Range(0.f, 40.f), Random::Range(0.f, 360.f), 0});
+        g->AddComponent<BoxCollider>();
+        g->AddComponent<Rigidbody>();
+        bodies.emplace_back(g);
+    }
+    h.Step(frames);
+    std::vector<Pose> poses;
+    for (auto& b : bodies) poses.push_back({b->transform().position(), b->transform().rotation()});
+    return poses;
+}
+
+/// While alive, Bullet's small blocks (tree nodes, pairs, manifolds' bookkeeping) come from slots
+/// of an arena taken in a shuffled order, so the same objects lie in memory in another order than
+/// the system allocator would put them; larger blocks come from the rest of the arena.
+class ShuffledBulletMemory {
+public:
+    explicit ShuffledBulletMemory(uint32_t seed) : arena_(kSlots * kSlotBytes + kLargeBytes) {
+        for (size_t i = 0; i < kSlots; ++i) free_.push_back(i);
+        std::mt19937 shuffle(seed);
+        std::shuffle(free_.begin(), free_.end(), shuffle);
+        self_ = this;
+        btAlignedAllocSetCustom(&Allocate, &Release);
+    }
+    ~ShuffledBulletMemory() {
+        btAlignedAllocSetCustom(nullptr, nullptr);
+        self_ = nullptr;
+    }
+    ShuffledBulletMemory(const ShuffledBulletMemory&) = delete;
+    ShuffledBulletMemory& operator=(const ShuffledBulletMemory&) = delete;
+    bool ranOut() const { return ranOut_; }
+
+private:
+    static constexpr size_t kSlotBytes = 256;
+    static constexpr size_t kSlots = 1 << 16;
+    static constexpr size_t kLargeBytes = size_t{48} << 20;
+    static void* Allocate(size_t size) {
+        ShuffledBulletMemory& m = *self_;
+        unsigned char* base = m.arena_.data();
+        if (size <= kSlotBytes && !m.free_.empty()) {
+            const size_t slot = m.free_.back();
+            m.free_.pop_back();
+            return base + slot * kSlotBytes;
+        }
+        const size_t rounded = (size + 15) & ~size_t{15};
+        if (m.large_ + rounded > kLargeBytes) {
+            m.ranOut_ = true;
+            return std::malloc(size);
+        }
+        void* p = base + kSlots * kSlotBytes + m.large_;
+        m.large_ += rounded;
+        return p;
+    }
+    static void Release(void* p) {
+        ShuffledBulletMemory* m = self_;
+        auto* c = static_cast<unsigned char*>(p);
+        unsigned char* base = m ? m->arena_.data() : nullptr;
+        if (!m || c < base || c >= base + m->arena_.size()) return std::free(p);
+        // A freed slot goes back at a shuffled place too; large blocks are not reused.
+        if (c >= base + kSlots * kSlotBytes) return;
+        const size_t slot = static_cast<size_t>(c - base) / kSlotBytes;
+        m->free_.insert(m->free_.begin() + static_cast<std::ptrdiff_t>(m->pick_() % (m->free_.size() + 1)), slot);
+    }
+    static inline ShuffledBulletMemory* self_ = nullptr;
+    std::vector<unsigned char> arena_;
+    std::vector<size_t> free_;
+    std::minstd_rand pick_{1};
+    size_t large_ = 0;
+    bool ranOut_ = false;
+};
+
 }  // namespace
+
+TEST(PhysicsDeterminism, TheSamePileFallsAlikeWhereverBulletsMemoryLies) {
+    const std::vector<Pose> usual = RunCluster(120);
+    std::vector<Pose> reversed;
+    {
+        ShuffledBulletMemory memory(3);
+        reversed = RunCluster(120);
+        ASSERT_FALSE(memory.ranOut());
+    }
+    ASSERT_EQ(usual.size(), reversed.size());
+    for (size_t i = 0; i < usual.size(); ++i)
+        EXPECT_EQ(std::memcmp(&usual[i], &reversed[i], sizeof(Pose)), 0) << "body " << i << " differs";
+}
 
 TEST(PhysicsDeterminism, TheSameSceneGivesTheSamePosesEveryRun) {
     std::vector<Pose> a = RunPile(180);
