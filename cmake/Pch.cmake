@@ -20,6 +20,10 @@ set(SKEWER_PCH_HEADERS
   <string_view> <typeindex> <unordered_map> <utility> <variant> <vector>
   <glm/glm.hpp> <glm/gtc/quaternion.hpp> <glm/gtc/matrix_transform.hpp> <nlohmann/json_fwd.hpp>)
 
+# Test programs get a third one with the test framework on top: its headers cost each test file
+# more than a second to parse, and there are nearly two hundred.
+set(SKEWER_PCH_TEST_HEADERS <gtest/gtest.h> <gmock/gmock.h>)
+
 # skewer_precompile_headers(): call once, after every target exists.
 function(skewer_precompile_headers)
   if(NOT SKEWER_PCH)
@@ -33,11 +37,16 @@ function(skewer_precompile_headers)
   add_library(skewer_pch_pie OBJECT ${_host})
   set_target_properties(skewer_pch_pie PROPERTIES POSITION_INDEPENDENT_CODE OFF)
   target_compile_options(skewer_pch_pie PRIVATE ${CMAKE_CXX_COMPILE_OPTIONS_PIE})
-  foreach(_h skewer_pch_pic skewer_pch_pie)
+  add_library(skewer_pch_test OBJECT ${_host})
+  set_target_properties(skewer_pch_test PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+  target_compile_options(skewer_pch_test PRIVATE ${CMAKE_CXX_COMPILE_OPTIONS_PIE})
+  target_link_libraries(skewer_pch_test PRIVATE GTest::gtest GTest::gmock)
+  foreach(_h skewer_pch_pic skewer_pch_pie skewer_pch_test)
     target_link_libraries(${_h} PRIVATE glm::glm)
     target_precompile_headers(${_h} PRIVATE ${SKEWER_PCH_HEADERS})
     target_compile_options(${_h} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-fpch-preprocess>)
   endforeach()
+  target_precompile_headers(skewer_pch_test PRIVATE ${SKEWER_PCH_TEST_HEADERS})
 
   _skewer_targets_below(${CMAKE_SOURCE_DIR} _targets)
   foreach(_t ${_targets})
@@ -49,7 +58,10 @@ function(skewer_precompile_headers)
     if(_t MATCHES "^skewer_pch_")
       continue()
     endif()
-    if(_type STREQUAL "EXECUTABLE")
+    get_target_property(_links ${_t} LINK_LIBRARIES)
+    if(_type STREQUAL "EXECUTABLE" AND "GTest::gtest" IN_LIST _links)
+      target_precompile_headers(${_t} REUSE_FROM skewer_pch_test)
+    elseif(_type STREQUAL "EXECUTABLE")
       target_precompile_headers(${_t} REUSE_FROM skewer_pch_pie)
     else()
       target_precompile_headers(${_t} REUSE_FROM skewer_pch_pic)

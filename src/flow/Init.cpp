@@ -14,7 +14,7 @@
 
 namespace {
 constexpr const char* kContinueToMainMenu = "ContinueToMainMenu";
-constexpr const char* kBootScene = "Init";
+constexpr const char* kInitScene = "Init";
 constexpr int kTargetFrameRate = 60;
 }  // namespace
 
@@ -46,7 +46,7 @@ void Init::InitGameData() {
 
 void Init::ContinueToMainMenu() {
     CancelInvoke(kContinueToMainMenu);
-    if (platform::SceneManager::GetActiveScene().name != kBootScene) return;
+    if (platform::SceneManager::GetActiveScene().name != kInitScene) return;
     GameController* controller = GameController::instance.get();
     if (!controller) {
         platform::Log::Error("Init: the boot scene has no GameController, so no level can be loaded");

@@ -17,7 +17,7 @@
 
 namespace {
 
-void SetShown(platform::GameObject* object, bool shown) {
+void SetObjectShown(platform::GameObject* object, bool shown) {
     if (object) object->SetActive(shown);
 }
 
@@ -49,14 +49,14 @@ bool TryWeaponOffer::OnCheckTry() {
         !bridge->CheckAdReady(kTryAdPosition))
         return false;
     if ((GameData::level + 1) % 3 != 2) {
-        SetShown(tryPanel.get(), false);
+        SetObjectShown(tryPanel.get(), false);
         return false;
     }
     // The list may hold repeats, so a short list does not promise a locked weapon.
     if (!GetRandWeaponLock()) return false;
     ShowTryIcon();
-    SetShown(tryPanel.get(), true);
-    SetShown(ObjectOf(tryCancel), false);
+    SetObjectShown(tryPanel.get(), true);
+    SetObjectShown(ObjectOf(tryCancel), false);
     Invoke("ShowCancel", kShowCancelDelay, [this] { ShowCancel(); });
     return true;
 }
@@ -98,7 +98,7 @@ void TryWeaponOffer::ShowTryIcon() {
     image->sprite = catalogue->uiImage[index];
 }
 
-void TryWeaponOffer::ShowCancel() { SetShown(ObjectOf(tryCancel), true); }
+void TryWeaponOffer::ShowCancel() { SetObjectShown(ObjectOf(tryCancel), true); }
 
 void TryWeaponOffer::GetTryWeapon() {
     DNZQManager* bridge = DNZQManager::instance.get();
@@ -119,19 +119,19 @@ void TryWeaponOffer::PlayTriedWeapon() {
     if (weapons && catalogue && tryWeaponId >= 0 && tryWeaponId < catalogue->count())
         weapons->ConfirmWeapon(catalogue->getId(tryWeaponId));
     else platform::Log::Warning("TryWeaponOffer: no weapon manager or catalogue to lend the offered weapon");
-    SetShown(tryPanel.get(), false);
-    SetShown(ObjectOf(tryCancel), false);
+    SetObjectShown(tryPanel.get(), false);
+    SetObjectShown(ObjectOf(tryCancel), false);
 }
 
 void TryWeaponOffer::CancelTryWeapon() {
     if (GameController* controller = Controller()) controller->StartLevel();
-    SetShown(ObjectOf(tryCancel), false);
-    SetShown(tryPanel.get(), false);
+    SetObjectShown(ObjectOf(tryCancel), false);
+    SetObjectShown(tryPanel.get(), false);
 }
 
 void TryWeaponOffer::Withdraw() {
     CancelInvoke("ShowCancel");
-    SetShown(tryPanel.get(), false);
+    SetObjectShown(tryPanel.get(), false);
 }
 
 void RegisterTryWeaponOffer() { platform::TypeRegistry::Get().Register<TryWeaponOffer>("TryWeaponOffer"); }

@@ -10,7 +10,7 @@ namespace levelplan {
 
 namespace {
 
-constexpr float kCell = LevelPlan::kCell;
+constexpr float kCellSize = LevelPlan::kCell;
 // Lane markings are laid on straight runs at least this long.
 constexpr float kShortestLane = 12;
 constexpr float kLightHeight = 14;
@@ -44,9 +44,9 @@ void MirrorX(Json& o) {
 void Geometry(const Plan& plan, Json& out) {
     const std::map<Cell, int> owner = CellOwners(plan);
     for (const auto& [cell, room] : owner)
-        out.push_back(Placed("level-floor", kCell * cell.first, kCell * cell.second));
+        out.push_back(Placed("level-floor", kCellSize * cell.first, kCellSize * cell.second));
     ForEachRoomEdge(plan, [&](Cell cell, Cell step, bool isDoor) {
-        const float x = kCell * (cell.first + step.first / 2.0f), z = kCell * (cell.second + step.second / 2.0f);
+        const float x = kCellSize * (cell.first + step.first / 2.0f), z = kCellSize * (cell.second + step.second / 2.0f);
         const Cell next{cell.first + step.first, cell.second + step.second};
         const char* prefab = !isDoor                              ? "level-wall"
                              : plan.shutDoors.count({cell, next}) ? "level-door"
@@ -60,13 +60,13 @@ void Geometry(const Plan& plan, Json& out) {
 float WallAlong(const Plan& plan, Point p, Point dir, float reach) {
     float nearest = reach + 1;
     ForEachRoomEdge(plan, [&](Cell cell, Cell step, bool) {
-        const Point mid{kCell * (cell.first + step.first / 2.0f), kCell * (cell.second + step.second / 2.0f)};
+        const Point mid{kCellSize * (cell.first + step.first / 2.0f), kCellSize * (cell.second + step.second / 2.0f)};
         // A wall between cells side by side in x runs along z at the edge's x, and the other way round.
         const float across = step.first ? dir.x : dir.z;
         if (std::abs(across) < 1e-4f) return;
         const float t = step.first ? (mid.x - p.x) / dir.x : (mid.z - p.z) / dir.z;
         const float along = step.first ? p.z + t * dir.z - mid.z : p.x + t * dir.x - mid.x;
-        if (t > 0 && t < nearest && std::abs(along) <= kCell / 2) nearest = t;
+        if (t > 0 && t < nearest && std::abs(along) <= kCellSize / 2) nearest = t;
     });
     return nearest;
 }
@@ -94,9 +94,9 @@ void Lanes(const Plan& plan, Json& out) {
         const float length = std::hypot(b.x - a.x, b.z - a.z);
         if (length < kShortestLane) continue;
         const float yaw = YawToward(a, b);
-        const int count = static_cast<int>(std::floor(length / kCell));
+        const int count = static_cast<int>(std::floor(length / kCellSize));
         for (int i = 0; i < count; ++i) {
-            const float t = (i + 0.5f) * kCell / length;
+            const float t = (i + 0.5f) * kCellSize / length;
             out.push_back(Placed("level-lane", a.x + (b.x - a.x) * t, a.z + (b.z - a.z) * t, yaw));
         }
     }

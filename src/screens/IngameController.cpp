@@ -28,7 +28,7 @@ void SetShown(platform::Transform* t, bool shown) {
     if (t) t->gameObject().SetActive(shown);
 }
 
-void SetAlpha(platform::CanvasGroup* g, float a) {
+void SetGroupAlpha(platform::CanvasGroup* g, float a) {
     if (g) g->alpha = a;
 }
 
@@ -119,7 +119,7 @@ void IngameController::StartComboFade() {
         .SetTime(fadeSeconds)
         .SetStart(1)
         .SetEnd(0)
-        .SetOnUpdate([self](float v, float) { SetAlpha(self->ComboCanvasGroup.get(), v); })
+        .SetOnUpdate([self](float v, float) { SetGroupAlpha(self->ComboCanvasGroup.get(), v); })
         .SetOnComplete([self] {
             self->currentCombo = 0;
             self->comboTween.reset();
@@ -132,7 +132,7 @@ void IngameController::AddCombo() {
     if (currentCombo < 2) return;
     if (platform::Text* t = ComboAmount.get()) t->text = std::to_string(currentCombo) + "X";
     SetShown(ComboTransform.get(), true);
-    SetAlpha(ComboCanvasGroup.get(), 1);
+    SetGroupAlpha(ComboCanvasGroup.get(), 1);
     SetUniformScale(ComboAmountTransform.get(), popScale);
     // A stopped fade runs no completion, so the count carries on from here.
     if (comboTween) comboTween->Stop();
@@ -169,7 +169,7 @@ void IngameController::DoHeadShot() {
 void IngameController::makeHeadShotTween() {
     canCancelHeadshot = false;
     SetShown(HeadshotTransform.get(), true);
-    SetAlpha(HeadshotCanvas.get(), 1);
+    SetGroupAlpha(HeadshotCanvas.get(), 1);
     SetUniformScale(HeadshotTransform.get(), popScale);
     platform::Ref<IngameController> self(this);
     headshotTween = Tween::New();
@@ -194,7 +194,7 @@ void IngameController::StartHeadshotFade() {
         .SetTime(fadeSeconds)
         .SetStart(1)
         .SetEnd(0)
-        .SetOnUpdate([self](float v, float) { SetAlpha(self->HeadshotCanvas.get(), v); })
+        .SetOnUpdate([self](float v, float) { SetGroupAlpha(self->HeadshotCanvas.get(), v); })
         .SetOnComplete([self] {
             SetShown(self->HeadshotTransform.get(), false);
             self->headshotTween.reset();

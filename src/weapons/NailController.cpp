@@ -32,12 +32,12 @@
 
 namespace {
 
-const char* const kIgnoredTags[] = {"Player", "Enemy",      "Civilian",     "GameController",
+const char* const kPassThroughTags[] = {"Player", "Enemy",      "Civilian",     "GameController",
                                     "Bullet", "Level Area", "Level Trigger"};
 constexpr const char* kBodyPartTag = "Character Body Part";
 
 bool Ignored(const std::string& tag) {
-    for (const char* t : kIgnoredTags)
+    for (const char* t : kPassThroughTags)
         if (tag == t) return true;
     return false;
 }

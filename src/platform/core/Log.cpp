@@ -20,7 +20,7 @@ struct LogState {
     bool keepHistory = true;
 };
 
-LogState& State() {
+LogState& TheLog() {
     static LogState state;
     return state;
 }
@@ -43,7 +43,7 @@ void Log::Error(std::string_view text) { Write(LogType::Error, text); }
 void Log::Exception(std::string_view text, std::string_view stack) { Write(LogType::Exception, text, stack); }
 
 void Log::Write(LogType type, std::string_view text, std::string_view stack) {
-    LogState& s = State();
+    LogState& s = TheLog();
     LogMessage message{std::string(text), std::string(stack), type};
     if (s.echo) std::fprintf(stderr, "[%s] %s\n", ToString(type), message.text.c_str());
     if (s.keepHistory) s.history.push_back(message);
@@ -60,19 +60,19 @@ void Log::Write(LogType type, std::string_view text, std::string_view stack) {
 }
 
 int Log::AddListener(Listener listener) {
-    LogState& s = State();
+    LogState& s = TheLog();
     s.listeners.push_back({s.nextId, std::move(listener)});
     return s.nextId++;
 }
 
 void Log::RemoveListener(int id) {
-    auto& ls = State().listeners;
+    auto& ls = TheLog().listeners;
     std::erase_if(ls, [id](const ListenerEntry& e) { return e.id == id; });
 }
 
-void Log::SetEcho(bool echo) { State().echo = echo; }
-const std::vector<LogMessage>& Log::History() { return State().history; }
-void Log::ClearHistory() { State().history.clear(); }
-void Log::SetKeepHistory(bool keep) { State().keepHistory = keep; }
+void Log::SetEcho(bool echo) { TheLog().echo = echo; }
+const std::vector<LogMessage>& Log::History() { return TheLog().history; }
+void Log::ClearHistory() { TheLog().history.clear(); }
+void Log::SetKeepHistory(bool keep) { TheLog().keepHistory = keep; }
 
 }  // namespace platform

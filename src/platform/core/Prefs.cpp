@@ -19,13 +19,13 @@ struct PrefsState {
     bool blocked = false;
 };
 
-PrefsState& State() {
+PrefsState& ThePrefs() {
     static PrefsState s;
     return s;
 }
 
 nlohmann::json& Values() {
-    PrefsState& s = State();
+    PrefsState& s = ThePrefs();
     std::filesystem::path file = Prefs::FilePath();
     if (s.values && s.loadedFrom == file) return *s.values;
     s.loadedFrom = file;
@@ -52,7 +52,7 @@ nlohmann::json& Values() {
 }
 
 void Save() {
-    if (State().blocked) return;
+    if (ThePrefs().blocked) return;
     std::filesystem::path file = Prefs::FilePath();
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
@@ -99,6 +99,6 @@ void Prefs::DeleteAll() {
     Save();
 }
 
-void Prefs::Reload() { State().values.reset(); }
+void Prefs::Reload() { ThePrefs().values.reset(); }
 
 }  // namespace platform

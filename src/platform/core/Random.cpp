@@ -6,18 +6,18 @@
 namespace platform {
 namespace {
 
-std::mt19937& Engine() {
+std::mt19937& Generator() {
     static std::mt19937 e(12345u);
     return e;
 }
 
 }  // namespace
 
-void Random::InitState(uint32_t seed) { Engine().seed(seed); }
+void Random::InitState(uint32_t seed) { Generator().seed(seed); }
 
 float Random::value() {
     // 24 bits map exactly onto floats, and dividing by 2^24 - 1 lets both 0 and 1 come out.
-    uint32_t bits = Engine()() >> 8;
+    uint32_t bits = Generator()() >> 8;
     return static_cast<float>(bits) / 16777215.0f;
 }
 
@@ -26,7 +26,7 @@ float Random::Range(float min, float max) { return min + (max - min) * value(); 
 int Random::Range(int min, int max) {
     if (max <= min) return min;
     std::uniform_int_distribution<int> d(min, max - 1);
-    return d(Engine());
+    return d(Generator());
 }
 
 glm::vec3 Random::insideUnitSphere() {

@@ -2,13 +2,13 @@
 
 namespace platform {
 namespace {
-UiDraw*& Current() {
+UiDraw*& CurrentDraw() {
     static UiDraw* d = nullptr;
     return d;
 }
 }  // namespace
 
-UiDraw* UiDraw::Get() { return Current(); }
-void UiDraw::Set(UiDraw* draw) { Current() = draw; }
+UiDraw* UiDraw::Get() { return CurrentDraw(); }
+void UiDraw::Set(UiDraw* draw) { CurrentDraw() = draw; }
 
 }  // namespace platform

@@ -22,7 +22,7 @@ struct CoreState {
     std::optional<std::string> recordedChannel;
 };
 
-CoreState& State() {
+CoreState& TheCore() {
     static CoreState s;
     return s;
 }
@@ -64,7 +64,7 @@ nlohmann::json ReadConfiguration(const std::filesystem::path& file) {
 std::filesystem::path PublisherCore::ConfigFilePath() { return Application::persistentDataPath() / "publisher.json"; }
 
 const nlohmann::json& PublisherCore::Configuration() {
-    CoreState& s = State();
+    CoreState& s = TheCore();
     std::filesystem::path file = ConfigFilePath();
     if (!s.config || s.loadedFrom != file) {
         s.loadedFrom = file;
@@ -76,17 +76,17 @@ const nlohmann::json& PublisherCore::Configuration() {
 
 uint64_t PublisherCore::ConfigurationGeneration() {
     Configuration();
-    return State().generation;
+    return TheCore().generation;
 }
 
 void PublisherCore::Reload() {
-    State().config.reset();
-    State().recordedChannel.reset();
+    TheCore().config.reset();
+    TheCore().recordedChannel.reset();
 }
 
 namespace {
 std::string ResolveChannel() {
-    CoreState& s = State();
+    CoreState& s = TheCore();
     if (s.channelOverride) return *s.channelOverride;
     const nlohmann::json& config = PublisherCore::Configuration();
     if (auto it = config.find("channel"); it != config.end()) return it->get<std::string>();
@@ -97,7 +97,7 @@ std::string ResolveChannel() {
 std::string PublisherCore::ChannelName() {
     // The game asks on every save and scene load; the record notes the name when it changes.
     std::string name = ResolveChannel();
-    CoreState& s = State();
+    CoreState& s = TheCore();
     if (s.recordedChannel != name) {
         s.recordedChannel = name;
         SdkEvents::Append("publisher.core", "ChannelName", {{"answer", name}});
@@ -105,9 +105,9 @@ std::string PublisherCore::ChannelName() {
     return name;
 }
 
-void PublisherCore::SetChannelOverride(std::string name) { State().channelOverride = std::move(name); }
+void PublisherCore::SetChannelOverride(std::string name) { TheCore().channelOverride = std::move(name); }
 
-void PublisherCore::ClearChannelOverride() { State().channelOverride.reset(); }
+void PublisherCore::ClearChannelOverride() { TheCore().channelOverride.reset(); }
 
 }  // namespace platform
 

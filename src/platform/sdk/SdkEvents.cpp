@@ -26,7 +26,7 @@ struct EventFile {
     bool echo = false;
 };
 
-EventFile& State() {
+EventFile& TheEventFile() {
     static EventFile s;
     return s;
 }
@@ -77,12 +77,12 @@ void KeepPrevious(const std::filesystem::path& file) {
 
 }  // namespace
 
-void SdkEvents::SetEchoToStandardOutput(bool on) { State().echo = on; }
+void SdkEvents::SetEchoToStandardOutput(bool on) { TheEventFile().echo = on; }
 
 std::filesystem::path SdkEvents::FilePath() { return Application::persistentDataPath() / "events.jsonl"; }
 
 void SdkEvents::StartSession() {
-    EventFile& s = State();
+    EventFile& s = TheEventFile();
     s.file.reset();
     s.reported = false;
     s.path.clear();
@@ -93,7 +93,7 @@ void SdkEvents::StartSession() {
 }
 
 void SdkEvents::Append(std::string_view sdk, std::string_view call, nlohmann::json args) {
-    EventFile& s = State();
+    EventFile& s = TheEventFile();
     std::FILE* f = Open(s);
     if (!f && !s.echo) return;
     // Written key by key: a designer reads "t", "sdk", "call", "args" in that order. Bad UTF-8

@@ -16,12 +16,12 @@ struct State {
     uint64_t epoch = 1;
 };
 
-State& S() {
+State& TheStrings() {
     static State s;
     static const bool registered = [] {
         OnProcessReset([] {
-            S().language = kFallback;
-            ++S().epoch;
+            TheStrings().language = kFallback;
+            ++TheStrings().epoch;
         });
         return true;
     }();
@@ -59,17 +59,17 @@ std::string LanguagePart(const std::string& locale) {
 }  // namespace
 
 void Strings::SetLanguage(const std::string& language) {
-    if (S().language == language) return;
-    S().language = language;
-    ++S().epoch;
+    if (TheStrings().language == language) return;
+    TheStrings().language = language;
+    ++TheStrings().epoch;
 }
 
-const std::string& Strings::Language() { return S().language; }
+const std::string& Strings::Language() { return TheStrings().language; }
 
-uint64_t Strings::epoch() { return S().epoch; }
+uint64_t Strings::epoch() { return TheStrings().epoch; }
 
 std::string Strings::Get(const std::string& key) {
-    if (const std::string* t = Lookup(S().language, key)) return *t;
+    if (const std::string* t = Lookup(TheStrings().language, key)) return *t;
     if (const std::string* t = Lookup(kFallback, key)) return *t;
     return key;
 }
