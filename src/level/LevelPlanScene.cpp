@@ -46,7 +46,8 @@ void Geometry(const Plan& plan, Json& out) {
     for (const auto& [cell, room] : owner)
         out.push_back(Placed("level-floor", kCellSize * cell.first, kCellSize * cell.second));
     ForEachRoomEdge(plan, [&](Cell cell, Cell step, bool isDoor) {
-        const float x = kCellSize * (cell.first + step.first / 2.0f), z = kCellSize * (cell.second + step.second / 2.0f);
+        const float x = kCellSize * (cell.first + step.first / 2.0f),
+                    z = kCellSize * (cell.second + step.second / 2.0f);
         const Cell next{cell.first + step.first, cell.second + step.second};
         const char* prefab = !isDoor                              ? "level-wall"
                              : plan.shutDoors.count({cell, next}) ? "level-door"

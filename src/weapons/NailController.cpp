@@ -33,7 +33,7 @@
 namespace {
 
 const char* const kPassThroughTags[] = {"Player", "Enemy",      "Civilian",     "GameController",
-                                    "Bullet", "Level Area", "Level Trigger"};
+                                        "Bullet", "Level Area", "Level Trigger"};
 constexpr const char* kBodyPartTag = "Character Body Part";
 
 bool Ignored(const std::string& tag) {
