@@ -69,6 +69,10 @@ void PhysicsWorld::CountStats(int steps) {
     stats_.colliders = static_cast<int>(colliders_.size());
     stats_.joints = static_cast<int>(joints_.size());
     stats_.contactPairs = static_cast<int>(touching_.size());
+    stats_.awakeBodies = 0;
+    for (auto& b : bodies_) stats_.awakeBodies += b->inWorld && !b->kinematic && b->rb->isActive();
+    stats_.broadphasePairs = broadphase_->getOverlappingPairCache()->getNumOverlappingPairs();
+    stats_.constraints = world_->getNumConstraints();
 }
 
 int PhysicsWorld::TakeSteps(float deltaTime) {
@@ -230,7 +234,9 @@ void PhysicsWorld::RescaleVelocity(BodyRec& b, float to) {
     }
     r.appliedTimeScale_ = to;
     ApplyGravity(b);
-    rb.activate(true);
+    // Not woken: a body at rest stays at rest on any clock, and one that sleeps under slow motion
+    // sleeps because it came to rest in its own time.
+    ApplySleepThresholds(b);
 }
 
 void PhysicsWorld::PrepareStep(int index, int steps) {
