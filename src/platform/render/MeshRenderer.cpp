@@ -17,7 +17,9 @@ void MeshRenderer::Submit(RenderQueue& queue) const {
     const Mesh* mesh = filter ? filter->mesh.get() : nullptr;
     if (!mesh) return;
     const glm::mat4& model = transform().localToWorldMatrix();
-    for (int s = 0; s < mesh->subMeshCount(); ++s) queue.AddMesh(*mesh, s, MaterialFor(s), propertyBlock(), model);
+    const RenderQueue::Placement placement = queue.Place(*mesh, model);
+    for (int s = 0; s < mesh->subMeshCount(); ++s)
+        queue.AddMesh(*mesh, s, MaterialFor(s), propertyBlock(), model, placement);
 }
 
 }  // namespace platform

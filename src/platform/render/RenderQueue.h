@@ -91,9 +91,20 @@ public:
     /// Whether shadows darken what is added from now on (set per renderer before it submits).
     void SetReceiveShadows(bool receive) { receiveShadows_ = receive; }
 
+    /// Where a mesh stands for this queue: whether its bounds are in view, whether `model` mirrors
+    /// it, and its view distance. The same for every sub-mesh of one placement.
+    struct Placement {
+        bool visible = true;
+        bool mirrored = false;
+        float depth = 0;
+    };
+    Placement Place(const Mesh& mesh, const glm::mat4& model) const;
     /// One sub-mesh of `mesh` at `model`. Culled when its bounds are outside the view.
     void AddMesh(const Mesh& mesh, int subMesh, const Material* material, const MaterialPropertyBlock* block,
                  const glm::mat4& model);
+    /// The same with the placement of `mesh` at `model` worked out once for all its sub-meshes.
+    void AddMesh(const Mesh& mesh, int subMesh, const Material* material, const MaterialPropertyBlock* block,
+                 const glm::mat4& model, const Placement& placement);
     /// Appends a skinned draw's bone matrices to the frame's palette; the index of the first.
     uint32_t AddBones(const std::vector<glm::mat4>& boneMatrices);
     /// One sub-mesh whose vertex `i` is placed by `bones()[palette + boneIndices[i]]` (rigid skinning
@@ -153,6 +164,9 @@ private:
     WorldBatch& WorldBatchOf(ShaderProgram program, BlendMode blend, BatchTexture texture, float depth);
     void AppendWorld(WorldBatch& batch, const Mesh& mesh, int subMesh, const InstanceData& data,
                      const glm::mat4* boneMatrices, size_t boneCount);
+    /// The vertices of a sub-mesh placed by `data` from `out` on, over what an earlier placement of
+    /// the same geometry wrote there.
+    static void PlaceVertices(const Mesh& mesh, int subMesh, const InstanceData& data, WorldVertex* out);
     void MergeOneOffs();
     /// The small one-off meshes of one drawing program, merged into vertices in world space. Kept
     /// from frame to frame: while the same meshes stand in the same places with the same looks
