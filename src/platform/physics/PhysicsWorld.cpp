@@ -490,7 +490,8 @@ void PhysicsWorld::AddBodyToWorld(BodyRec& b) {
     ApplyGravity(b);
     for (ColliderRec* c : b.colliders)
         if (c->trigger && c->built.shape) AddTriggerObject(*c, b, r.detectCollisions_);
-    bodyOrderDirty_ = true;
+    // A rebuild keeps the body's place in the write-back order unless it moved in the hierarchy.
+    if (b.parent != t.parent() || b.depth != DepthOf(t)) bodyOrderDirty_ = true;
 }
 
 void PhysicsWorld::AddTriggerObject(ColliderRec& c, BodyRec& b, bool detect) {

@@ -256,7 +256,7 @@ private:
     void Step(int index, int steps);
     void CountStats(int steps);
     void PushTransforms(int steps);
-    void PushStatic(ColliderRec& c);
+    void PushStatic(ColliderRec& c, int steps);
     void BecomeMover(ColliderRec& c);
     void PushBody(BodyRec& b, int steps);
     void PushBodyChildren(BodyRec& b);
