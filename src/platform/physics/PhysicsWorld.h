@@ -239,6 +239,8 @@ private:
     void BuildJoint(JointRec& j);
     void JointBodies(const JointRec& j, BodyRec*& a, BodyRec*& b, bool& toWorld) const;
     bool JointStale(const JointRec& j) const;
+    /// Marks the joints that `rebuilt` bodies made stale.
+    void MarkStaleJoints(const std::vector<BodyRec*>& rebuilt);
     void ResetCompound(BodyRec& b);
     void RemoveBodyFromWorld(BodyRec& b);
     void RemoveColliderObject(ColliderRec& c);

@@ -7,7 +7,10 @@
 namespace platform {
 
 InstanceData MakeInstance(const Material* material, const MaterialPropertyBlock* block, const glm::mat4& model) {
-    ResolvedProperties p = Resolve(material, block);
+    return MakeInstance(Resolve(material, block), model);
+}
+
+InstanceData MakeInstance(const ResolvedProperties& p, const glm::mat4& model) {
     InstanceData d;
     d.model = model;
     d.color = p.baseColor.vec();
@@ -119,10 +122,28 @@ void RenderQueue::AddMesh(const Mesh& mesh, int subMesh, const Material* materia
 InstanceData RenderQueue::InstanceFor(const Material* material, const MaterialPropertyBlock* block,
                                       const glm::mat4& model) const {
     // A shadow pass draws depth alone: the colours would cost their property look-ups for nothing.
-    if (!castersOnly_) return MakeInstance(material, block, model);
-    InstanceData d;
-    d.model = model;
-    return d;
+    if (castersOnly_) {
+        InstanceData d;
+        d.model = model;
+        return d;
+    }
+    if (block || !material) return MakeInstance(material, block, model);
+    return MakeInstance(LookOf(*material), model);
+}
+
+const ResolvedProperties& RenderQueue::LookOf(const Material& material) const {
+    // Materials made and dropped over a long run leave entries behind: start again now and then.
+    if (looks_.size() > kMaxLooks) looks_.clear();
+    Look& look = looks_[&material];
+    const uint64_t id = material.id().key(), shader = material.shader.id().key();
+    // The id tells a new material at the address of a destroyed one.
+    if (look.material != id || look.version != material.version() || look.shader != shader) {
+        look.material = id;
+        look.version = material.version();
+        look.shader = shader;
+        look.properties = Resolve(&material, nullptr);
+    }
+    return look.properties;
 }
 
 uint32_t RenderQueue::AddBones(const std::vector<glm::mat4>& boneMatrices) {

@@ -140,6 +140,15 @@ public:
 private:
     InstanceData InstanceFor(const Material* material, const MaterialPropertyBlock* block,
                              const glm::mat4& model) const;
+    /// What a material alone resolves to, kept from frame to frame: most renderers have no block,
+    /// and the properties are looked up by name only after the material changed.
+    const ResolvedProperties& LookOf(const Material& material) const;
+    struct Look {
+        uint64_t material = 0, version = 0, shader = 0;
+        ResolvedProperties properties;
+    };
+    mutable std::unordered_map<const Material*, Look> looks_;
+    static constexpr size_t kMaxLooks = 4096;
     struct Key {
         const Mesh* mesh;
         int subMesh;
@@ -219,5 +228,7 @@ private:
 
 /// The instance inputs of a material with a block on top.
 InstanceData MakeInstance(const Material* material, const MaterialPropertyBlock* block, const glm::mat4& model);
+/// The instance inputs of resolved properties.
+InstanceData MakeInstance(const ResolvedProperties& properties, const glm::mat4& model);
 
 }  // namespace platform

@@ -152,6 +152,7 @@ TEST_F(NullRenderer, AKeptMergedBatchMatchesOneBuiltAfresh) {
          [&] {
              cube->transform().SetLocalScale({1, 2, 1});
          }},
+        {"the shared material recoloured", [&] { lit_->SetColor("_BaseColor", Color(0, 1, 0, 1)); }},
         {"recoloured",
          [&] {
              MaterialPropertyBlock red;
