@@ -52,13 +52,21 @@ bool RenderQueue::InView(const glm::vec3& centre, float radius) const {
     return true;
 }
 
-bool RenderQueue::Visible(const Bounds& local, const glm::mat4& model) const {
-    glm::vec3 centre = glm::vec3(model * glm::vec4(local.center(), 1));
+WorldBounds PlaceBounds(const Bounds& local, const glm::mat4& model) {
+    WorldBounds w;
+    w.centre = glm::vec3(model * glm::vec4(local.center(), 1));
     glm::vec3 e = local.extents();
     float scale2 = std::max({glm::dot(glm::vec3(model[0]), glm::vec3(model[0])),
                              glm::dot(glm::vec3(model[1]), glm::vec3(model[1])),
                              glm::dot(glm::vec3(model[2]), glm::vec3(model[2]))});
-    return InView(centre, std::sqrt(glm::dot(e, e) * scale2));
+    w.radius = std::sqrt(glm::dot(e, e) * scale2);
+    w.mirrored = glm::determinant(glm::mat3(model)) < 0;
+    return w;
+}
+
+bool RenderQueue::Visible(const Bounds& local, const glm::mat4& model) const {
+    const WorldBounds w = PlaceBounds(local, model);
+    return InView(w.centre, w.radius);
 }
 
 MeshBatch& RenderQueue::NewMeshBatch() {
@@ -91,9 +99,13 @@ MeshBatch& RenderQueue::MeshBatchOf(const Key& key, float depth) {
 }
 
 RenderQueue::Placement RenderQueue::Place(const Mesh& mesh, const glm::mat4& model) const {
+    return Place(PlaceBounds(mesh.bounds(), model), model);
+}
+
+RenderQueue::Placement RenderQueue::Place(const WorldBounds& bounds, const glm::mat4& model) const {
     Placement p;
-    p.visible = Visible(mesh.bounds(), model);
-    p.mirrored = glm::determinant(glm::mat3(model)) < 0;
+    p.visible = InView(bounds.centre, bounds.radius);
+    p.mirrored = bounds.mirrored;
     p.depth = glm::dot(glm::vec3(model[3]) - view_.position, view_.forward);
     return p;
 }

@@ -77,6 +77,15 @@ struct ViewInfo {
 /// Fills `view.frustum` from `view.viewProjection`.
 void ExtractFrustum(ViewInfo& view);
 
+/// A mesh's bounds placed by a model matrix: the sphere around them, and whether the matrix
+/// mirrors.
+struct WorldBounds {
+    glm::vec3 centre{0};
+    float radius = 0;
+    bool mirrored = false;
+};
+WorldBounds PlaceBounds(const Bounds& local, const glm::mat4& model);
+
 /// Ordered for drawing: opaque first, then transparent far to near.
 struct DrawItem {
     bool world = false;  ///< a WorldBatch, else a MeshBatch
@@ -99,6 +108,8 @@ public:
         float depth = 0;
     };
     Placement Place(const Mesh& mesh, const glm::mat4& model) const;
+    /// The same from bounds already placed in the world.
+    Placement Place(const WorldBounds& bounds, const glm::mat4& model) const;
     /// One sub-mesh of `mesh` at `model`. Culled when its bounds are outside the view.
     void AddMesh(const Mesh& mesh, int subMesh, const Material* material, const MaterialPropertyBlock* block,
                  const glm::mat4& model);

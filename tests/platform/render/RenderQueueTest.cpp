@@ -190,6 +190,17 @@ TEST_F(NullRenderer, DisabledInactiveAndOutOfViewRenderersAreNotDrawn) {
     EXPECT_EQ(Frame().triangles, 0u);
     a->SetEnabled(true);
     EXPECT_EQ(Frame().triangles, 12u);
+    // Moves in and out of view are seen, whether the renderer or a parent moved.
+    a->transform().SetPosition({0, 0, -40});
+    EXPECT_EQ(Frame().triangles, 0u);
+    GameObject* holder = GameObject::Create("Holder");
+    holder->transform().SetPosition({0, 0, 40});
+    a->transform().SetParent(&holder->transform(), true);
+    holder->transform().SetPosition({0, 0, 40 + 40});
+    EXPECT_EQ(Frame().triangles, 12u);
+    holder->transform().SetLocalScale({0.001f, 0.001f, 0.001f});
+    holder->transform().SetPosition({0, 0, -100});
+    EXPECT_EQ(Frame().triangles, 0u);
 }
 
 TEST_F(NullRenderer, NoCameraDrawsNoScene) {
