@@ -287,9 +287,7 @@ void PhysicsWorld::Flush() {
             if (!c->body) BuildStatic(*c);
         }
         // Only a rebuilt body makes a joint stale; bodies that leave drop their joints themselves.
-        if (!bodies.empty())
-            for (auto& j : joints_)
-                if (JointStale(*j)) MarkPending(*j);
+        if (!bodies.empty()) MarkStaleJoints(bodies);
         auto joints = std::move(pendingJoints_);
         pendingJoints_.clear();
         for (JointRec* j : joints) {
@@ -298,6 +296,18 @@ void PhysicsWorld::Flush() {
         }
     }
     if (bodyOrderDirty_) SortBodiesByDepth();
+}
+
+void PhysicsWorld::MarkStaleJoints(const std::vector<BodyRec*>& rebuilt) {
+    auto touchesRebuilt = [&rebuilt](const JointRec& j) {
+        for (const BodyRec* b : rebuilt)
+            if (b->rb.get() == j.a || b->rb.get() == j.b) return true;
+        return false;
+    };
+    // A joint in the world holds its two bodies; only one of those can have made it stale. The
+    // others are waiting for a body and must look for theirs.
+    for (auto& j : joints_)
+        if ((!j->constraint || touchesRebuilt(*j)) && JointStale(*j)) MarkPending(*j);
 }
 
 void PhysicsWorld::SortBodiesByDepth() {
@@ -490,7 +500,8 @@ void PhysicsWorld::AddBodyToWorld(BodyRec& b) {
     ApplyGravity(b);
     for (ColliderRec* c : b.colliders)
         if (c->trigger && c->built.shape) AddTriggerObject(*c, b, r.detectCollisions_);
-    bodyOrderDirty_ = true;
+    // A rebuild keeps the body's place in the write-back order unless it moved in the hierarchy.
+    if (b.parent != t.parent() || b.depth != DepthOf(t)) bodyOrderDirty_ = true;
 }
 
 void PhysicsWorld::AddTriggerObject(ColliderRec& c, BodyRec& b, bool detect) {

@@ -239,6 +239,8 @@ private:
     void BuildJoint(JointRec& j);
     void JointBodies(const JointRec& j, BodyRec*& a, BodyRec*& b, bool& toWorld) const;
     bool JointStale(const JointRec& j) const;
+    /// Marks the joints that `rebuilt` bodies made stale.
+    void MarkStaleJoints(const std::vector<BodyRec*>& rebuilt);
     void ResetCompound(BodyRec& b);
     void RemoveBodyFromWorld(BodyRec& b);
     void RemoveColliderObject(ColliderRec& c);
@@ -256,7 +258,7 @@ private:
     void Step(int index, int steps);
     void CountStats(int steps);
     void PushTransforms(int steps);
-    void PushStatic(ColliderRec& c);
+    void PushStatic(ColliderRec& c, int steps);
     void BecomeMover(ColliderRec& c);
     void PushBody(BodyRec& b, int steps);
     void PushBodyChildren(BodyRec& b);

@@ -94,12 +94,12 @@ int PhysicsWorld::TakeSteps(float deltaTime) {
 
 void PhysicsWorld::PushTransforms(int steps) {
     for (auto& c : colliders_)
-        if (!c->body && c->inWorld && c->collider->transform().version() != c->syncedVersion) PushStatic(*c);
+        if (!c->body && c->inWorld && c->collider->transform().version() != c->syncedVersion) PushStatic(*c, steps);
     for (auto& b : bodies_)
         if (b->inWorld) PushBody(*b, steps);
 }
 
-void PhysicsWorld::PushStatic(ColliderRec& c) {
+void PhysicsWorld::PushStatic(ColliderRec& c, int steps) {
     Transform& t = c.collider->transform();
     c.syncedVersion = t.version();
     Frame f = FrameOf(t);
@@ -111,7 +111,8 @@ void PhysicsWorld::PushStatic(ColliderRec& c) {
     if (SamePose(pose, c.object->getWorldTransform())) return;
     c.object->setWorldTransform(pose);
     if (!c.mover && !c.trigger) BecomeMover(c);
-    world_->updateSingleAabb(c.object.get());
+    // A mover never sleeps, so a step works out its bounds anyway; without one, queries need them now.
+    if (!c.mover || steps == 0) world_->updateSingleAabb(c.object.get());
     if (!c.mover) WakeTouching(c.object.get());
 }
 
