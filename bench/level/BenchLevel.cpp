@@ -12,7 +12,7 @@
 // update (delayed calls, Start, Update, routines), animation, physics sync (the physics phase less
 // Bullet's step), render queue (the render phase less the UI's drawing) and UI (its events and its
 // drawing). Wall-clock times: on a shared machine run it twice and read the lower figures.
-// bench-level [--level N] [--scan A-B] [--frames F]
+// bench-level [--level N] [--scan A-B] [--frames F] [--only level|busy]
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -88,10 +88,19 @@ double RssMb() {
 /// The timings of every measured frame.
 struct Samples {
     std::vector<double> frame, bullet, update, animation, sync, queue, ui;
+    // What Bullet's step worked on.
+    std::vector<double> bodies, awake, pairs, touching, constraints;
     size_t drawCallsMax = 0, sceneDrawCallsMax = 0;
 
-    void Add(double frameUs, const platform::Engine& engine, double bulletUs, double uiDrawUs) {
+    void Add(double frameUs, const platform::Engine& engine, const platform::detail::PhysicsStats& physics,
+             double uiDrawUs) {
         const auto& p = engine.lastPhaseTimes();
+        const double bulletUs = physics.bulletMicros;
+        bodies.push_back(physics.bodies);
+        awake.push_back(physics.awakeBodies);
+        pairs.push_back(physics.broadphasePairs);
+        touching.push_back(physics.contactPairs);
+        constraints.push_back(physics.constraints);
         frame.push_back(frameUs);
         bullet.push_back(bulletUs);
         update.push_back(p.update);
@@ -106,15 +115,18 @@ struct Samples {
 
     std::string Json() const {
         const double f = Median(frame), b = Median(bullet);
-        char buf[704];
+        char buf[1024];
         std::snprintf(buf, sizeof buf,
                       R"("frames": %zu, "frame_us_median": %.1f, "frame_us_p99": %.1f, "bullet_step_us_median": %.1f, )"
                       R"("ratio": %.3f, "update_us_median": %.1f, "animation_us_median": %.1f, )"
                       R"("physics_sync_us_median": %.1f, "render_queue_us_median": %.1f, "ui_us_median": %.1f, )"
-                      R"("draw_calls_max": %zu, "scene_draw_calls_max": %zu, "rss_mb": %.1f, "peak_rss_mb": %.1f)",
+                      R"("draw_calls_max": %zu, "scene_draw_calls_max": %zu, "rss_mb": %.1f, "peak_rss_mb": %.1f, )"
+                      R"("bodies_median": %.0f, "awake_bodies_median": %.0f, "broadphase_pairs_median": %.0f, )"
+                      R"("touching_pairs_median": %.0f, "constraints_median": %.0f)",
                       frame.size(), f, Percentile(frame, 0.99), b, b > 0 ? f / b : 0.0, Median(update),
                       Median(animation), Median(sync), Median(queue), Median(ui), drawCallsMax, sceneDrawCallsMax,
-                      RssMb(), PeakRssMb());
+                      RssMb(), PeakRssMb(), Median(bodies), Median(awake), Median(pairs), Median(touching),
+                      Median(constraints));
         return buf;
     }
 };
@@ -136,9 +148,9 @@ private:
     double last_ = 0;
 };
 
-double BulletMicros(Harness& h) {
+platform::detail::PhysicsStats PhysicsCounts(Harness& h) {
     const auto* world = h.engine().GetSystem<platform::detail::PhysicsWorld>();
-    return world ? world->stats().bulletMicros : 0.0;
+    return world ? world->stats() : platform::detail::PhysicsStats{};
 }
 
 /// The bot plays shown level `level` from the boot; the frames from the level's load to its end.
@@ -182,7 +194,7 @@ bool PlayLevel(int level, int maxFrames) {
         const std::string& scene = h.engine().activeScene().name;
         if (levelScene.empty() && scene != "Init") levelScene = scene;
         if (scene != levelScene) continue;
-        samples.Add(us, h.engine(), BulletMicros(h), uiDraw);
+        samples.Add(us, h.engine(), PhysicsCounts(h), uiDraw);
     }
     platform::SceneManager::RemoveSceneLoaded(listener);
     std::printf(R"({"bench": "level", "level": %d, "result": "%s", %s})"
@@ -262,7 +274,7 @@ bool BusyWorld(int frames) {
             volley->Fire(s.from, s.to);
         }
         h.Step();
-        samples.Add(Micros(start), h.engine(), BulletMicros(h), uiTimer.TakeLast());
+        samples.Add(Micros(start), h.engine(), PhysicsCounts(h), uiTimer.TakeLast());
     }
     int alive = 0;
     for (EnemyController* e : GameObject::FindObjectsOfType<EnemyController>()) alive += e->active;
@@ -279,7 +291,8 @@ bool BusyWorld(int frames) {
 }
 
 int Usage(const char* why) {
-    std::fprintf(stderr, "bench-level: %s\nusage: bench-level [--level N] [--scan A-B] [--frames F]\n", why);
+    std::fprintf(
+        stderr, "bench-level: %s\nusage: bench-level [--level N] [--scan A-B] [--frames F] [--only level|busy]\n", why);
     return 2;
 }
 
@@ -287,11 +300,13 @@ int Usage(const char* why) {
 
 int main(int argc, char** argv) {
     int level = kHeaviestLevel, frames = 600;
+    std::string only;
     std::optional<devtools::LevelRange> scan;
     for (int i = 1; i < argc; ++i) {
         const bool hasValue = i + 1 < argc;
         if (!std::strcmp(argv[i], "--level") && hasValue) level = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--frames") && hasValue) frames = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--only") && hasValue) only = argv[++i];
         else if (!std::strcmp(argv[i], "--scan") && hasValue) {
             std::string error;
             scan = devtools::ParseLevelRange(argv[++i], error);
@@ -299,6 +314,7 @@ int main(int argc, char** argv) {
         } else return Usage((std::string("unknown or incomplete option ") + argv[i]).c_str());
     }
     if (frames <= 0) return Usage("--frames must be a positive number");
+    if (!only.empty() && only != "level" && only != "busy") return Usage("--only takes level or busy");
     RegisterGameTypes();
     // A level and its win bonus take well under this many frames.
     constexpr int kMaxLevelFrames = 60 * 150;
@@ -308,7 +324,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (level < 1) return Usage("--level must be a shown level number, 1 or more");
-    if (!PlayLevel(level, kMaxLevelFrames) || !BusyWorld(frames)) return 1;
+    if (only != "busy" && !PlayLevel(level, kMaxLevelFrames)) return 1;
+    if (only != "level" && !BusyWorld(frames)) return 1;
     platform::ResetProcessState();
     return 0;
 }

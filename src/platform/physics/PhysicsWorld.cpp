@@ -287,9 +287,7 @@ void PhysicsWorld::Flush() {
             if (!c->body) BuildStatic(*c);
         }
         // Only a rebuilt body makes a joint stale; bodies that leave drop their joints themselves.
-        if (!bodies.empty())
-            for (auto& j : joints_)
-                if (JointStale(*j)) MarkPending(*j);
+        if (!bodies.empty()) MarkStaleJoints(bodies);
         auto joints = std::move(pendingJoints_);
         pendingJoints_.clear();
         for (JointRec* j : joints) {
@@ -298,6 +296,18 @@ void PhysicsWorld::Flush() {
         }
     }
     if (bodyOrderDirty_) SortBodiesByDepth();
+}
+
+void PhysicsWorld::MarkStaleJoints(const std::vector<BodyRec*>& rebuilt) {
+    auto touchesRebuilt = [&rebuilt](const JointRec& j) {
+        for (const BodyRec* b : rebuilt)
+            if (b->rb.get() == j.a || b->rb.get() == j.b) return true;
+        return false;
+    };
+    // A joint in the world holds its two bodies; only one of those can have made it stale. The
+    // others are waiting for a body and must look for theirs.
+    for (auto& j : joints_)
+        if ((!j->constraint || touchesRebuilt(*j)) && JointStale(*j)) MarkPending(*j);
 }
 
 void PhysicsWorld::SortBodiesByDepth() {
@@ -392,6 +402,11 @@ std::vector<ColliderRec*> PhysicsWorld::BuildBodyShapes(BodyRec& b, const Frame&
     return solids;
 }
 
+bool PhysicsWorld::LoneSolid(const BodyRec& b, const std::vector<ColliderRec*>& solids) const {
+    // Colliders on child objects can move against the body, which only a compound's child can.
+    return solids.size() == 1 && !b.hasChildColliders && !solids.front()->built.shape->isCompound();
+}
+
 btVector3 PhysicsWorld::BuildCompound(BodyRec& b, const std::vector<ColliderRec*>& solids) {
     const float mass = b.body->mass_;
     auto compound = std::make_unique<btCompoundShape>(solids.size() > 8);
@@ -405,6 +420,19 @@ btVector3 PhysicsWorld::BuildCompound(BodyRec& b, const std::vector<ColliderRec*
     }
     btVector3 inertia(0, 0, 0);
     b.principal.setIdentity();
+    if (LoneSolid(b, solids)) {
+        // One shape on the body's own object: its own frame is the principal one, and Bullet gets
+        // the shape itself, sparing every contact and bound the compound's extra level.
+        ColliderRec& c = *solids.front();
+        b.principal = c.local;
+        compound->updateChildTransform(c.childIndex, btTransform::getIdentity(), false);
+        compound->recalculateLocalAabb();
+        c.built.shape->calculateLocalInertia(mass, inertia);
+        b.principalInverse = b.principal.inverse();
+        b.rb->setCollisionShape(c.built.shape.get());
+        b.compound = std::move(compound);
+        return inertia;
+    }
     if (!solids.empty()) {
         compound->calculatePrincipalAxisTransform(masses.data(), b.principal, inertia);
         for (ColliderRec* c : solids)
@@ -447,7 +475,7 @@ void PhysicsWorld::PlaceBody(BodyRec& b, const btTransform& pose, const std::vec
     rb.setCenterOfMassTransform(pose);
     rb.setInterpolationWorldTransform(pose);
     rb.setDamping(Damping(r.drag_), Damping(r.angularDrag_));
-    rb.setSleepingThresholds(0.2f, 0.25f);
+    ApplySleepThresholds(b);
     rb.setFriction(solids.empty() ? 0.6f : Friction(*solids.front()->collider));
     rb.setRestitution(solids.empty() ? 0.0f : Bounciness(*solids.front()->collider));
     rb.updateInertiaTensor();
@@ -472,7 +500,8 @@ void PhysicsWorld::AddBodyToWorld(BodyRec& b) {
     ApplyGravity(b);
     for (ColliderRec* c : b.colliders)
         if (c->trigger && c->built.shape) AddTriggerObject(*c, b, r.detectCollisions_);
-    bodyOrderDirty_ = true;
+    // A rebuild keeps the body's place in the write-back order unless it moved in the hierarchy.
+    if (b.parent != t.parent() || b.depth != DepthOf(t)) bodyOrderDirty_ = true;
 }
 
 void PhysicsWorld::AddTriggerObject(ColliderRec& c, BodyRec& b, bool detect) {
@@ -531,6 +560,13 @@ void PhysicsWorld::ApplyGravity(BodyRec& b) {
     float s = r.appliedTimeScale_;
     glm::vec3 g = r.useGravity_ && !r.isKinematic_ ? gravity_ * (s * s) : glm::vec3(0);
     b.rb->setGravity(ToBt(g));
+}
+
+void PhysicsWorld::ApplySleepThresholds(BodyRec& b) {
+    // In the body's own time, so that a slow clock neither puts a moving body to sleep nor keeps a
+    // resting one awake; a stopped clock keeps its bodies awake for the moment it runs again.
+    const float s = b.body->appliedTimeScale_;
+    b.rb->setSleepingThresholds(kSleepSpeed * s, kSleepAngularSpeed * s);
 }
 
 void PhysicsWorld::WakeTouching(const btCollisionObject* o) {

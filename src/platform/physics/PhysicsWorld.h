@@ -112,6 +112,11 @@ struct PhysicsStats {
     int colliders = 0;
     int joints = 0;
     int contactPairs = 0;
+    /// Dynamic bodies Bullet simulated in the last step (not asleep).
+    int awakeBodies = 0;
+    /// Pairs the broadphase handed to the narrowphase, and the constraints the solver saw.
+    int broadphasePairs = 0;
+    int constraints = 0;
     /// Time spent inside Bullet's stepSimulation in the last phase, microseconds.
     double bulletMicros = 0;
 };
@@ -192,6 +197,10 @@ public:
     const PhysicsStats& stats() const { return stats_; }
     /// Sets the gravity of a body from its settings and time scale.
     void ApplyGravity(BodyRec& b);
+    /// Speeds below which a body comes to rest (m/s, rad/s), in its clock's time.
+    static constexpr float kSleepSpeed = 0.2f;
+    static constexpr float kSleepAngularSpeed = 0.25f;
+    void ApplySleepThresholds(BodyRec& b);
     /// The collider of a Bullet object (the child of a compound); null once it is gone.
     ColliderRec* ColliderAt(const btCollisionObject* o, int childIndex) const;
     /// Whether queries with `layerMask` see `c`.
@@ -214,6 +223,8 @@ private:
     void BuildBody(BodyRec& b);
     /// The shapes of the body's colliders, placed in its frame; the solid ones, in order.
     std::vector<ColliderRec*> BuildBodyShapes(BodyRec& b, const Frame& bodyFrame);
+    /// Whether the body's one solid can stand for it in Bullet, without a compound around it.
+    bool LoneSolid(const BodyRec& b, const std::vector<ColliderRec*>& solids) const;
     /// The solids in one compound about the centre of mass; the inertia of the whole.
     btVector3 BuildCompound(BodyRec& b, const std::vector<ColliderRec*>& solids);
     /// Kinematic or dynamic, as the component says.
@@ -228,6 +239,8 @@ private:
     void BuildJoint(JointRec& j);
     void JointBodies(const JointRec& j, BodyRec*& a, BodyRec*& b, bool& toWorld) const;
     bool JointStale(const JointRec& j) const;
+    /// Marks the joints that `rebuilt` bodies made stale.
+    void MarkStaleJoints(const std::vector<BodyRec*>& rebuilt);
     void ResetCompound(BodyRec& b);
     void RemoveBodyFromWorld(BodyRec& b);
     void RemoveColliderObject(ColliderRec& c);
@@ -245,7 +258,7 @@ private:
     void Step(int index, int steps);
     void CountStats(int steps);
     void PushTransforms(int steps);
-    void PushStatic(ColliderRec& c);
+    void PushStatic(ColliderRec& c, int steps);
     void BecomeMover(ColliderRec& c);
     void PushBody(BodyRec& b, int steps);
     void PushBodyChildren(BodyRec& b);

@@ -69,6 +69,10 @@ void PhysicsWorld::CountStats(int steps) {
     stats_.colliders = static_cast<int>(colliders_.size());
     stats_.joints = static_cast<int>(joints_.size());
     stats_.contactPairs = static_cast<int>(touching_.size());
+    stats_.awakeBodies = 0;
+    for (auto& b : bodies_) stats_.awakeBodies += b->inWorld && !b->kinematic && b->rb->isActive();
+    stats_.broadphasePairs = broadphase_->getOverlappingPairCache()->getNumOverlappingPairs();
+    stats_.constraints = world_->getNumConstraints();
 }
 
 int PhysicsWorld::TakeSteps(float deltaTime) {
@@ -90,12 +94,12 @@ int PhysicsWorld::TakeSteps(float deltaTime) {
 
 void PhysicsWorld::PushTransforms(int steps) {
     for (auto& c : colliders_)
-        if (!c->body && c->inWorld && c->collider->transform().version() != c->syncedVersion) PushStatic(*c);
+        if (!c->body && c->inWorld && c->collider->transform().version() != c->syncedVersion) PushStatic(*c, steps);
     for (auto& b : bodies_)
         if (b->inWorld) PushBody(*b, steps);
 }
 
-void PhysicsWorld::PushStatic(ColliderRec& c) {
+void PhysicsWorld::PushStatic(ColliderRec& c, int steps) {
     Transform& t = c.collider->transform();
     c.syncedVersion = t.version();
     Frame f = FrameOf(t);
@@ -107,7 +111,8 @@ void PhysicsWorld::PushStatic(ColliderRec& c) {
     if (SamePose(pose, c.object->getWorldTransform())) return;
     c.object->setWorldTransform(pose);
     if (!c.mover && !c.trigger) BecomeMover(c);
-    world_->updateSingleAabb(c.object.get());
+    // A mover never sleeps, so a step works out its bounds anyway; without one, queries need them now.
+    if (!c.mover || steps == 0) world_->updateSingleAabb(c.object.get());
     if (!c.mover) WakeTouching(c.object.get());
 }
 
@@ -230,7 +235,9 @@ void PhysicsWorld::RescaleVelocity(BodyRec& b, float to) {
     }
     r.appliedTimeScale_ = to;
     ApplyGravity(b);
-    rb.activate(true);
+    // Not woken: a body at rest stays at rest on any clock, and one that sleeps under slow motion
+    // sleeps because it came to rest in its own time.
+    ApplySleepThresholds(b);
 }
 
 void PhysicsWorld::PrepareStep(int index, int steps) {

@@ -16,8 +16,18 @@ void MeshRenderer::Submit(RenderQueue& queue) const {
     const MeshFilter* filter = filter_.get();
     const Mesh* mesh = filter ? filter->mesh.get() : nullptr;
     if (!mesh) return;
-    const glm::mat4& model = transform().localToWorldMatrix();
-    for (int s = 0; s < mesh->subMeshCount(); ++s) queue.AddMesh(*mesh, s, MaterialFor(s), propertyBlock(), model);
+    const Transform& t = transform();
+    const glm::mat4& model = t.localToWorldMatrix();
+    const uint64_t meshKey = filter->mesh.id().key();
+    if (boundsTransformVersion_ != t.version() || boundsMesh_ != meshKey || boundsMeshVersion_ != mesh->version()) {
+        bounds_ = PlaceBounds(mesh->bounds(), model);
+        boundsTransformVersion_ = t.version();
+        boundsMesh_ = meshKey;
+        boundsMeshVersion_ = mesh->version();
+    }
+    const RenderQueue::Placement placement = queue.Place(bounds_, model);
+    for (int s = 0; s < mesh->subMeshCount(); ++s)
+        queue.AddMesh(*mesh, s, MaterialFor(s), propertyBlock(), model, placement);
 }
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/render/MeshFilter.h"
+#include "platform/render/RenderQueue.h"
 #include "platform/render/Renderer.h"
 
 namespace platform {
@@ -13,6 +14,9 @@ public:
 private:
     /// The filter on this object, found once.
     mutable Ref<MeshFilter> filter_;
+    /// The mesh's bounds in the world, worked out again only when it or the transform changed.
+    mutable WorldBounds bounds_;
+    mutable uint64_t boundsMesh_ = 0, boundsMeshVersion_ = 0, boundsTransformVersion_ = 0;
 };
 
 }  // namespace platform

@@ -7,7 +7,10 @@
 namespace platform {
 
 InstanceData MakeInstance(const Material* material, const MaterialPropertyBlock* block, const glm::mat4& model) {
-    ResolvedProperties p = Resolve(material, block);
+    return MakeInstance(Resolve(material, block), model);
+}
+
+InstanceData MakeInstance(const ResolvedProperties& p, const glm::mat4& model) {
     InstanceData d;
     d.model = model;
     d.color = p.baseColor.vec();
@@ -49,13 +52,21 @@ bool RenderQueue::InView(const glm::vec3& centre, float radius) const {
     return true;
 }
 
-bool RenderQueue::Visible(const Bounds& local, const glm::mat4& model) const {
-    glm::vec3 centre = glm::vec3(model * glm::vec4(local.center(), 1));
+WorldBounds PlaceBounds(const Bounds& local, const glm::mat4& model) {
+    WorldBounds w;
+    w.centre = glm::vec3(model * glm::vec4(local.center(), 1));
     glm::vec3 e = local.extents();
     float scale2 = std::max({glm::dot(glm::vec3(model[0]), glm::vec3(model[0])),
                              glm::dot(glm::vec3(model[1]), glm::vec3(model[1])),
                              glm::dot(glm::vec3(model[2]), glm::vec3(model[2]))});
-    return InView(centre, std::sqrt(glm::dot(e, e) * scale2));
+    w.radius = std::sqrt(glm::dot(e, e) * scale2);
+    w.mirrored = glm::determinant(glm::mat3(model)) < 0;
+    return w;
+}
+
+bool RenderQueue::Visible(const Bounds& local, const glm::mat4& model) const {
+    const WorldBounds w = PlaceBounds(local, model);
+    return InView(w.centre, w.radius);
 }
 
 MeshBatch& RenderQueue::NewMeshBatch() {
@@ -87,16 +98,34 @@ MeshBatch& RenderQueue::MeshBatchOf(const Key& key, float depth) {
     return b;
 }
 
+RenderQueue::Placement RenderQueue::Place(const Mesh& mesh, const glm::mat4& model) const {
+    return Place(PlaceBounds(mesh.bounds(), model), model);
+}
+
+RenderQueue::Placement RenderQueue::Place(const WorldBounds& bounds, const glm::mat4& model) const {
+    Placement p;
+    p.visible = InView(bounds.centre, bounds.radius);
+    p.mirrored = bounds.mirrored;
+    p.depth = glm::dot(glm::vec3(model[3]) - view_.position, view_.forward);
+    return p;
+}
+
 void RenderQueue::AddMesh(const Mesh& mesh, int subMesh, const Material* material, const MaterialPropertyBlock* block,
                           const glm::mat4& model) {
     if (subMesh < 0 || subMesh >= mesh.subMeshCount() || mesh.subMeshes[subMesh].empty()) return;
-    if (!Visible(mesh.bounds(), model)) {
+    AddMesh(mesh, subMesh, material, block, model, Place(mesh, model));
+}
+
+void RenderQueue::AddMesh(const Mesh& mesh, int subMesh, const Material* material, const MaterialPropertyBlock* block,
+                          const glm::mat4& model, const Placement& placement) {
+    if (subMesh < 0 || subMesh >= mesh.subMeshCount() || mesh.subMeshes[subMesh].empty()) return;
+    if (!placement.visible) {
         ++culled_;
         return;
     }
     const Shader& shader = ShaderOf(material);
-    Key key{&mesh, subMesh, int(shader.program), int(shader.blend), glm::determinant(glm::mat3(model)) < 0, false};
-    MeshBatch& batch = MeshBatchOf(key, glm::dot(glm::vec3(model[3]) - view_.position, view_.forward));
+    Key key{&mesh, subMesh, int(shader.program), int(shader.blend), placement.mirrored, false};
+    MeshBatch& batch = MeshBatchOf(key, placement.depth);
     InstanceData data = InstanceFor(material, block, model);
     data.shade.x = receiveShadows_ ? 1.0f : 0.0f;
     batch.instances.push_back(data);
@@ -105,10 +134,28 @@ void RenderQueue::AddMesh(const Mesh& mesh, int subMesh, const Material* materia
 InstanceData RenderQueue::InstanceFor(const Material* material, const MaterialPropertyBlock* block,
                                       const glm::mat4& model) const {
     // A shadow pass draws depth alone: the colours would cost their property look-ups for nothing.
-    if (!castersOnly_) return MakeInstance(material, block, model);
-    InstanceData d;
-    d.model = model;
-    return d;
+    if (castersOnly_) {
+        InstanceData d;
+        d.model = model;
+        return d;
+    }
+    if (block || !material) return MakeInstance(material, block, model);
+    return MakeInstance(LookOf(*material), model);
+}
+
+const ResolvedProperties& RenderQueue::LookOf(const Material& material) const {
+    // Materials made and dropped over a long run leave entries behind: start again now and then.
+    if (looks_.size() > kMaxLooks) looks_.clear();
+    Look& look = looks_[&material];
+    const uint64_t id = material.id().key(), shader = material.shader.id().key();
+    // The id tells a new material at the address of a destroyed one.
+    if (look.material != id || look.version != material.version() || look.shader != shader) {
+        look.material = id;
+        look.version = material.version();
+        look.shader = shader;
+        look.properties = Resolve(&material, nullptr);
+    }
+    return look.properties;
 }
 
 uint32_t RenderQueue::AddBones(const std::vector<glm::mat4>& boneMatrices) {
@@ -191,6 +238,22 @@ void RenderQueue::AppendWorld(WorldBatch& batch, const Mesh& mesh, int subMesh, 
     }
 }
 
+void RenderQueue::PlaceVertices(const Mesh& mesh, int subMesh, const InstanceData& data, WorldVertex* out) {
+    const auto& list = mesh.subMeshes[subMesh];
+    if (list.empty() || mesh.positions.empty()) return;
+    auto [lo, hi] = std::minmax_element(list.begin(), list.end());
+    const uint32_t first = *lo, last = std::min<uint32_t>(*hi, uint32_t(mesh.positions.size() - 1));
+    for (size_t i = first; i <= last; ++i) {
+        WorldVertex& v = *out++;
+        v.position = glm::vec3(data.model * glm::vec4(mesh.positions[i], 1));
+        v.uv = i < mesh.uvs.size() ? mesh.uvs[i] : glm::vec2(0);
+        v.color = data.color;
+        v.emission = data.emission;
+        v.fresnel = data.fresnel;
+        v.shade = data.shade;
+    }
+}
+
 bool RenderQueue::Merged::Item::operator==(const Item& o) const {
     return mesh == o.mesh && version == o.version && subMesh == o.subMesh &&
            std::memcmp(&data, &o.data, sizeof data) == 0;
@@ -223,13 +286,16 @@ void RenderQueue::UpdateMerged(Merged& m) {
             continue;
         }
         if (m.pending[i] == m.items[i]) continue;
-        // The same mesh elsewhere or with another look: as many vertices and indices as before.
+        // The same mesh elsewhere or with another look: as many vertices and indices as before,
+        // placed where they were. The faces keep their order unless the mirroring changed.
+        const InstanceData& now = b->instances.front();
+        const Merged::Range& r = m.ranges[i];
+        PlaceVertices(*b->mesh, b->subMesh, now, m.batch.vertices.data() + r.vertex);
+        const bool mirrored = glm::determinant(glm::mat3(now.model)) < 0;
+        if (mirrored == (glm::determinant(glm::mat3(m.items[i].data.model)) < 0)) continue;
         scratch_.vertices.clear();
         scratch_.indices.clear();
-        AppendWorld(scratch_, *b->mesh, b->subMesh, b->instances.front(), nullptr, 0);
-        const Merged::Range& r = m.ranges[i];
-        std::copy(scratch_.vertices.begin(), scratch_.vertices.end(),
-                  m.batch.vertices.begin() + static_cast<long>(r.vertex));
+        AppendWorld(scratch_, *b->mesh, b->subMesh, now, nullptr, 0);
         for (size_t k = 0; k < scratch_.indices.size(); ++k)
             m.batch.indices[r.index + k] = scratch_.indices[k] + static_cast<uint32_t>(r.vertex);
     }

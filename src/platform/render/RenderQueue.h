@@ -77,6 +77,15 @@ struct ViewInfo {
 /// Fills `view.frustum` from `view.viewProjection`.
 void ExtractFrustum(ViewInfo& view);
 
+/// A mesh's bounds placed by a model matrix: the sphere around them, and whether the matrix
+/// mirrors.
+struct WorldBounds {
+    glm::vec3 centre{0};
+    float radius = 0;
+    bool mirrored = false;
+};
+WorldBounds PlaceBounds(const Bounds& local, const glm::mat4& model);
+
 /// Ordered for drawing: opaque first, then transparent far to near.
 struct DrawItem {
     bool world = false;  ///< a WorldBatch, else a MeshBatch
@@ -91,9 +100,22 @@ public:
     /// Whether shadows darken what is added from now on (set per renderer before it submits).
     void SetReceiveShadows(bool receive) { receiveShadows_ = receive; }
 
+    /// Where a mesh stands for this queue: whether its bounds are in view, whether `model` mirrors
+    /// it, and its view distance. The same for every sub-mesh of one placement.
+    struct Placement {
+        bool visible = true;
+        bool mirrored = false;
+        float depth = 0;
+    };
+    Placement Place(const Mesh& mesh, const glm::mat4& model) const;
+    /// The same from bounds already placed in the world.
+    Placement Place(const WorldBounds& bounds, const glm::mat4& model) const;
     /// One sub-mesh of `mesh` at `model`. Culled when its bounds are outside the view.
     void AddMesh(const Mesh& mesh, int subMesh, const Material* material, const MaterialPropertyBlock* block,
                  const glm::mat4& model);
+    /// The same with the placement of `mesh` at `model` worked out once for all its sub-meshes.
+    void AddMesh(const Mesh& mesh, int subMesh, const Material* material, const MaterialPropertyBlock* block,
+                 const glm::mat4& model, const Placement& placement);
     /// Appends a skinned draw's bone matrices to the frame's palette; the index of the first.
     uint32_t AddBones(const std::vector<glm::mat4>& boneMatrices);
     /// One sub-mesh whose vertex `i` is placed by `bones()[palette + boneIndices[i]]` (rigid skinning
@@ -129,6 +151,15 @@ public:
 private:
     InstanceData InstanceFor(const Material* material, const MaterialPropertyBlock* block,
                              const glm::mat4& model) const;
+    /// What a material alone resolves to, kept from frame to frame: most renderers have no block,
+    /// and the properties are looked up by name only after the material changed.
+    const ResolvedProperties& LookOf(const Material& material) const;
+    struct Look {
+        uint64_t material = 0, version = 0, shader = 0;
+        ResolvedProperties properties;
+    };
+    mutable std::unordered_map<const Material*, Look> looks_;
+    static constexpr size_t kMaxLooks = 4096;
     struct Key {
         const Mesh* mesh;
         int subMesh;
@@ -153,6 +184,9 @@ private:
     WorldBatch& WorldBatchOf(ShaderProgram program, BlendMode blend, BatchTexture texture, float depth);
     void AppendWorld(WorldBatch& batch, const Mesh& mesh, int subMesh, const InstanceData& data,
                      const glm::mat4* boneMatrices, size_t boneCount);
+    /// The vertices of a sub-mesh placed by `data` from `out` on, over what an earlier placement of
+    /// the same geometry wrote there.
+    static void PlaceVertices(const Mesh& mesh, int subMesh, const InstanceData& data, WorldVertex* out);
     void MergeOneOffs();
     /// The small one-off meshes of one drawing program, merged into vertices in world space. Kept
     /// from frame to frame: while the same meshes stand in the same places with the same looks
@@ -205,5 +239,7 @@ private:
 
 /// The instance inputs of a material with a block on top.
 InstanceData MakeInstance(const Material* material, const MaterialPropertyBlock* block, const glm::mat4& model);
+/// The instance inputs of resolved properties.
+InstanceData MakeInstance(const ResolvedProperties& properties, const glm::mat4& model);
 
 }  // namespace platform

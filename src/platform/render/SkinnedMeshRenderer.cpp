@@ -53,6 +53,28 @@ void SkinnedMeshRenderer::BoneMatrices(const Mesh& m, std::vector<glm::mat4>& ou
     if (m.boneBoxes().size() > out.size()) out.resize(m.boneBoxes().size(), out.front());
 }
 
+void SkinnedMeshRenderer::PoseKeys(const Mesh& m, std::vector<uint64_t>& out) const {
+    out.clear();
+    out.push_back(mesh.id().key());
+    out.push_back(m.version());
+    for (const Ref<Transform>& bone : bones) {
+        const Transform* t = bone.get();
+        out.push_back(bone.id().key());
+        out.push_back(t ? t->version() : 0);
+    }
+    const Transform& root = rootBone ? *rootBone : transform();
+    out.push_back(rootBone.id().key());
+    out.push_back(root.version());
+}
+
+const std::vector<glm::mat4>& SkinnedMeshRenderer::Matrices(const Mesh& m) const {
+    PoseKeys(m, scratchKeys_);
+    if (scratchKeys_ == poseKeys_ && !matrices_.empty()) return matrices_;
+    std::swap(poseKeys_, scratchKeys_);
+    BoneMatrices(m, matrices_);
+    return matrices_;
+}
+
 void SkinnedMeshRenderer::Submit(RenderQueue& queue) const {
     const Mesh* m = mesh.get();
     if (!m) return;
@@ -62,9 +84,7 @@ void SkinnedMeshRenderer::Submit(RenderQueue& queue) const {
         for (int s = 0; s < m->subMeshCount(); ++s) queue.AddMesh(*m, s, MaterialFor(s), propertyBlock(), model);
         return;
     }
-    // Both passes of a frame place the bones again: a few matrices, where the vertices are hundreds.
-    thread_local std::vector<glm::mat4> matrices;
-    BoneMatrices(*m, matrices);
+    const std::vector<glm::mat4>& matrices = Matrices(*m);
     if (!AnyBoneInView(*m, matrices, queue)) {
         queue.CountCulled();
         return;

@@ -25,7 +25,15 @@ public:
     void Submit(RenderQueue& queue) const override;
 
 private:
+    /// The bone matrices of `m`, worked out again only after a bone, the root or the mesh changed:
+    /// the shadow pass and the scene pass of a frame share them, and a body at rest keeps them.
+    const std::vector<glm::mat4>& Matrices(const Mesh& m) const;
+    /// What the matrices were worked out from: each bone (and last the root) by id and version.
+    void PoseKeys(const Mesh& m, std::vector<uint64_t>& out) const;
     void BoneMatrices(const Mesh& m, std::vector<glm::mat4>& out) const;
+
+    mutable std::vector<glm::mat4> matrices_;
+    mutable std::vector<uint64_t> poseKeys_, scratchKeys_;
 };
 
 }  // namespace platform

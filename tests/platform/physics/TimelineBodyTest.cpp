@@ -65,3 +65,34 @@ TEST_F(PhysicsTest, TheTimelineWrapperSetsKinematicGravityAndVelocityInTimelineT
     h.Step();
     EXPECT_TRUE(Near(Get<Rigidbody>("Slow Ball").velocity(), {2, 0, 0}, 1e-4f));
 }
+
+// A clock that keeps changing pace (a slow-motion moment after every kill) must neither keep
+// resting bodies awake nor put a moving one to sleep: rest is judged in the body's own time.
+TEST_F(PhysicsTest, BodiesComeToRestInTheirOwnTimeWhateverTheirClockDoes) {
+    GlobalClock& kill = Clocks::Get().Add("Kill", 1);
+    Load("clock_rest.json");
+    Rigidbody& crate = Get<Rigidbody>("Crate");
+    Rigidbody& faller = Get<Rigidbody>("Faller");
+    for (int frame = 0; frame < 6 * 60 && !crate.IsSleeping(); ++frame) {
+        kill.localTimeScale = (frame / 15) % 2 ? 0.3f : 1.0f;
+        h.Step();
+    }
+    EXPECT_TRUE(crate.IsSleeping()) << "a crate on the floor sleeps although its clock changes pace";
+    EXPECT_FALSE(faller.IsSleeping());
+
+    struct Case {
+        const char* what;
+        float scale;
+        float seconds;
+    };
+    for (const Case& c : {Case{"on a clock of a tenth", 0.1f, 3}, Case{"on a stopped clock", 0, 3}}) {
+        SCOPED_TRACE(c.what);
+        kill.localTimeScale = c.scale;
+        h.StepSeconds(c.seconds);
+        EXPECT_FALSE(faller.IsSleeping()) << "a body in the air does not fall asleep however slowly it moves";
+        kill.localTimeScale = 1;
+        const float y = Height("Faller");
+        h.StepSeconds(0.25f);
+        EXPECT_LT(Height("Faller"), y - 0.1f) << "it goes on falling at full pace";
+    }
+}

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/Engine.h"
@@ -107,6 +108,68 @@ TEST_F(NullRenderer, MergedOneOffsFollowWhatChangesBetweenFramesAndKeepTheRest) 
     EXPECT_GT(xs(frame()).first, 0) << "a mesh no longer drawn leaves the batch";
 }
 
+// Whatever changes from frame to frame, the batch kept and patched holds exactly what a queue
+// built from nothing would: vertex for vertex, and faces turned as the mirroring says.
+TEST_F(NullRenderer, AKeptMergedBatchMatchesOneBuiltAfresh) {
+    MeshRenderer* cube = Object("Cube", lit_, {0, 0, 0});
+    Object("Sphere", lit_, {1, 0, 0});
+    Object("Cone", lit_, {-1, 1, 0});
+    ViewInfo view;
+    RenderQueue kept;
+    auto build = [&view](RenderQueue& queue) {
+        queue.Begin(view);
+        for (Renderer* r : Renderer::Enabled()) r->Submit(queue);
+        queue.Finish();
+        return queue.worldBatches().empty() ? WorldBatch() : queue.worldBatches()[0];
+    };
+    auto same = [](const WorldBatch& a, const WorldBatch& b) {
+        if (a.vertices.size() != b.vertices.size() || a.indices != b.indices) return false;
+        for (size_t i = 0; i < a.vertices.size(); ++i)
+            if (a.vertices[i].position != b.vertices[i].position || a.vertices[i].color != b.vertices[i].color)
+                return false;
+        return true;
+    };
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"nothing", [] {}},
+        {"moved",
+         [&] {
+             cube->transform().SetPosition({-3, 0.5f, 0});
+         }},
+        {"turned", [&] { cube->transform().SetRotation(glm::angleAxis(0.7f, glm::vec3(0, 1, 0))); }},
+        {"mirrored",
+         [&] {
+             cube->transform().SetLocalScale({-1, 1, 1});
+         }},
+        {"moved while mirrored",
+         [&] {
+             cube->transform().SetPosition({-2, 0, 1});
+         }},
+        {"mirrored back",
+         [&] {
+             cube->transform().SetLocalScale({1, 2, 1});
+         }},
+        {"the shared material recoloured", [&] { lit_->SetColor("_BaseColor", Color(0, 1, 0, 1)); }},
+        {"recoloured",
+         [&] {
+             MaterialPropertyBlock red;
+             red.SetColor("_BaseColor", Color(1, 0, 0, 1));
+             cube->SetPropertyBlock(red);
+         }},
+    };
+    build(kept);
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        c.apply();
+        const WorldBatch patched = build(kept);
+        RenderQueue fresh;
+        EXPECT_TRUE(same(patched, build(fresh)));
+    }
+}
+
 TEST_F(NullRenderer, OpaqueAndTransparentNeverShareADraw) {
     Object("Cube", lit_, {0, 0, 0});
     Object("Cube", lit_, {1, 0, 0});
@@ -127,6 +190,17 @@ TEST_F(NullRenderer, DisabledInactiveAndOutOfViewRenderersAreNotDrawn) {
     EXPECT_EQ(Frame().triangles, 0u);
     a->SetEnabled(true);
     EXPECT_EQ(Frame().triangles, 12u);
+    // Moves in and out of view are seen, whether the renderer or a parent moved.
+    a->transform().SetPosition({0, 0, -40});
+    EXPECT_EQ(Frame().triangles, 0u);
+    GameObject* holder = GameObject::Create("Holder");
+    holder->transform().SetPosition({0, 0, 40});
+    a->transform().SetParent(&holder->transform(), true);
+    holder->transform().SetPosition({0, 0, 40 + 40});
+    EXPECT_EQ(Frame().triangles, 12u);
+    holder->transform().SetLocalScale({0.001f, 0.001f, 0.001f});
+    holder->transform().SetPosition({0, 0, -100});
+    EXPECT_EQ(Frame().triangles, 0u);
 }
 
 TEST_F(NullRenderer, NoCameraDrawsNoScene) {
