@@ -74,10 +74,10 @@ void TimeScreen(const std::string& screen, int frames, Worst& worst) {
     draw->SetOverlayCallback([ui] { ui->DrawOverlay(); });
     const double median = Percentile(us, 0.5);
     std::printf(R"({"bench": "ui", "screen": "%s", "ui_us_median": %.1f, "ui_us_p99": %.1f, "ui_cpu_us_median": %.1f, )"
-                R"("graphics": %d, "redrawn_median": %.0f, "ui_draw_calls": %zu, "draw_calls": %zu})"
+                R"("graphics": %d, "triangles": %d, "redrawn_median": %.0f, "ui_draw_calls": %zu, "draw_calls": %zu})"
                 "\n",
                 screen.c_str(), median, Percentile(us, 0.99), Percentile(cpuUs, 0.5), ui->lastFrame().graphics,
-                Percentile(redrawn, 0.5), platform::LastRenderStats().uiDrawCalls,
+                ui->lastFrame().triangles, Percentile(redrawn, 0.5), platform::LastRenderStats().uiDrawCalls,
                 platform::LastRenderStats().drawCalls);
     std::fflush(stdout);
     if (median > worst.median) worst = {screen, median};

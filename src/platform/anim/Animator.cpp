@@ -318,7 +318,7 @@ void Animator::Pose() {
             const int slot = SlotOf(k, cache, i);
             if (slot < 0) continue;
             SlotPose& e = pose_[size_t(slot)];
-            (e.*values)[k.channel] = k.curve.Evaluate(t);
+            (e.*values)[k.channel] = k.curve.Evaluate(t, cache[i].segment);
             e.*mask |= 1u << k.channel;
         }
     };

@@ -86,6 +86,7 @@ private:
         Ref<Transform> target;
         int slot = -1;
         bool resolved = false;
+        size_t segment = 0;  ///< where the curve was last sampled
     };
     /// What a frame writes to a slot.
     struct SlotPose {

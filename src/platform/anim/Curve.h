@@ -35,6 +35,10 @@ struct AnimationCurve {
     static AnimationCurve EaseInOut(float t0, float v0, float t1, float v1);
 
     float Evaluate(float time) const;
+    /// The same, starting the search at `segment` (a key index, updated to the one found): a
+    /// caller that samples one curve at times that move on a little each frame finds its segment
+    /// at once.
+    float Evaluate(float time, size_t& segment) const;
     bool empty() const { return keys.empty(); }
 
     static void RegisterFields(Fields<AnimationCurve>& f) { f.Add("keys", &AnimationCurve::keys); }

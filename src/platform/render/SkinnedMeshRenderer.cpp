@@ -8,8 +8,10 @@
 namespace platform {
 namespace {
 
-/// Whether any bone's vertices can be seen: each bone's box in mesh space is placed by its matrix.
-bool AnyBoneInView(const Mesh& m, const std::vector<glm::mat4>& palette, const RenderQueue& queue) {
+/// The sphere around each used bone's vertices in the world: each bone's box in mesh space is
+/// placed by its matrix.
+void BoneSpheres(const Mesh& m, const std::vector<glm::mat4>& palette, std::vector<glm::vec4>& out) {
+    out.clear();
     const auto& boxes = m.boneBoxes();
     for (size_t b = 0; b < boxes.size(); ++b) {
         if (!boxes[b].used) continue;
@@ -17,8 +19,14 @@ bool AnyBoneInView(const Mesh& m, const std::vector<glm::mat4>& palette, const R
         const glm::vec3 centre = glm::vec3(model * glm::vec4(boxes[b].box.center(), 1));
         const float scale = std::max(
             {glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])), glm::length(glm::vec3(model[2]))});
-        if (queue.InView(centre, glm::length(boxes[b].box.extents()) * scale)) return true;
+        out.emplace_back(centre, glm::length(boxes[b].box.extents()) * scale);
     }
+}
+
+/// Whether any bone's vertices can be seen.
+bool AnyBoneInView(const std::vector<glm::vec4>& spheres, const RenderQueue& queue) {
+    for (const glm::vec4& s : spheres)
+        if (queue.InView(glm::vec3(s), s.w)) return true;
     return false;
 }
 
@@ -72,6 +80,7 @@ const std::vector<glm::mat4>& SkinnedMeshRenderer::Matrices(const Mesh& m) const
     if (scratchKeys_ == poseKeys_ && !matrices_.empty()) return matrices_;
     std::swap(poseKeys_, scratchKeys_);
     BoneMatrices(m, matrices_);
+    BoneSpheres(m, matrices_, spheres_);
     return matrices_;
 }
 
@@ -85,7 +94,7 @@ void SkinnedMeshRenderer::Submit(RenderQueue& queue) const {
         return;
     }
     const std::vector<glm::mat4>& matrices = Matrices(*m);
-    if (!AnyBoneInView(*m, matrices, queue)) {
+    if (!AnyBoneInView(spheres_, queue)) {
         queue.CountCulled();
         return;
     }

@@ -33,6 +33,8 @@ private:
     void BoneMatrices(const Mesh& m, std::vector<glm::mat4>& out) const;
 
     mutable std::vector<glm::mat4> matrices_;
+    /// Around each used bone's vertices: centre and radius, placed with the matrices.
+    mutable std::vector<glm::vec4> spheres_;
     mutable std::vector<uint64_t> poseKeys_, scratchKeys_;
 };
 

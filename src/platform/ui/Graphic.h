@@ -34,7 +34,17 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
+    /// Asks the memory system for the lines ChangedSinceDraw reads, without waiting for them.
+    void Prefetch() const {
+        const char* p = reinterpret_cast<const char*>(this);
+        for (int line = 0; line < kPrefetchLines; ++line) __builtin_prefetch(p + 64 * line);
+    }
+
+    /// The same for what the graphic holds elsewhere (a text's characters).
+    virtual void PrefetchContent() const {}
+
 protected:
+    static constexpr int kPrefetchLines = 6;
     /// For Draw: keeps the settings every graphic has, as the draw used them.
     void KeepDrawnBase() {
         drawnColor_ = color;

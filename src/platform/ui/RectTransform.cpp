@@ -1,6 +1,7 @@
 #include "platform/ui/RectTransform.h"
 
 #include <cmath>
+#include <optional>
 #include <typeinfo>
 
 #include "platform/core/GameObject.h"
@@ -167,9 +168,18 @@ void RectTransform::ApplyLayout() {
 }
 
 void RectTransform::ApplyLayoutRecursive() {
+    // Placing elements changes no rectangle: within one placing of the subtree each rectangle is
+    // worked out once, not again for every element below it (a copied screen sets every element's
+    // anchors and size one by one, each placing everything below it).
+    if (g_pass) return ApplyLayoutBelow();
+    LayoutPass pass;
+    ApplyLayoutBelow();
+}
+
+void RectTransform::ApplyLayoutBelow() {
     ApplyLayout();
     for (Transform* child : children())
-        if (RectTransform* r = Of(child)) r->ApplyLayoutRecursive();
+        if (RectTransform* r = Of(child)) r->ApplyLayoutBelow();
 }
 
 void RectTransform::OnPoseChanged() {
@@ -200,6 +210,8 @@ void RectTransform::OnParentChanged() {
 void RectTransform::OnSiblingOrderChanged() { UiSystem::MarkChanged(); }
 
 void RectTransform::LayOutFromTop() const {
+    std::optional<LayoutPass> pass;
+    if (!g_pass) pass.emplace();
     std::vector<RectTransform*> chain;
     for (Transform* t = const_cast<RectTransform*>(this); t; t = t->parent())
         if (RectTransform* r = Of(t)) chain.push_back(r);

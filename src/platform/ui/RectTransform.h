@@ -97,6 +97,7 @@ protected:
 
 private:
     glm::vec3 LaidOutPosition() const;
+    void ApplyLayoutBelow();
     /// The whole chain from the outermost RectTransform down to this one.
     void LayOutFromTop() const;
     /// This element's own space to window pixels. Lays out first.

@@ -50,6 +50,10 @@ public:
     void Awake() override;
     void Draw(UiDrawContext& ctx) override;
     bool ChangedSinceDraw() const override;
+    void PrefetchContent() const override {
+        __builtin_prefetch(text.data());
+        __builtin_prefetch(renderedText_.data());
+    }
     /// Takes the text under `key` when the language changed since it last did (nothing without a key).
     void Localise();
 

@@ -23,24 +23,58 @@ void UiCapture::CopyFirstRuns(const UiCapture& from, size_t count) {
     sealed = true;
 }
 
+void UiCapture::AppendRuns(const UiCapture& from, size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i) {
+        const UiRun& run = from.runs[i];
+        runs.push_back({run.texture, vertices.size(), run.count});
+        vertices.insert(vertices.end(), from.vertices.begin() + static_cast<std::ptrdiff_t>(run.first),
+                        from.vertices.begin() + static_cast<std::ptrdiff_t>(run.first + run.count));
+    }
+    sealed = true;
+}
+
+bool UiCapture::SameShape(size_t begin, size_t end, const UiCapture& other) const {
+    if (end - begin != other.runs.size()) return false;
+    for (size_t i = 0; i < other.runs.size(); ++i)
+        if (runs[begin + i].texture != other.runs[i].texture || runs[begin + i].count != other.runs[i].count)
+            return false;
+    return true;
+}
+
 void UiMeshBatch::Emit(TextureId texture, const UiVertex* vertices, size_t count) {
+    if (capture_) {
+        capture_->Append(texture, vertices, count);
+        return;
+    }
     std::vector<UiVertex>& v = VerticesFor(texture);
     v.insert(v.end(), vertices, vertices + count);
-    if (capture_) capture_->Append(texture, vertices, count);
 }
 
 void UiMeshBatch::EmitAgain(const UiCapture& from, size_t begin, size_t end) {
-    for (size_t i = begin; i < end; ++i) {
+    Flush();
+    for (size_t i = begin; i < end;) {
         const UiRun& run = from.runs[i];
-        Emit(run.texture, from.vertices.data() + run.first, run.count);
+        size_t count = run.count;
+        // Runs of one texture that lie one after the other in the list go out as one piece.
+        for (++i; i < end && from.runs[i].texture == run.texture && from.runs[i].first == run.first + count; ++i)
+            count += from.runs[i].count;
+        if (count == 0) continue;
+        if (draw_) draw_->DrawTriangles(run.texture, from.vertices.data() + run.first, count);
+        CountSent(run.texture, count);
     }
+}
+
+void UiMeshBatch::CountSent(TextureId texture, size_t count) {
+    if (!sentAny_ || texture != sentTexture_) ++drawCalls_;
+    sentAny_ = true;
+    sentTexture_ = texture;
+    triangles_ += static_cast<int>(count / 3);
 }
 
 void UiMeshBatch::Flush() {
     if (vertices_.empty()) return;
     if (draw_) draw_->DrawTriangles(texture_, vertices_.data(), vertices_.size());
-    ++drawCalls_;
-    triangles_ += static_cast<int>(vertices_.size() / 3);
+    CountSent(texture_, vertices_.size());
     vertices_.clear();
 }
 

@@ -32,6 +32,10 @@ struct UiCapture {
     void Seal() { sealed = true; }
     /// Becomes a copy of the first `count` runs of `from`.
     void CopyFirstRuns(const UiCapture& from, size_t count);
+    /// Appends runs `begin` to `end` of `from`, each a run of its own.
+    void AppendRuns(const UiCapture& from, size_t begin, size_t end);
+    /// Whether runs `begin` to `end` of this capture have the textures and sizes of all of `other`'s.
+    bool SameShape(size_t begin, size_t end, const UiCapture& other) const;
 
 private:
     bool sealed = true;
@@ -45,11 +49,12 @@ public:
     /// The gathered triangles to append `texture`'s to; what was gathered for another texture goes
     /// out first. Transient: valid until the next call.
     std::vector<UiVertex>& VerticesFor(TextureId texture);
-    /// Appends triangles (three vertices each) for `texture`, copying them into the capture if one is set.
+    /// Appends triangles (three vertices each) for `texture`; while a capture is set they go
+    /// only into the capture, to be handed over with EmitAgain.
     void Emit(TextureId texture, const UiVertex* vertices, size_t count);
-    /// Emits runs `begin` to `end` of a capture again (into the current capture too, if one is set).
+    /// Hands runs `begin` to `end` of a capture to the renderer straight from the capture's own list.
     void EmitAgain(const UiCapture& from, size_t begin, size_t end);
-    /// Where Emit copies to from now on (null: nowhere).
+    /// Where Emit puts triangles from now on (null: the renderer).
     void SetCapture(UiCapture* capture) { capture_ = capture; }
     /// Hands what is still gathered to the renderer.
     void Flush();
@@ -58,10 +63,15 @@ public:
     int triangles() const { return triangles_; }
 
 private:
+    // Counts a draw for triangles of `texture` sent after the ones before (the same texture joins them).
+    void CountSent(TextureId texture, size_t count);
+
     UiDraw* draw_;
     UiCapture* capture_ = nullptr;
     TextureId texture_ = 0;
     std::vector<UiVertex> vertices_;
+    TextureId sentTexture_ = 0;
+    bool sentAny_ = false;
     int drawCalls_ = 0;
     int triangles_ = 0;
 };

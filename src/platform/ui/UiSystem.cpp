@@ -355,6 +355,7 @@ void UiSystem::DrawAnew(UiMeshBatch& batch) {
         last_.drawn.push_back(d);
     }
     batch.SetCapture(nullptr);
+    batch.EmitAgain(last_.capture, 0, last_.capture.runs.size());
     KeepWhatTheWalkSaw(clean);
 }
 
@@ -406,40 +407,64 @@ bool UiSystem::DrawFromLast(UiMeshBatch& batch, int& redrawn) {
     for (const LastDraw::ControlState& c : last_.controls) Tint(*c.control.get(), c.groupsInteractable);
     RectTransform::LayoutPass pass;
     std::sort(g_moved.begin(), g_moved.end());
-    auto unchanged = [](const LastDraw::Drawn& d) {
-        Graphic* g = d.graphic.get();
+    auto unchanged = [](const LastDraw::Drawn& d, Graphic* g) {
         return g && !std::binary_search(g_moved.begin(), g_moved.end(), d.element) && !g->ChangedSinceDraw();
     };
-    // What comes before the first changed graphic goes out again in one piece, kept as it was.
-    size_t first = 0;
-    while (first < last_.drawn.size() && unchanged(last_.drawn[first])) ++first;
-    const size_t keptRuns = first < last_.drawn.size() ? last_.drawn[first].firstRun : last_.capture.runs.size();
-    batch.EmitAgain(last_.capture, 0, keptRuns);
-    if (first == last_.drawn.size()) return true;
-    spare_.CopyFirstRuns(last_.capture, keptRuns);
-    batch.SetCapture(&spare_);
-    for (size_t i = first; i < last_.drawn.size(); ++i) {
+    // The 3D pass before this has pushed the graphics out of the caches: asking for all of them
+    // at once lets their reads overlap instead of waiting on each graphic in turn.
+    graphics_.resize(last_.drawn.size());
+    for (size_t i = 0; i < last_.drawn.size(); ++i) {
+        Graphic* g = last_.drawn[i].graphic.get();
+        graphics_[i] = g;
+        if (g) g->Prefetch();
+    }
+    for (Graphic* g : graphics_)
+        if (g) g->PrefetchContent();
+    // A graphic drawn anew into the room its old triangles took leaves the list where it is; only
+    // one that needs more or less room starts a new list, from the graphics before it.
+    bool rebuilding = false;
+    for (size_t i = 0; i < last_.drawn.size(); ++i) {
         LastDraw::Drawn& d = last_.drawn[i];
-        const size_t firstRun = spare_.runs.size();
-        Graphic* g = d.graphic.get();
+        Graphic* g = graphics_[i];
+        if (unchanged(d, g)) {
+            if (rebuilding) MoveRuns(d, last_.capture, d.firstRun, d.endRun);
+            continue;
+        }
+        redrawn_.Clear();
         // Gone without telling (it always tells): it is not drawn, and the next frame walks again.
         if (!g) {
             last_.valid = false;
-        } else if (unchanged(d)) {
-            batch.EmitAgain(last_.capture, d.firstRun, d.endRun);
         } else if (RectTransform* rt = g->rectTransform()) {
             const LastDraw::CanvasState& canvas = last_.canvases[d.canvas];
+            batch.SetCapture(&redrawn_);
             if (!DrawGraphic(*g, batch, canvas.worldToScreen * rt->localToWorldMatrix(), d.groupAlpha, canvas.scale))
                 last_.valid = false;
+            batch.SetCapture(nullptr);
             ++redrawn;
         }
-        d.firstRun = firstRun;
-        d.endRun = spare_.runs.size();
-        spare_.Seal();
+        if (!rebuilding && last_.capture.SameShape(d.firstRun, d.endRun, redrawn_)) {
+            for (size_t r = 0; r < redrawn_.runs.size(); ++r) {
+                const UiRun& from = redrawn_.runs[r];
+                std::copy_n(redrawn_.vertices.begin() + static_cast<std::ptrdiff_t>(from.first), from.count,
+                            last_.capture.vertices.begin() +
+                                static_cast<std::ptrdiff_t>(last_.capture.runs[d.firstRun + r].first));
+            }
+            continue;
+        }
+        if (!rebuilding) spare_.CopyFirstRuns(last_.capture, d.firstRun);
+        rebuilding = true;
+        MoveRuns(d, redrawn_, 0, redrawn_.runs.size());
     }
-    batch.SetCapture(nullptr);
-    std::swap(last_.capture, spare_);
+    if (rebuilding) std::swap(last_.capture, spare_);
+    batch.EmitAgain(last_.capture, 0, last_.capture.runs.size());
     return true;
+}
+
+void UiSystem::MoveRuns(LastDraw::Drawn& d, const UiCapture& from, size_t begin, size_t end) {
+    const size_t firstRun = spare_.runs.size();
+    spare_.AppendRuns(from, begin, end);
+    d.firstRun = firstRun;
+    d.endRun = spare_.runs.size();
 }
 
 void UiSystem::DrawCaret(UiMeshBatch& batch) {

@@ -135,6 +135,9 @@ private:
     /// Draws from last frame's list when nothing but poses and graphics' own settings changed.
     bool DrawFromLast(UiMeshBatch& batch, int& redrawn);
     bool LastStillHolds();
+    /// Puts runs `begin` to `end` of `from` (the graphic's last triangles, or those just drawn) at
+    /// the end of `spare_` as the graphic's own.
+    void MoveRuns(LastDraw::Drawn& d, const UiCapture& from, size_t begin, size_t end);
     void DrawAnew(UiMeshBatch& batch);
     bool DrawGraphic(Graphic& g, UiMeshBatch& batch, const glm::mat4& toScreen, float groupAlpha, float scale);
     void KeepWhatTheWalkSaw(bool clean);
@@ -157,8 +160,12 @@ private:
     std::vector<CanvasGroup*> groupsMet_;
     std::vector<std::pair<Selectable*, bool>> controlsMet_;
     std::vector<GameObject*> hiddenMet_;
+    // The graphics of last_.drawn, looked up once per frame. Transient.
+    std::vector<Graphic*> graphics_;
     LastDraw last_;
     UiCapture spare_;
+    // One graphic's triangles drawn anew, before they take their place in the list.
+    UiCapture redrawn_;
     Ref<Selectable> pressed_;
     Ref<InputField> focused_;
     bool lastPressTaken_ = false;

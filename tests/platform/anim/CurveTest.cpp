@@ -41,3 +41,15 @@ TEST(AnimationCurve, ATimeThatIsNotANumberGivesTheFirstKeyAndInfinitiesTheEnds) 
     EXPECT_EQ(curve.Evaluate(-INFINITY), 1);
     EXPECT_EQ(curve.Evaluate(INFINITY), 3);
 }
+
+// Sampling from the last segment found gives what a search from scratch gives, whichever way and
+// however far the time moves, keys at the same time included.
+TEST(AnimationCurve, ASegmentKeptFromTheLastSampleChangesNoValue) {
+    AnimationCurve c({{0, 0, 0, 1}, {0.5f, 1, 1, 0}, {0.5f, 3, 0, 0}, {1, 2, -1, 2}, {2, 0, 0, 0}, {3, 5, 1, 1}});
+    std::vector<float> times;
+    for (int i = -2; i <= 70; ++i) times.push_back(0.05f * static_cast<float>(i));
+    for (int i = 70; i >= -2; --i) times.push_back(0.05f * static_cast<float>(i));
+    for (float t : {2.5f, 0.1f, 0.5f, 0.5f, 2.9f, 3.0f, 3.5f, 1.0f, 0.49f, 2.0f}) times.push_back(t);
+    size_t segment = 0;
+    for (float t : times) EXPECT_EQ(c.Evaluate(t, segment), c.Evaluate(t)) << "at " << t;
+}

@@ -281,6 +281,22 @@ TEST(RigidSkinning, VerticesFollowTheirBones) {
     EXPECT_EQ(w.indices[3], 3u);
     EXPECT_EQ(w.indices[4], 4u);
     EXPECT_EQ(w.indices[5], 5u);
+
+    // The bones are placed again once one of them or the body moves, and the view test with them.
+    hip->transform().SetPosition({0, 3, 0});
+    queue.Begin(view);
+    skin->Submit(queue);
+    ASSERT_EQ(queue.worldBatches().size(), 1u);
+    EXPECT_EQ(queue.worldBatches()[0].vertices[1].position, glm::vec3(1, 3, 0));
+    view.frustum[0] = glm::vec4(1, 0, 0, -100);  // only x >= 100 is in view
+    queue.Begin(view);
+    skin->Submit(queue);
+    EXPECT_TRUE(queue.worldBatches().empty()) << "out of view";
+    root->transform().SetPosition({200, 0, 0});
+    queue.Begin(view);
+    skin->Submit(queue);
+    ASSERT_EQ(queue.worldBatches().size(), 1u) << "moved into view";
+    EXPECT_EQ(queue.worldBatches()[0].vertices[1].position, glm::vec3(201, 3, 0));
 }
 
 TEST(RigidSkinning, CharactersShareOneInstancedDrawPerSubMeshAndSendOnlyTheirBones) {

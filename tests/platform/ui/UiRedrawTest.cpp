@@ -162,6 +162,12 @@ INSTANTIATE_TEST_SUITE_P(
         Change{"ColourAlpha", [](UiScene& s) { s.badge->color.a = 0.5f; }},
         Change{"Fill", [](UiScene& s) { s.gauge->fillAmount = 0.8f; }},
         Change{"FillMethod", [](UiScene& s) { s.gauge->fillMethod = FillMethod::Vertical; }},
+        // More triangles than before in the middle of the list: the graphics after it move along.
+        Change{"MoreTriangles",
+               [](UiScene& s) {
+                   s.gauge->fillMethod = FillMethod::Radial360;
+                   s.gauge->fillAmount = 0.9f;
+               }},
         Change{"Sprite", [](UiScene& s) { s.badge->sprite = s.square; }},
         Change{"PreserveAspect", [](UiScene& s) { s.gauge->preserveAspect = true, s.gauge->sprite = s.round; }},
         Change{"Text", [](UiScene& s) { s.label->text = "Coins 100 and a great many more"; }},
