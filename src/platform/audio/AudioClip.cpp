@@ -3,6 +3,9 @@
 #include <SDL.h>
 
 #include <cstring>
+#include <optional>
+
+#include "platform/core/Files.h"
 
 namespace platform {
 namespace {
@@ -23,6 +26,18 @@ std::string SdlError() {
 
 /// Converts whatever SDL decoded into 32-bit floats at the file's own rate and channel count.
 bool ToFloat(const SDL_AudioSpec& wavFormat, const WavBuffer& wav, PcmData& out, std::string& error) {
+    // Our own sounds are 16-bit: scaled straight into the samples, as SDL's converter scales them,
+    // without its buffer of twice the file's size.
+    if (wavFormat.format == AUDIO_S16SYS) {
+        const size_t count = wav.length / sizeof(Sint16);
+        out.samples.resize(count);
+        for (size_t i = 0; i < count; ++i) {
+            Sint16 v;
+            std::memcpy(&v, wav.bytes + i * sizeof(Sint16), sizeof v);
+            out.samples[i] = static_cast<float>(v) * (1.0f / 32768.0f);
+        }
+        return true;
+    }
     SDL_AudioCVT cvt;
     if (SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_F32SYS, wavFormat.channels,
                           wavFormat.freq) < 0) {
@@ -46,9 +61,17 @@ bool ToFloat(const SDL_AudioSpec& wavFormat, const WavBuffer& wav, PcmData& out,
 }  // namespace
 
 std::unique_ptr<AudioClip> AudioClip::Load(const std::filesystem::path& file, std::string& error) {
+    // Read in one piece: SDL's reader takes a file in many small reads and seeks, each a system call.
+    std::string readError;
+    const std::optional<std::string> bytes = ReadFile(file, &readError);
+    if (!bytes) {
+        error = "not a readable WAV file (" + readError + ")";
+        return nullptr;
+    }
     SDL_AudioSpec wavFormat;
     WavBuffer wav;
-    if (!SDL_LoadWAV(file.string().c_str(), &wavFormat, &wav.bytes, &wav.length)) {
+    SDL_RWops* in = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+    if (!in || !SDL_LoadWAV_RW(in, 1, &wavFormat, &wav.bytes, &wav.length)) {
         error = "not a readable WAV file (" + SdlError() + ")";
         return nullptr;
     }

@@ -4,6 +4,14 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <climits>
+
+#if defined(__unix__) && !defined(__EMSCRIPTEN__)
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include "platform/content/Content.h"
 #include "platform/core/BuildSettings.h"
@@ -16,10 +24,55 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The font file mapped into memory: the font library reads a glyph's outline in many small
+// pieces, and through a plain file each piece costs a seek and a read.
+class MappedFile {
+public:
+    MappedFile() = default;
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+    ~MappedFile() { Unmap(); }
+
+    /// A reader over the mapped bytes, or null when the file cannot be mapped (read it as a file then).
+    SDL_RWops* Map(const fs::path& file) {
+        Unmap();
+#if defined(__unix__) && !defined(__EMSCRIPTEN__)
+        const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return nullptr;
+        struct stat st {};
+        if (fstat(fd, &st) == 0 && st.st_size > 0 && st.st_size <= INT_MAX) {
+            void* p = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+            if (p != MAP_FAILED) {
+                data_ = p;
+                size_ = static_cast<size_t>(st.st_size);
+            }
+        }
+        close(fd);
+        return data_ ? SDL_RWFromConstMem(data_, static_cast<int>(size_)) : nullptr;
+#else
+        (void)file;
+        return nullptr;
+#endif
+    }
+    void Unmap() {
+#if defined(__unix__) && !defined(__EMSCRIPTEN__)
+        if (data_) munmap(data_, size_);
+#endif
+        data_ = nullptr;
+        size_ = 0;
+    }
+
+private:
+    void* data_ = nullptr;
+    size_t size_ = 0;
+};
+
 struct FontState {
     fs::path override;
     fs::path opened;
     TTF_Font* font = nullptr;
+    // Read by the font until it is closed.
+    MappedFile mapped;
     bool failed = false;
     int size = 0;
     ~FontState() {
@@ -31,6 +84,14 @@ struct FontState {
 FontState& S() {
     static FontState s;
     return s;
+}
+
+TTF_Font* OpenFile(const fs::path& p) {
+    SDL_RWops* in = S().mapped.Map(p);
+    if (!in) return TTF_OpenFontIndex(p.string().c_str(), 32, 0);
+    TTF_Font* font = TTF_OpenFontIndexRW(in, 1, 32, 0);
+    if (!font) S().mapped.Unmap();
+    return font;
 }
 
 std::vector<fs::path> Candidates() {
@@ -60,7 +121,7 @@ TTF_Font* Open() {
             tried += (tried.empty() ? "" : ", ") + e;
             continue;
         }
-        s.font = TTF_OpenFontIndex(p.string().c_str(), 32, 0);
+        s.font = OpenFile(p);
         if (s.font) {
             s.opened = p;
             s.size = 32;
@@ -90,6 +151,7 @@ void Font::SetPathOverride(const fs::path& path) {
     if (s.override == path) return;
     if (s.font) TTF_CloseFont(s.font);
     s.font = nullptr;
+    s.mapped.Unmap();
     s.failed = false;
     s.opened.clear();
     s.size = 0;
