@@ -76,7 +76,7 @@ private:
         std::string key;
     };
 
-    Json* Put(Json v) {
+    Json* Put(Json v, bool container = false) {
         if (stack_.empty()) {
             root = std::move(v);
             return &root;
@@ -86,9 +86,12 @@ private:
             top.value->push_back(std::move(v));
             return &top.value->back();
         }
-        Json& slot = (*top.value)[top.key];
-        slot = std::move(v);
-        return &slot;
+        // A key given twice keeps its last value. A scalar's key moves into the object; a
+        // container's stays with its frame too, as faults inside it name their path through it.
+        auto& object = top.value->get_ref<Json::object_t&>();
+        auto placed = container ? object.insert_or_assign(top.key, std::move(v))
+                                : object.insert_or_assign(std::move(top.key), std::move(v));
+        return &placed.first->second;
     }
 
     bool Open(Json container) {
@@ -97,7 +100,7 @@ private:
             faultAt = kUnknown;
             return false;
         }
-        Json* placed = Put(std::move(container));
+        Json* placed = Put(std::move(container), true);
         stack_.push_back({placed, {}});
         return true;
     }

@@ -172,6 +172,7 @@ void PhysicsWorld::Register(Collider& c) {
     if (c.rec_) return;
     auto rec = std::make_unique<ColliderRec>();
     rec->collider = &c;
+    rec->transform = &c.transform();
     rec->order = nextOrder_++;
     c.rec_ = rec.get();
     ColliderRec* r = rec.get();
@@ -215,6 +216,7 @@ void PhysicsWorld::Register(Rigidbody& r) {
     if (r.rec_) return;
     auto rec = std::make_unique<BodyRec>();
     rec->body = &r;
+    rec->transform = &r.transform();
     rec->order = nextOrder_++;
     rec->compound = std::make_unique<btCompoundShape>(false);
     btRigidBody::btRigidBodyConstructionInfo info(r.isKinematic_ ? 0 : r.mass_, nullptr, rec->compound.get());

@@ -31,9 +31,10 @@ struct BodyRec;
 /// A collider in the world: static (own object) or one shape of a body (a compound child, or an
 /// object of its own when it is a trigger).
 struct ColliderRec {
-    Collider* collider = nullptr;  // valid while registered
-    BodyRec* body = nullptr;       // null: static
-    uint32_t order = 0;            // registration sequence: ties, pair keys
+    Collider* collider = nullptr;    // valid while registered
+    Transform* transform = nullptr;  // the collider's, kept for the per-frame sync
+    BodyRec* body = nullptr;         // null: static
+    uint32_t order = 0;              // registration sequence: ties, pair keys
     BuiltShape built;
     std::unique_ptr<btCollisionObject> object;  // static collider or trigger
     bool trigger = false;
@@ -52,7 +53,8 @@ struct ColliderRec {
 
 /// A rigid body in the world.
 struct BodyRec {
-    Rigidbody* body = nullptr;  // valid while registered
+    Rigidbody* body = nullptr;       // valid while registered
+    Transform* transform = nullptr;  // the body's, kept for the per-frame sync
     uint32_t order = 0;
     std::unique_ptr<btRigidBody> rb;
     std::unique_ptr<btCompoundShape> compound;

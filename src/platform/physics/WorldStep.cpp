@@ -94,13 +94,13 @@ int PhysicsWorld::TakeSteps(float deltaTime) {
 
 void PhysicsWorld::PushTransforms(int steps) {
     for (auto& c : colliders_)
-        if (!c->body && c->inWorld && c->collider->transform().version() != c->syncedVersion) PushStatic(*c, steps);
+        if (!c->body && c->inWorld && c->transform->version() != c->syncedVersion) PushStatic(*c, steps);
     for (auto& b : bodies_)
         if (b->inWorld) PushBody(*b, steps);
 }
 
 void PhysicsWorld::PushStatic(ColliderRec& c, int steps) {
-    Transform& t = c.collider->transform();
+    Transform& t = *c.transform;
     c.syncedVersion = t.version();
     Frame f = FrameOf(t);
     if (ResidualChanged(f.residual, c.residual)) {
@@ -129,7 +129,7 @@ void PhysicsWorld::BecomeMover(ColliderRec& c) {
 }
 
 void PhysicsWorld::PushBody(BodyRec& b, int steps) {
-    Transform& t = b.body->transform();
+    Transform& t = *b.transform;
     if (t.version() != b.syncedVersion) {
         Frame f = FrameOf(t);
         // A new scale needs new shapes; the rebuild also places the body where the transform is.
@@ -171,12 +171,12 @@ void PhysicsWorld::PushBodyChildren(BodyRec& b) {
     // Colliders on child objects may move against their body (an animated limb of a kinematic
     // character); those on the body's own object cannot.
     if (!b.hasChildColliders) return;
-    const Transform& bt = b.body->transform();
+    const Transform& bt = *b.transform;
     bool haveFrame = false;
     bool moved = false;
     Frame bodyFrame;
     for (ColliderRec* c : b.colliders) {
-        const Transform& ct = c->collider->transform();
+        const Transform& ct = *c->transform;
         if (&ct == &bt || ct.version() == c->syncedVersion || !c->built.shape) continue;
         c->syncedVersion = ct.version();
         if (ResidualChanged(FrameOf(ct).residual, c->residual)) {
@@ -288,7 +288,7 @@ void PhysicsWorld::PullDynamicPoses() {
     for (auto& bp : bodies_) {
         BodyRec& b = *bp;
         if (b.kinematic || !b.inWorld) continue;
-        Transform& t = b.body->transform();
+        Transform& t = *b.transform;
         const bool active = b.rb->isActive();
         // A sleeping body is written once more after it fell asleep, and whenever a parent's
         // write dragged its transform off its pose.

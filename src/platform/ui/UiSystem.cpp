@@ -402,24 +402,26 @@ bool UiSystem::LastStillHolds() {
 }
 
 bool UiSystem::DrawFromLast(UiMeshBatch& batch, int& redrawn) {
-    if (!LastStillHolds()) return false;
-    // Controls tint their graphics as the walk would; a graphic then tells whether that changed it.
-    for (const LastDraw::ControlState& c : last_.controls) Tint(*c.control.get(), c.groupsInteractable);
-    RectTransform::LayoutPass pass;
-    std::sort(g_moved.begin(), g_moved.end());
-    auto unchanged = [](const LastDraw::Drawn& d, Graphic* g) {
-        return g && !std::binary_search(g_moved.begin(), g_moved.end(), d.element) && !g->ChangedSinceDraw();
-    };
-    // The 3D pass before this has pushed the graphics out of the caches: asking for all of them
-    // at once lets their reads overlap instead of waiting on each graphic in turn.
+    // The 3D pass before this has pushed the UI out of the caches: asking for every graphic and
+    // control at once lets their reads overlap, and with the checks below, instead of waiting on
+    // each in turn. A handle gone stale asks for nothing.
     graphics_.resize(last_.drawn.size());
     for (size_t i = 0; i < last_.drawn.size(); ++i) {
         Graphic* g = last_.drawn[i].graphic.get();
         graphics_[i] = g;
         if (g) g->Prefetch();
     }
+    for (const LastDraw::ControlState& c : last_.controls) __builtin_prefetch(c.control.get());
+    if (!LastStillHolds()) return false;
+    // Controls tint their graphics as the walk would; a graphic then tells whether that changed it.
+    for (const LastDraw::ControlState& c : last_.controls) Tint(*c.control.get(), c.groupsInteractable);
     for (Graphic* g : graphics_)
         if (g) g->PrefetchContent();
+    RectTransform::LayoutPass pass;
+    std::sort(g_moved.begin(), g_moved.end());
+    auto unchanged = [](const LastDraw::Drawn& d, Graphic* g) {
+        return g && !std::binary_search(g_moved.begin(), g_moved.end(), d.element) && !g->ChangedSinceDraw();
+    };
     // A graphic drawn anew into the room its old triangles took leaves the list where it is; only
     // one that needs more or less room starts a new list, from the graphics before it.
     bool rebuilding = false;
