@@ -41,8 +41,6 @@ function(skewer_precompile_headers)
   set_target_properties(skewer_pch_test PROPERTIES POSITION_INDEPENDENT_CODE OFF)
   target_compile_options(skewer_pch_test PRIVATE ${CMAKE_CXX_COMPILE_OPTIONS_PIE})
   target_link_libraries(skewer_pch_test PRIVATE GTest::gtest GTest::gmock)
-  # Built as the test programs are (cmake/SkewerTest.cmake), or GCC would not take it.
-  target_compile_options(skewer_pch_test PRIVATE ${SKEWER_TEST_COMPILE_OPTIONS})
   foreach(_h skewer_pch_pic skewer_pch_pie skewer_pch_test)
     target_link_libraries(${_h} PRIVATE glm::glm)
     target_precompile_headers(${_h} PRIVATE ${SKEWER_PCH_HEADERS})
