@@ -4,6 +4,8 @@
 # resolving thousands of symbols across thirty libraries at start-up costs the game about 10 ms of
 # its boot, and a benchmark should measure the code as the game runs it. The browser build links
 # its one program statically and never includes this file.
+include(${CMAKE_CURRENT_LIST_DIR}/TargetsBelow.cmake)
+
 option(SKEWER_SHARED_LIBS "Build the libraries as shared libraries" ON)
 set(BUILD_SHARED_LIBS ${SKEWER_SHARED_LIBS})
 set(CMAKE_LINK_DEPENDS_NO_SHARED ${SKEWER_SHARED_LIBS})
@@ -63,18 +65,13 @@ function(_skewer_static_names items out)
 endfunction()
 
 function(_skewer_libraries_below dir out)
-  get_property(_here DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  _skewer_targets_below(${dir} _here)
   set(_libraries)
   foreach(_t ${_here})
     get_target_property(_type ${_t} TYPE)
     if(_type STREQUAL "SHARED_LIBRARY")
       list(APPEND _libraries ${_t})
     endif()
-  endforeach()
-  get_property(_subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
-  foreach(_s ${_subdirs})
-    _skewer_libraries_below(${_s} _below)
-    list(APPEND _libraries ${_below})
   endforeach()
   set(${out} ${_libraries} PARENT_SCOPE)
 endfunction()

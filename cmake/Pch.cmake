@@ -13,6 +13,8 @@
 #
 # GCC 12 with these headers precompiled reports a false -Warray-bounds in a chain of
 # `std::string("...") + ...`, which -Werror makes a failed build: write such texts with fmt::format.
+include(${CMAKE_CURRENT_LIST_DIR}/TargetsBelow.cmake)
+
 option(SKEWER_PCH "Precompile the standard library and GLM headers" ON)
 
 set(SKEWER_PCH_HEADERS
@@ -70,12 +72,3 @@ function(skewer_precompile_headers)
   endforeach()
 endfunction()
 
-function(_skewer_targets_below dir out)
-  get_property(_here DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
-  get_property(_subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
-  foreach(_s ${_subdirs})
-    _skewer_targets_below(${_s} _below)
-    list(APPEND _here ${_below})
-  endforeach()
-  set(${out} ${_here} PARENT_SCOPE)
-endfunction()

@@ -11,6 +11,8 @@
 #
 # A batch is one translation unit, so two sources of one library must not both define the same name
 # in an anonymous namespace (or a file-local `static`); give the second a name of its own.
+include(${CMAKE_CURRENT_LIST_DIR}/TargetsBelow.cmake)
+
 option(SKEWER_UNITY "Compile each library's sources in batches (unity build)" OFF)
 set(SKEWER_UNITY_BATCH 12 CACHE STRING "Sources per batch of the unity build")
 
@@ -20,7 +22,7 @@ function(skewer_unity_build dir)
   if(NOT SKEWER_UNITY)
     return()
   endif()
-  _skewer_unity_targets(${dir} _targets)
+  _skewer_targets_below(${dir} _targets)
   foreach(_t ${_targets})
     get_target_property(_type ${_t} TYPE)
     if(_type MATCHES "^(STATIC_LIBRARY|OBJECT_LIBRARY|SHARED_LIBRARY)$")
@@ -75,12 +77,3 @@ function(_skewer_unity_batches target)
   target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
 endfunction()
 
-function(_skewer_unity_targets dir out)
-  get_property(_here DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
-  get_property(_subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
-  foreach(_s ${_subdirs})
-    _skewer_unity_targets(${_s} _below)
-    list(APPEND _here ${_below})
-  endforeach()
-  set(${out} ${_here} PARENT_SCOPE)
-endfunction()
