@@ -37,13 +37,23 @@ void AddNearMisses() {
     }
 }
 
+void AddFloor() {
+    GameObject* floor = GameObject::Create("floor");
+    floor->transform().SetLocalScale({40, 1, 40});
+    floor->AddComponent<BoxCollider>();
+}
+
+std::vector<Pose> PosesOf(const std::vector<Ref<GameObject>>& bodies) {
+    std::vector<Pose> poses;
+    for (auto& b : bodies) poses.push_back({b->transform().position(), b->transform().rotation()});
+    return poses;
+}
+
 // A pile of boxes and balls thrown at each other over a floor, with a blast in the middle: every
 // kind of contact the game makes, seeded, so two runs must agree to the last bit.
 std::vector<Pose> RunPile(int frames, bool nearMisses = false) {
     platform::testing::Harness h;
-    GameObject* floor = GameObject::Create("floor");
-    floor->transform().SetLocalScale({40, 1, 40});
-    floor->AddComponent<BoxCollider>();
+    AddFloor();
     std::vector<Ref<GameObject>> bodies;
     for (int i = 0; i < 24; ++i) {
         GameObject* g = GameObject::Create("body");
@@ -59,18 +69,14 @@ std::vector<Pose> RunPile(int frames, bool nearMisses = false) {
     h.Step(frames / 2);
     for (auto& b : bodies) b->GetComponent<Rigidbody>()->AddExplosionForce(600, {0, 0.5f, 0}, 8, 1);
     h.Step(frames - frames / 2);
-    std::vector<Pose> poses;
-    for (auto& b : bodies) poses.push_back({b->transform().position(), b->transform().rotation()});
-    return poses;
+    return PosesOf(bodies);
 }
 
 // Boxes made in one frame packed so tight that each overlaps its neighbours, as a character's
 // parts are when it goes limp: the broadphase finds dozens of new pairs at once.
 std::vector<Pose> RunCluster(int frames) {
     platform::testing::Harness h;
-    GameObject* floor = GameObject::Create("floor");
-    floor->transform().SetLocalScale({40, 1, 40});
-    floor->AddComponent<BoxCollider>();
+    AddFloor();
     std::vector<Ref<GameObject>> bodies;
     for (int i = 0; i < 96; ++i) {
         GameObject* g = GameObject::Create("part");
@@ -84,9 +90,7 @@ std::vector<Pose> RunCluster(int frames) {
         bodies.emplace_back(g);
     }
     h.Step(frames);
-    std::vector<Pose> poses;
-    for (auto& b : bodies) poses.push_back({b->transform().position(), b->transform().rotation()});
-    return poses;
+    return PosesOf(bodies);
 }
 
 /// While alive, Bullet's small blocks (tree nodes, pairs, manifolds' bookkeeping) come from slots
