@@ -5,6 +5,28 @@
 #include <cstring>
 
 namespace platform {
+namespace {
+
+bool Mirrors(const glm::mat4& m) { return glm::determinant(glm::mat3(m)) < 0; }
+
+/// The first and last vertex a sub-mesh's faces use: a character's parts each use a few of them.
+std::pair<uint32_t, uint32_t> SubMeshSpan(const Mesh& mesh, const std::vector<uint32_t>& list) {
+    auto [lo, hi] = std::minmax_element(list.begin(), list.end());
+    return {*lo, std::min<uint32_t>(*hi, uint32_t(mesh.positions.size() - 1))};
+}
+
+WorldVertex VertexOf(const Mesh& mesh, size_t i, const glm::mat4& matrix, const InstanceData& data) {
+    WorldVertex v;
+    v.position = glm::vec3(matrix * glm::vec4(mesh.positions[i], 1));
+    v.uv = i < mesh.uvs.size() ? mesh.uvs[i] : glm::vec2(0);
+    v.color = data.color;
+    v.emission = data.emission;
+    v.fresnel = data.fresnel;
+    v.shade = data.shade;
+    return v;
+}
+
+}  // namespace
 
 InstanceData MakeInstance(const Material* material, const MaterialPropertyBlock* block, const glm::mat4& model) {
     return MakeInstance(Resolve(material, block), model);
@@ -60,7 +82,7 @@ WorldBounds PlaceBounds(const Bounds& local, const glm::mat4& model) {
                              glm::dot(glm::vec3(model[1]), glm::vec3(model[1])),
                              glm::dot(glm::vec3(model[2]), glm::vec3(model[2]))});
     w.radius = std::sqrt(glm::dot(e, e) * scale2);
-    w.mirrored = glm::determinant(glm::mat3(model)) < 0;
+    w.mirrored = Mirrors(model);
     return w;
 }
 
@@ -208,9 +230,7 @@ void RenderQueue::AppendWorld(WorldBatch& batch, const Mesh& mesh, int subMesh, 
                               const glm::mat4* bones, size_t boneCount) {
     const auto& list = mesh.subMeshes[subMesh];
     if (list.empty() || mesh.positions.empty()) return;
-    // Only the sub-mesh's own stretch of vertices: a character's parts each use a few of them.
-    auto [lo, hi] = std::minmax_element(list.begin(), list.end());
-    const uint32_t first = *lo, last = std::min<uint32_t>(*hi, uint32_t(mesh.positions.size() - 1));
+    const auto [first, last] = SubMeshSpan(mesh, list);
     const uint32_t base = static_cast<uint32_t>(batch.vertices.size()) - first;
     bool skinned = bones && !mesh.boneIndices.empty();
     auto matrixOf = [&](size_t vertex) -> const glm::mat4& {
@@ -219,21 +239,12 @@ void RenderQueue::AppendWorld(WorldBatch& batch, const Mesh& mesh, int subMesh, 
         return bones[b < boneCount ? b : 0];
     };
     batch.vertices.reserve(batch.vertices.size() + (last - first + 1));
-    for (size_t i = first; i <= last; ++i) {
-        WorldVertex v;
-        v.position = glm::vec3(matrixOf(i) * glm::vec4(mesh.positions[i], 1));
-        v.uv = i < mesh.uvs.size() ? mesh.uvs[i] : glm::vec2(0);
-        v.color = data.color;
-        v.emission = data.emission;
-        v.fresnel = data.fresnel;
-        v.shade = data.shade;
-        batch.vertices.push_back(v);
-    }
-    const bool mirrored = !bones && glm::determinant(glm::mat3(data.model)) < 0;
+    for (size_t i = first; i <= last; ++i) batch.vertices.push_back(VertexOf(mesh, i, matrixOf(i), data));
+    const bool mirrored = !bones && Mirrors(data.model);
     for (size_t t = 0; t + 2 < list.size(); t += 3) {
         uint32_t a = list[t], b = list[t + 1], c = list[t + 2];
         // Faces stay outward under a mirroring transform when their corners are reversed.
-        if (bones ? glm::determinant(glm::mat3(matrixOf(a))) < 0 : mirrored) std::swap(b, c);
+        if (bones ? Mirrors(matrixOf(a)) : mirrored) std::swap(b, c);
         batch.indices.insert(batch.indices.end(), {base + a, base + b, base + c});
     }
 }
@@ -241,17 +252,8 @@ void RenderQueue::AppendWorld(WorldBatch& batch, const Mesh& mesh, int subMesh, 
 void RenderQueue::PlaceVertices(const Mesh& mesh, int subMesh, const InstanceData& data, WorldVertex* out) {
     const auto& list = mesh.subMeshes[subMesh];
     if (list.empty() || mesh.positions.empty()) return;
-    auto [lo, hi] = std::minmax_element(list.begin(), list.end());
-    const uint32_t first = *lo, last = std::min<uint32_t>(*hi, uint32_t(mesh.positions.size() - 1));
-    for (size_t i = first; i <= last; ++i) {
-        WorldVertex& v = *out++;
-        v.position = glm::vec3(data.model * glm::vec4(mesh.positions[i], 1));
-        v.uv = i < mesh.uvs.size() ? mesh.uvs[i] : glm::vec2(0);
-        v.color = data.color;
-        v.emission = data.emission;
-        v.fresnel = data.fresnel;
-        v.shade = data.shade;
-    }
+    const auto [first, last] = SubMeshSpan(mesh, list);
+    for (size_t i = first; i <= last; ++i) *out++ = VertexOf(mesh, i, data.model, data);
 }
 
 bool RenderQueue::Merged::Item::operator==(const Item& o) const {
@@ -291,8 +293,7 @@ void RenderQueue::UpdateMerged(Merged& m) {
         const InstanceData& now = b->instances.front();
         const Merged::Range& r = m.ranges[i];
         PlaceVertices(*b->mesh, b->subMesh, now, m.batch.vertices.data() + r.vertex);
-        const bool mirrored = glm::determinant(glm::mat3(now.model)) < 0;
-        if (mirrored == (glm::determinant(glm::mat3(m.items[i].data.model)) < 0)) continue;
+        if (Mirrors(now.model) == Mirrors(m.items[i].data.model)) continue;
         scratch_.vertices.clear();
         scratch_.indices.clear();
         AppendWorld(scratch_, *b->mesh, b->subMesh, now, nullptr, 0);
